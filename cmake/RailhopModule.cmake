@@ -1,0 +1,45 @@
+# Shared build settings for every railhop target.
+add_library(railhop_settings INTERFACE)
+target_compile_options(railhop_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+target_include_directories(railhop_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(railhop_settings INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
+target_link_libraries(railhop_settings INTERFACE glm::glm)
+if(RAILHOP_SANITIZE)
+  target_compile_options(railhop_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(railhop_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# railhop_module(NAME SOURCES ... DEPENDS ...): one static library per engine folder.
+function(railhop_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(railhop_${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(railhop_${name} PUBLIC railhop_settings ${ARG_DEPENDS})
+endfunction()
+
+# railhop_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable, registered with ctest.
+function(railhop_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
+  target_link_libraries(test_${name} PRIVATE railhop_settings ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+endfunction()
+
+# Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.
+function(railhop_add_subfolders dir)
+  file(GLOB entries LIST_DIRECTORIES true "${dir}/*")
+  list(SORT entries)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${entry}" AND EXISTS "${entry}/CMakeLists.txt")
+      add_subdirectory("${entry}")
+    endif()
+  endforeach()
+endfunction()
+
+# railhop_bench(NAME SOURCES ... DEPENDS ...): one Google Benchmark executable (bench_NAME).
+function(railhop_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE railhop_settings ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

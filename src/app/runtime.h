@@ -1,0 +1,49 @@
+#pragma once
+// Everything a run needs, put together once: the component types, the live scene with
+// its engine services in frame order, the build list and the scene loader. The
+// headless runner, the window runner and the benchmarks all start from here.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/scene.h"
+
+namespace railhop {
+
+struct RunOptions {
+    std::uint64_t seed = 1;
+    /// Folder of the saved progress and the analytics log; empty: the platform's default.
+    std::string saveDir;
+    /// Folder with build.json, scenes/ and templates/.
+    std::string assetsDir = RAILHOP_ASSETS_DIR;
+    /// Trace file to write (JSON lines); empty: none.
+    std::string tracePath;
+    /// Input script to replay (JSON lines); empty: none.
+    std::string inputScriptPath;
+    /// Screen size in pixels that the cameras and the canvas lay out for.
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+class Runtime {
+public:
+    /// Builds the scene and its services; throws std::runtime_error with a clear message on bad options.
+    explicit Runtime(const RunOptions& options);
+    ~Runtime();
+
+    Scene& scene() { return *scene_; }
+    const RunOptions& options() const { return options_; }
+
+    /// Loads build index `index` now.
+    void loadBuildIndex(int index);
+    /// Loads the scene file at `path` now (as build index -1 unless it is in the build list).
+    void loadSceneFile(const std::string& path);
+
+private:
+    RunOptions options_;
+    std::unique_ptr<ComponentTypes> types_;
+    std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace railhop

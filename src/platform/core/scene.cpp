@@ -1,0 +1,401 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace railhop {
+
+Scene::Scene(const ComponentTypes& types, std::uint64_t seed)
+    : types_(types), routines_(clock_), random_(seed), trace_(clock_), log_(trace_) {}
+
+Scene::~Scene() {
+    // Components may reach services in onDestroy, so objects go before services.
+    for (GameObject* root : rootObjects()) destroyNow(*root);
+    objects_.clear();
+    order_.clear();
+    timers_.clear();
+    routines_.clear();
+    templates_.clear();
+    services_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+GameObject& Scene::newObject(std::string name, GameObject* parent, bool isTemplate) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    ref.isTemplate_ = isTemplate;
+    (isTemplate ? templates_ : objects_).push_back(std::move(object));
+    if (parent) ref.transform_.setParent(&parent->transform_, false);
+    return ref;
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    if (parent && parent->isTemplate_) throw std::logic_error("a live object cannot be a child of a template");
+    return newObject(std::move(name), parent, false);
+}
+
+GameObject& Scene::createTemplateObject(std::string name, GameObject* parent) {
+    if (parent && !parent->isTemplate_) throw std::logic_error("a template object must have a template parent");
+    return newObject(std::move(name), parent, true);
+}
+
+void Scene::registerTemplate(std::string name, GameObject& root) {
+    for (auto& [n, r] : templateRoots_)
+        if (n == name) {
+            r = &root;
+            return;
+        }
+    templateRoots_.emplace_back(std::move(name), &root);
+}
+
+GameObject* Scene::findTemplate(std::string_view name) const {
+    for (const auto& [n, r] : templateRoots_)
+        if (n == name) return r;
+    return nullptr;
+}
+
+Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component> component, const ComponentType* type,
+                                  bool wake) {
+    Component& c = *component;
+    c.id_ = nextComponentId_++;
+    object.attach(std::move(component), type);
+    if (!object.isTemplate_) {
+        order_.push_back(&c);
+        pendingStart_.push_back(&c);
+        if (wake) {
+            c.awoken_ = true;
+            c.awake();
+        }
+    }
+    return c;
+}
+
+void Scene::wake(std::span<Component* const> components) {
+    for (Component* c : components) {
+        if (c->awoken_ || c->destroyRequested_ || c->object_->isTemplate_) continue;
+        c->awoken_ = true;
+        c->awake();
+    }
+}
+
+namespace {
+// Maps a copied tree's objects and components to the copies.
+class TreeRemap final : public FieldRemap {
+public:
+    GameObject* map(GameObject* original) const override {
+        auto it = objects.find(original);
+        return it == objects.end() ? original : it->second;
+    }
+    Component* map(Component* original) const override {
+        auto it = components.find(original);
+        return it == components.end() ? original : it->second;
+    }
+    std::unordered_map<GameObject*, GameObject*> objects;
+    std::unordered_map<Component*, Component*> components;
+};
+
+void collectTree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().children()) collectTree(child->gameObject(), out);
+}
+}  // namespace
+
+GameObject& Scene::copyTree(GameObject& original, Transform* parent) {
+    std::vector<GameObject*> originals;
+    collectTree(original, originals);
+
+    TreeRemap remap;
+    std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
+    std::vector<Component*> created;
+    GameObject* root = nullptr;
+    for (GameObject* src : originals) {
+        GameObject* copyParent = src == &original ? nullptr : remap.objects.at(&src->transform().parent()->gameObject());
+        GameObject& dst = newObject(src->name_, copyParent, false);
+        if (!root) root = &dst;
+        dst.tag_ = src->tag_;
+        dst.layer_ = src->layer_;
+        dst.activeSelf_ = src->activeSelf_;
+        dst.transform_.localPosition_ = src->transform_.localPosition_;
+        dst.transform_.localRotation_ = src->transform_.localRotation_;
+        dst.transform_.localScale_ = src->transform_.localScale_;
+        remap.objects[src] = &dst;
+        for (Component* c : src->components_) {
+            const ComponentType* type = c->type_;
+            if (!type || !type->create)
+                throw std::logic_error("cannot copy \"" + src->name_ + "\": its component type is not registered");
+            Component& copy = attachComponent(dst, type->create(), type, false);
+            copy.enabled_ = c->enabled_;
+            remap.components[c] = &copy;
+            pairs.emplace_back(c, &copy);
+            created.push_back(&copy);
+        }
+    }
+    for (auto [from, to] : pairs) {
+        const ComponentType* type = from->type_;
+        void* dst = type->self(*to);
+        const void* src = type->self(*from);
+        for (const FieldInfo& f : type->fields) f.copy(src, dst, remap);
+    }
+    // Everything is in place; now the tree takes its real parent and active state.
+    root->activeInHierarchy_ = true;
+    if (parent) root->transform_.setParent(parent, false);
+    for (GameObject* src : originals) {
+        GameObject* dst = remap.objects.at(src);
+        Transform* p = dst->transform_.parent();
+        dst->activeInHierarchy_ = dst->activeSelf_ && (p ? p->gameObject().activeInHierarchy_ : true);
+    }
+    wake(created);
+    return *root;
+}
+
+GameObject& Scene::instantiate(GameObject& original, const Vec3& position, const Quat& rotation) {
+    GameObject& root = copyTree(original, nullptr);
+    root.transform_.localPosition_ = position;
+    root.transform_.localRotation_ = glm::normalize(rotation);
+    root.transform_.changed();
+    return root;
+}
+
+GameObject& Scene::instantiate(GameObject& original, Transform* parent, bool keepWorldPose) {
+    if (!keepWorldPose || original.isTemplate_) return copyTree(original, parent);
+    const Vec3 p = original.transform_.position();
+    const Quat r = original.transform_.rotation();
+    GameObject& root = copyTree(original, nullptr);
+    root.transform_.localPosition_ = p;
+    root.transform_.localRotation_ = r;
+    root.transform_.localScale_ = original.transform_.lossyScale();
+    if (parent) root.transform_.setParent(parent, true);
+    return root;
+}
+
+namespace {
+void markTree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.transform().children()) markTree(child->gameObject(), out);
+}
+}  // namespace
+
+void Scene::destroy(GameObject& object, double delay) {
+    if (object.isTemplate_ || object.destroyRequested_) return;
+    if (delay > 0.0) {
+        delayedDestroys_.push_back({clock_.time() + delay, Ref<GameObject>(&object)});
+        return;
+    }
+    object.destroyRequested_ = true;
+    for (Component* c : object.components_) c->destroyRequested_ = true;
+    // Children are destroyed with their parent.
+    std::vector<GameObject*> tree;
+    markTree(object, tree);
+    for (GameObject* o : tree) {
+        o->destroyRequested_ = true;
+        for (Component* c : o->components_) c->destroyRequested_ = true;
+    }
+    destroyQueue_.push_back(Ref<GameObject>(&object));
+    if (!inFrame_) flushDestroys();
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroyRequested_ || component.object_->isTemplate_) return;
+    component.destroyRequested_ = true;
+    componentDestroyQueue_.push_back(&component);
+    if (!inFrame_) flushDestroys();
+}
+
+void Scene::dontDestroyOnLoad(GameObject& object) {
+    object.transform_.root().gameObject().survivesLoads_ = true;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o->name_ == name && o->activeInHierarchy_ && !o->destroyRequested_) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->transform_.parent() && !o->destroyRequested_) out.push_back(o.get());
+    return out;
+}
+
+void Scene::stopOwned(Component& c) {
+    timers_.cancelAll(c.id_);
+    routines_.stopAll(c.id_);
+}
+
+void Scene::onHierarchyDeactivated(GameObject& object) {
+    for (Component* c : object.components_) routines_.stopAll(c->id_);
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    stopOwned(c);
+    if (c.awoken_) c.onDestroy();
+    stopOwned(c);  // onDestroy may have scheduled something
+    orderDirty_ = true;
+}
+
+void Scene::destroyNow(GameObject& object) {
+    std::vector<GameObject*> tree;
+    markTree(object, tree);
+    for (GameObject* o : tree) {
+        o->destroyRequested_ = true;
+        for (Component* c : o->components_) {
+            c->destroyRequested_ = true;
+            destroyComponentNow(*c);
+        }
+    }
+    for (GameObject* o : tree)
+        for (auto& s : services_) s->onObjectDestroyed(*o);
+    if (Transform* parent = object.transform_.parent()) {
+        std::erase(parent->children_, &object.transform_);
+        object.transform_.parent_ = nullptr;
+    }
+    // Drop ownership last: refs to these objects and components expire here.
+    for (GameObject* o : tree) o->destroyed_ = true;
+    std::erase_if(order_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void Scene::flushDestroys() {
+    bool any = false;
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        any = true;
+        if (!componentDestroyQueue_.empty()) {
+            Component* c = componentDestroyQueue_.back();
+            componentDestroyQueue_.pop_back();
+            destroyComponentNow(*c);
+            GameObject& o = *c->object_;
+            std::erase(o.components_, c);
+            std::erase(order_, c);
+            std::erase(pendingStart_, c);
+            std::erase_if(o.owned_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
+            continue;
+        }
+        // A queued object may already be gone with a parent destroyed before it.
+        Ref<GameObject> o = destroyQueue_.back();
+        destroyQueue_.pop_back();
+        if (o) destroyNow(*o);
+    }
+    if (any || orderDirty_) {
+        orderDirty_ = false;
+        std::erase_if(order_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Scene manager
+
+void Scene::loadScene(int index) {
+    if (index < 0 || (!buildList_.empty() && index >= static_cast<int>(buildList_.size())))
+        throw std::out_of_range("no scene with build index " + std::to_string(index));
+    if (inFrame_) {
+        pendingLoad_ = index;
+        return;
+    }
+    performLoad(index);
+}
+
+void Scene::performLoad(int index) {
+    pendingLoad_ = -1;
+    if (!loader_) throw std::logic_error("scene has no loader");
+    for (auto& s : services_) s->onSceneUnloading(*this);
+    for (GameObject* root : rootObjects())
+        if (!root->survivesLoads_) destroy(*root);
+    const bool wasInFrame = inFrame_;
+    inFrame_ = false;
+    flushDestroys();
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+    LoadedScene loaded = loader_(*this, index);
+    buildIndex_ = index;
+    sceneName_ = loaded.name;
+    inFrame_ = wasInFrame;
+    trace_.record("scene", {{"index", index}, {"name", sceneName_}});
+    for (auto& s : services_) s->onSceneLoaded(*this, loaded.settings);
+}
+
+// ---------------------------------------------------------------------------
+// The frame loop
+
+void Scene::runPendingStarts() {
+    std::size_t i = 0;
+    while (i < pendingStart_.size()) {
+        Component* c = pendingStart_[i];
+        if (c->destroyRequested_) {
+            pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (c->awoken_ && c->enabled_ && c->object_->activeInHierarchy_) {
+            pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+            c->started_ = true;
+            c->start();
+            continue;
+        }
+        ++i;
+    }
+}
+
+void Scene::step(double frameSeconds) {
+    inFrame_ = true;
+    clock_.beginFrame(frameSeconds);
+
+    runPendingStarts();
+    for (auto& s : services_) s->beforeUpdate(*this);
+    runPendingStarts();
+
+    const std::size_t count = order_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->object_->activeInHierarchy_) c->update();
+    }
+
+    routines_.resumeDue();
+    timers_.runDue(clock_.time());
+    for (auto& s : services_) s->afterTimers(*this);
+
+    const std::size_t lateCount = order_.size();
+    for (std::size_t i = 0; i < lateCount; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->object_->activeInHierarchy_) c->lateUpdate();
+    }
+    for (auto& s : services_) s->afterLateUpdate(*this);
+
+    if (!delayedDestroys_.empty()) {
+        const double now = clock_.time();
+        for (std::size_t i = 0; i < delayedDestroys_.size();) {
+            DelayedDestroy& d = delayedDestroys_[i];
+            if (!d.object) {
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (d.due <= now + kTimeEpsilon) {
+                GameObject* o = d.object.get();
+                delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+                destroy(*o);
+            } else {
+                ++i;
+            }
+        }
+    }
+    flushDestroys();
+    if (pendingLoad_ >= 0) performLoad(pendingLoad_);
+    inFrame_ = false;
+}
+
+void Scene::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    const std::size_t count = order_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = order_[i];
+        if (c->awoken_ && !c->destroyRequested_) c->onApplicationPause(paused);
+    }
+    for (auto& s : services_) s->onPause(*this, paused);
+}
+
+}  // namespace railhop

@@ -1,0 +1,219 @@
+#pragma once
+// The live scene: every scene object and component of the run, the engine services,
+// and the scene manager that replaces the level's content at a load.
+//
+// One frame (`step`):
+//   1. pending starts; services' beforeUpdate (input, then physics in fixed steps);
+//   2. update() of every started, enabled component of an active object, in creation order;
+//   3. routines resume; due delayed and repeating calls run;
+//   4. services' afterTimers (tweens);
+//   5. lateUpdate(); services' afterLateUpdate (cameras);
+//   6. deferred destroys; a requested scene load happens last.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/service.h"
+#include "platform/core/types.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/time/clock.h"
+#include "platform/time/routine.h"
+#include "platform/time/timers.h"
+
+namespace railhop {
+
+/// Fills the scene with the content of build index `index`; throws on a broken file.
+/// Returns the loaded scene's name and its "settings" object.
+struct LoadedScene {
+    std::string name;
+    Json settings;
+};
+using SceneLoader = std::function<LoadedScene(Scene& scene, int index)>;
+
+class Scene {
+public:
+    Scene(const ComponentTypes& types, std::uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Engine services.
+    GameClock& time() { return clock_; }
+    const GameClock& time() const { return clock_; }
+    Timers& timers() { return timers_; }
+    Routines& routines() { return routines_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Trace& trace() { return trace_; }
+    const ComponentTypes& types() const { return types_; }
+    /// Adds a service; the scene owns it. Services are called in the order they were added.
+    template <class S>
+    S& addService(std::unique_ptr<S> service);
+    /// The service of type S, or null.
+    template <class S>
+    S* findService() const;
+    /// The service of type S; it must exist.
+    template <class S>
+    S& service() const;
+
+    // Objects.
+    /// A new active root object at the origin (or a child of `parent`, at its origin).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    /// A new object of a template tree: kept, never run, copied by instantiate.
+    GameObject& createTemplateObject(std::string name, GameObject* parent = nullptr);
+    /// Names a template tree's root so that scene files and code can find it. Templates live
+    /// as long as the scene object does (across loads), so each is read from disk once.
+    void registerTemplate(std::string name, GameObject& root);
+    /// The root of the template named `name`, or null.
+    GameObject* findTemplate(std::string_view name) const;
+    /// Deep copy of `original`'s tree at a world position and rotation. References inside the
+    /// tree point to the copy's own objects. Its components wake at once; they start before their first frame.
+    GameObject& instantiate(GameObject& original, const Vec3& position, const Quat& rotation);
+    /// Deep copy under `parent`; with `keepWorldPose` the copy keeps the original's world pose,
+    /// otherwise its local values are taken relative to `parent`.
+    GameObject& instantiate(GameObject& original, Transform* parent = nullptr, bool keepWorldPose = false);
+    /// Destroys `object` and its children at the end of the frame, or after `delay` seconds of game time.
+    void destroy(GameObject& object, double delay = 0.0);
+    /// Destroys one component at the end of the frame.
+    void destroy(Component& component);
+    /// Keeps a root object (and its tree) across scene loads.
+    void dontDestroyOnLoad(GameObject& object);
+    /// First active object named `name`, or null.
+    GameObject* find(std::string_view name) const;
+    /// Every live (non-template) root object, in creation order.
+    std::vector<GameObject*> rootObjects() const;
+    /// Every live component (non-template), in creation order; destroyed ones are gone after the frame.
+    std::size_t componentCount() const { return order_.size(); }
+    template <class T>
+    T* findComponent() const;
+    template <class T>
+    void findComponents(std::vector<T*>& out) const;
+
+    // Scene manager.
+    void setBuildList(std::vector<std::string> scenePaths) { buildList_ = std::move(scenePaths); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    void setSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
+    /// Build index of the current scene (-1 before the first load).
+    int buildIndex() const { return buildIndex_; }
+    const std::string& sceneName() const { return sceneName_; }
+    /// Requests a load of build index `index` at the end of the current frame (or at once outside a frame).
+    void loadScene(int index);
+    bool loadPending() const { return pendingLoad_ >= 0; }
+    /// Asks the runner to stop after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // The frame loop.
+    /// Runs one frame that lasted `frameSeconds` of real time.
+    void step(double frameSeconds);
+    /// The application pause: every component gets onApplicationPause(paused).
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    bool inFrame() const { return inFrame_; }
+    /// Runs pending starts now (a runner calls it before the first frame; tests may too).
+    void runPendingStarts();
+
+    /// Used by GameObject::addComponent and the scene loader: attaches and wakes a new component.
+    Component& attachComponent(GameObject& object, std::shared_ptr<Component> component, const ComponentType* type,
+                               bool wake = true);
+    /// Wakes components attached with wake = false, in attach order (scene loading).
+    void wake(std::span<Component* const> components);
+
+private:
+    friend class GameObject;
+    struct DelayedDestroy {
+        double due;
+        Ref<GameObject> object;
+    };
+    GameObject& newObject(std::string name, GameObject* parent, bool isTemplate);
+    GameObject& copyTree(GameObject& original, Transform* parent);
+    void onHierarchyDeactivated(GameObject& object);
+    void flushDestroys();
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& c);
+    void performLoad(int index);
+    void stopOwned(Component& c);
+
+    const ComponentTypes& types_;
+    GameClock clock_;
+    Timers timers_;
+    Routines routines_;
+    Random random_;
+    Trace trace_;
+    Log log_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::pair<std::type_index, Service*>> serviceIndex_;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;    // live objects, creation order
+    std::vector<std::shared_ptr<GameObject>> templates_;  // objects of template trees
+    std::vector<std::pair<std::string, GameObject*>> templateRoots_;
+    std::vector<Component*> order_;                       // live components, creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::string> buildList_;
+    SceneLoader loader_;
+    std::string sceneName_;
+    int buildIndex_ = -1;
+    int pendingLoad_ = -1;
+    OwnerId nextComponentId_ = 1;
+    bool inFrame_ = false;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool orderDirty_ = false;
+};
+
+// ---- template definitions ----
+
+template <class S>
+S& Scene::addService(std::unique_ptr<S> service) {
+    S& ref = *service;
+    serviceIndex_.emplace_back(typeid(S), service.get());
+    services_.push_back(std::move(service));
+    return ref;
+}
+
+template <class S>
+S* Scene::findService() const {
+    for (const auto& [type, s] : serviceIndex_)
+        if (type == typeid(S)) return static_cast<S*>(s);
+    return nullptr;
+}
+
+template <class S>
+S& Scene::service() const {
+    S* s = findService<S>();
+    if (!s) throw std::logic_error(std::string("scene has no service ") + typeid(S).name());
+    return *s;
+}
+
+template <class T>
+T* Scene::findComponent() const {
+    for (Component* c : order_)
+        if (!c->destroyRequested())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T>
+void Scene::findComponents(std::vector<T*>& out) const {
+    for (Component* c : order_)
+        if (!c->destroyRequested())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+}
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    scene_.attachComponent(*this, std::move(component), scene_.types().find(typeid(T)));
+    return ref;
+}
+
+}  // namespace railhop

@@ -1,0 +1,29 @@
+#pragma once
+// Engine services (input, physics, tweens, cameras, ...) plug into the frame loop
+// through this interface. A scene owns its services and calls them in the order
+// they were added.
+#include "platform/core/types.h"
+
+namespace railhop {
+
+class Scene;
+
+class Service {
+public:
+    virtual ~Service() = default;
+    /// Start of a frame, before any update: input is read, physics steps.
+    virtual void beforeUpdate(Scene&) {}
+    /// After updates, routines and delayed calls: tweens advance.
+    virtual void afterTimers(Scene&) {}
+    /// After late updates: cameras settle; the frame is ready to draw.
+    virtual void afterLateUpdate(Scene&) {}
+    /// A scene file was loaded; `settings` is its "settings" object (may be null).
+    virtual void onSceneLoaded(Scene&, const Json& /*settings*/) {}
+    /// The current scene's objects are about to be destroyed for a load.
+    virtual void onSceneUnloading(Scene&) {}
+    /// An object is being destroyed (after its components' onDestroy).
+    virtual void onObjectDestroyed(GameObject&) {}
+    virtual void onPause(Scene&, bool /*paused*/) {}
+};
+
+}  // namespace railhop

@@ -1,0 +1,141 @@
+#include "platform/core/transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/game_object.h"
+
+namespace railhop {
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    changed();
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    changed();
+}
+
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    changed();
+}
+
+Vec3 Transform::position() const {
+    Vec3 p = localPosition_;
+    for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+    return s;
+}
+
+namespace {
+Vec3 safeDivide(const Vec3& a, const Vec3& b) {
+    auto div = [](float x, float y) { return std::fabs(y) < 1e-12f ? 0.0f : x / y; };
+    return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
+}
+}  // namespace
+
+void Transform::setPosition(const Vec3& p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+void Transform::setRotation(const Quat& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    // Undo the parents first, then this transform.
+    const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    return safeDivide(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-8f) return;
+    setRotation(lookRotation(dir, worldUp));
+}
+
+bool Transform::setParent(Transform* parent, bool keepWorldPose) {
+    if (parent == parent_) return true;
+    for (const Transform* t = parent; t; t = t->parent_)
+        if (t == this) return false;
+    if (&owner_.scene() != (parent ? &parent->owner_.scene() : &owner_.scene())) return false;
+
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+
+    if (keepWorldPose) {
+        if (parent_) {
+            localPosition_ = parent_->inverseTransformPoint(worldPos);
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+            localScale_ = safeDivide(worldScale, parent_->lossyScale());
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    changed();
+    owner_.refreshActiveInHierarchy(parent_ ? parent_->owner_.activeInHierarchy() : true);
+    return true;
+}
+
+Transform* Transform::find(std::string_view name) const {
+    for (Transform* c : children_)
+        if (c->owner_.name() == name) return c;
+    return nullptr;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+std::uint64_t Transform::version() const {
+    std::uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v += t->ownVersion_;
+    return v;
+}
+
+}  // namespace railhop

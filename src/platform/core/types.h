@@ -1,0 +1,517 @@
+#pragma once
+// The only reflection we have: each component type registers, once, its type name,
+// its scene fields and its bindable operations. Scene files, template copies, scene
+// events and state dumps all go through this list.
+//
+//   struct Wagon : Component {
+//       float offset = 0;
+//       Ref<GameObject> body;
+//       std::vector<Ref<Transform>> pivots;
+//       void setOffset(float v);
+//       static void describe(TypeBuilder<Wagon>& t) {
+//           t.field("offset", &Wagon::offset);
+//           t.field("body", &Wagon::body);
+//           t.op("setOffset", &Wagon::setOffset);
+//       }
+//   };
+//   types.add<Wagon>("Wagon");
+//
+// Field values in scene files: numbers, bools, strings, vectors [x,y,z], colours
+// [r,g,b,a] (0..1) or "#rrggbb[aa]", lists [...], records {...}, object references
+// "@id", component references "@id:Type", template references "template:name".
+// Bindable operations take no argument or one of: int, float, bool, string, object,
+// transform, component.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace railhop {
+
+class GameObject;
+class Transform;
+class ComponentTypes;
+struct ComponentType;
+
+using Json = nlohmann::json;
+
+// ---------------------------------------------------------------------------
+// Contexts the field codecs work in.
+
+/// Collects what is wrong with field values before anything is created.
+class FieldChecker {
+public:
+    virtual ~FieldChecker() = default;
+    /// Reports a problem with the value at the current field path.
+    virtual void error(const std::string& message) = 0;
+    /// True when `id` names an object of the file being checked.
+    virtual bool hasObject(std::string_view id) const = 0;
+    /// True when object `id` carries a component registered as `typeName` (or derived from it).
+    virtual bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const = 0;
+    virtual bool hasTemplate(std::string_view name) const = 0;
+    virtual const ComponentTypes& types() const = 0;
+    /// Nested paths, for messages such as "things[2].count".
+    void push(std::string part) { path_.push_back(std::move(part)); }
+    void pop() { path_.pop_back(); }
+    std::string path() const;
+
+private:
+    std::vector<std::string> path_;
+};
+
+/// Resolves references while checked values are written into new components.
+class FieldReader {
+public:
+    virtual ~FieldReader() = default;
+    virtual GameObject* object(std::string_view id) const = 0;
+    /// The template's root object (a template tree, never run), or null.
+    virtual GameObject* templateRoot(std::string_view name) const = 0;
+};
+
+/// Maps objects and components of a copied tree to their copies.
+class FieldRemap {
+public:
+    virtual ~FieldRemap() = default;
+    virtual GameObject* map(GameObject* original) const = 0;
+    virtual Component* map(Component* original) const = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Field codecs: how one C++ field type is checked, read, copied and written.
+
+template <class T, class Enable = void>
+struct FieldCodec;  // specialised below for every supported field type
+
+/// Parses "@id" / "@id:Type"; returns false when `text` is not a reference.
+bool parseReference(std::string_view text, std::string_view& id, std::string_view& type);
+/// Parses "template:name".
+bool parseTemplateName(std::string_view text, std::string_view& name);
+
+struct ScalarCodecs {
+    static bool isInt(const Json& v) { return v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static const char* kind() { return "int"; }
+    static void check(const Json& v, FieldChecker& c) {
+        if (!ScalarCodecs::isInt(v)) c.error("expected a whole number, got " + v.dump());
+    }
+    static void read(const Json& v, T& out, const FieldReader&) { out = static_cast<T>(v.get<long long>()); }
+    static void copy(const T& from, T& to, const FieldRemap&) { to = from; }
+    static Json write(const T& v) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static const char* kind() { return "int"; }
+    static void check(const Json& v, FieldChecker& c) {
+        if (!ScalarCodecs::isInt(v)) c.error("expected a whole number (an enumeration value), got " + v.dump());
+    }
+    static void read(const Json& v, T& out, const FieldReader&) { out = static_cast<T>(v.get<long long>()); }
+    static void copy(const T& from, T& to, const FieldRemap&) { to = from; }
+    static Json write(const T& v) { return static_cast<long long>(v); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static const char* kind() { return "float"; }
+    static void check(const Json& v, FieldChecker& c) {
+        if (!v.is_number()) c.error("expected a number, got " + v.dump());
+    }
+    static void read(const Json& v, T& out, const FieldReader&) { out = static_cast<T>(v.get<double>()); }
+    static void copy(const T& from, T& to, const FieldRemap&) { to = from; }
+    static Json write(const T& v) { return v; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static const char* kind() { return "bool"; }
+    static void check(const Json& v, FieldChecker& c) {
+        if (!v.is_boolean()) c.error("expected true or false, got " + v.dump());
+    }
+    static void read(const Json& v, bool& out, const FieldReader&) { out = v.get<bool>(); }
+    static void copy(const bool& from, bool& to, const FieldRemap&) { to = from; }
+    static Json write(const bool& v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static const char* kind() { return "string"; }
+    static void check(const Json& v, FieldChecker& c) {
+        if (!v.is_string()) c.error("expected a string, got " + v.dump());
+    }
+    static void read(const Json& v, std::string& out, const FieldReader&) { out = v.get<std::string>(); }
+    static void copy(const std::string& from, std::string& to, const FieldRemap&) { to = from; }
+    static Json write(const std::string& v) { return v; }
+};
+
+/// Fixed-size float vectors: Vec2, Vec3, Vec4.
+template <int N>
+struct VectorCodec {
+    static void check(const Json& v, FieldChecker& c);
+    static void read(const Json& v, float* out);
+    static Json write(const float* v);
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static const char* kind() { return "vector2"; }
+    static void check(const Json& v, FieldChecker& c) { VectorCodec<2>::check(v, c); }
+    static void read(const Json& v, Vec2& out, const FieldReader&) { VectorCodec<2>::read(v, &out.x); }
+    static void copy(const Vec2& from, Vec2& to, const FieldRemap&) { to = from; }
+    static Json write(const Vec2& v) { return VectorCodec<2>::write(&v.x); }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static const char* kind() { return "vector3"; }
+    static void check(const Json& v, FieldChecker& c) { VectorCodec<3>::check(v, c); }
+    static void read(const Json& v, Vec3& out, const FieldReader&) { VectorCodec<3>::read(v, &out.x); }
+    static void copy(const Vec3& from, Vec3& to, const FieldRemap&) { to = from; }
+    static Json write(const Vec3& v) { return VectorCodec<3>::write(&v.x); }
+};
+template <>
+struct FieldCodec<Vec4> {
+    static const char* kind() { return "vector4"; }
+    static void check(const Json& v, FieldChecker& c) { VectorCodec<4>::check(v, c); }
+    static void read(const Json& v, Vec4& out, const FieldReader&) { VectorCodec<4>::read(v, &out.x); }
+    static void copy(const Vec4& from, Vec4& to, const FieldRemap&) { to = from; }
+    static Json write(const Vec4& v) { return VectorCodec<4>::write(&v.x); }
+};
+
+/// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldCodec<Quat> {
+    static const char* kind() { return "rotation"; }
+    static void check(const Json& v, FieldChecker& c) { VectorCodec<3>::check(v, c); }
+    static void read(const Json& v, Quat& out, const FieldReader&);
+    static void copy(const Quat& from, Quat& to, const FieldRemap&) { to = from; }
+    static Json write(const Quat& v);
+};
+
+template <>
+struct FieldCodec<Color> {
+    static const char* kind() { return "colour"; }
+    static void check(const Json& v, FieldChecker& c);
+    static void read(const Json& v, Color& out, const FieldReader&);
+    static void copy(const Color& from, Color& to, const FieldRemap&) { to = from; }
+    static Json write(const Color& v);
+};
+
+/// References to scene objects: "@id", or a template's root: "template:name".
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static const char* kind() { return "object"; }
+    static void check(const Json& v, FieldChecker& c);
+    static void read(const Json& v, Ref<GameObject>& out, const FieldReader& r);
+    static void copy(const Ref<GameObject>& from, Ref<GameObject>& to, const FieldRemap& m);
+    static Json write(const Ref<GameObject>& v);
+};
+
+/// References to transforms: written like object references.
+template <>
+struct FieldCodec<Ref<Transform>> {
+    static const char* kind() { return "transform"; }
+    static void check(const Json& v, FieldChecker& c) { FieldCodec<Ref<GameObject>>::check(v, c); }
+    static void read(const Json& v, Ref<Transform>& out, const FieldReader& r);
+    static void copy(const Ref<Transform>& from, Ref<Transform>& to, const FieldRemap& m);
+    static Json write(const Ref<Transform>& v);
+};
+
+/// Component references: "@id:Type" (or "@id" when the object has exactly one component of the field's type).
+struct ComponentRefCodec {
+    static void check(const Json& v, FieldChecker& c, const std::type_index& type);
+    static Component* read(const Json& v, const FieldReader& r, const std::type_index& type);
+    static Json write(const Component* v);
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static const char* kind() { return "component"; }
+    static void check(const Json& v, FieldChecker& c) { ComponentRefCodec::check(v, c, typeid(T)); }
+    static void read(const Json& v, Ref<T>& out, const FieldReader& r) {
+        out = Ref<T>(dynamic_cast<T*>(ComponentRefCodec::read(v, r, typeid(T))));
+    }
+    static void copy(const Ref<T>& from, Ref<T>& to, const FieldRemap& m) {
+        to = Ref<T>(dynamic_cast<T*>(m.map(static_cast<Component*>(from.get()))));
+        if (!to && from) to = from;
+    }
+    static Json write(const Ref<T>& v) { return ComponentRefCodec::write(v.get()); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static const char* kind() { return "list"; }
+    static void check(const Json& v, FieldChecker& c) {
+        if (!v.is_array()) {
+            c.error(std::string("expected a list, got ") + v.dump());
+            return;
+        }
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            c.push("[" + std::to_string(i) + "]");
+            FieldCodec<T>::check(v[i], c);
+            c.pop();
+        }
+    }
+    static void read(const Json& v, std::vector<T>& out, const FieldReader& r) {
+        out.clear();
+        out.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<T>::read(v[i], out[i], r);
+    }
+    static void copy(const std::vector<T>& from, std::vector<T>& to, const FieldRemap& m) {
+        to.clear();
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) FieldCodec<T>::copy(from[i], to[i], m);
+    }
+    static Json write(const std::vector<T>& v) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(FieldCodec<T>::write(e));
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Field and operation descriptions.
+
+/// One scene field of a component or record type. `owner` points at the component or record.
+struct FieldInfo {
+    std::string name;
+    std::string kind;
+    std::function<void(const Json&, FieldChecker&)> check;
+    std::function<void(void* owner, const Json&, const FieldReader&)> read;
+    std::function<void(const void* from, void* to, const FieldRemap&)> copy;
+    std::function<Json(const void* owner)> write;
+};
+
+template <class Owner>
+class TypeBuilder;
+
+/// Records (plain structs held in fields or lists) describe themselves like components:
+///   struct Root { int index; Ref<GameObject> node; static void describe(TypeBuilder<Root>& t); };
+template <class R>
+concept DescribedRecord = !std::is_base_of_v<Component, R> && requires(TypeBuilder<R>& b) { R::describe(b); };
+
+template <class R>
+const std::vector<FieldInfo>& recordFields();
+
+struct RecordCodec {
+    static void check(const Json& v, FieldChecker& c, const std::vector<FieldInfo>& fields, const char* recordName);
+    static void read(const Json& v, void* out, const FieldReader& r, const std::vector<FieldInfo>& fields);
+    static void copy(const void* from, void* to, const FieldRemap& m, const std::vector<FieldInfo>& fields);
+    static Json write(const void* v, const std::vector<FieldInfo>& fields);
+};
+
+template <DescribedRecord R>
+struct FieldCodec<R> {
+    static const char* kind() { return "record"; }
+    static void check(const Json& v, FieldChecker& c) { RecordCodec::check(v, c, recordFields<R>(), typeid(R).name()); }
+    static void read(const Json& v, R& out, const FieldReader& r) { RecordCodec::read(v, &out, r, recordFields<R>()); }
+    static void copy(const R& from, R& to, const FieldRemap& m) { RecordCodec::copy(&from, &to, m, recordFields<R>()); }
+    static Json write(const R& v) { return RecordCodec::write(&v, recordFields<R>()); }
+};
+
+/// What a bindable operation takes.
+enum class ArgKind { None, Int, Float, Bool, String, Object, Transform, Component };
+const char* argKindName(ArgKind kind);
+
+/// A bound argument value. Object, Transform and Component arguments are held as checked refs.
+using ArgValue = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>, Ref<Component>>;
+
+/// One bindable operation: called with the component (or, for object operations, with the object).
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::type_index argComponent = typeid(void);  // for ArgKind::Component
+    std::function<void(void* target, const ArgValue&)> call;
+};
+
+/// A registered component type.
+struct ComponentType {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::function<std::shared_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::function<void*(Component&)> self;  // the component as its own type, for fields and ops
+
+    const FieldInfo* field(std::string_view fieldName) const;
+    const OpInfo* op(std::string_view opName) const;
+    bool isA(const std::type_index& type) const;
+    std::function<bool(const Component&)> is;  // runtime check: is this component of this type (or derived)?
+    std::vector<std::type_index> bases;        // registered bases, for component references by base type
+};
+
+// ---------------------------------------------------------------------------
+
+template <class Owner>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops) : fields_(fields), ops_(ops) {}
+
+    /// A scene field backed by a data member.
+    template <class F>
+    TypeBuilder& field(std::string name, F Owner::*member) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.kind = FieldCodec<F>::kind();
+        info.check = [](const Json& v, FieldChecker& c) { FieldCodec<F>::check(v, c); };
+        info.read = [member](void* o, const Json& v, const FieldReader& r) {
+            FieldCodec<F>::read(v, static_cast<Owner*>(o)->*member, r);
+        };
+        info.copy = [member](const void* from, void* to, const FieldRemap& m) {
+            FieldCodec<F>::copy(static_cast<const Owner*>(from)->*member, static_cast<Owner*>(to)->*member, m);
+        };
+        info.write = [member](const void* o) { return FieldCodec<F>::write(static_cast<const Owner*>(o)->*member); };
+        fields_.push_back(std::move(info));
+        return *this;
+    }
+
+    /// A bindable operation with no argument.
+    TypeBuilder& op(std::string name, void (Owner::*fn)()) {
+        return addOp(std::move(name), ArgKind::None, typeid(void),
+                     [fn](void* t, const ArgValue&) { (static_cast<Owner*>(t)->*fn)(); });
+    }
+    TypeBuilder& op(std::string name, void (Owner::*fn)(int)) {
+        return addOp(std::move(name), ArgKind::Int, typeid(void),
+                     [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<int>(a)); });
+    }
+    TypeBuilder& op(std::string name, void (Owner::*fn)(float)) {
+        return addOp(std::move(name), ArgKind::Float, typeid(void),
+                     [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<float>(a)); });
+    }
+    TypeBuilder& op(std::string name, void (Owner::*fn)(bool)) {
+        return addOp(std::move(name), ArgKind::Bool, typeid(void),
+                     [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<bool>(a)); });
+    }
+    TypeBuilder& op(std::string name, void (Owner::*fn)(const std::string&)) {
+        return addOp(std::move(name), ArgKind::String, typeid(void),
+                     [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<std::string>(a)); });
+    }
+    TypeBuilder& op(std::string name, void (Owner::*fn)(GameObject*)) {
+        return addOp(std::move(name), ArgKind::Object, typeid(void), [fn](void* t, const ArgValue& a) {
+            (static_cast<Owner*>(t)->*fn)(std::get<Ref<GameObject>>(a).get());
+        });
+    }
+    TypeBuilder& op(std::string name, void (Owner::*fn)(Transform*)) {
+        return addOp(std::move(name), ArgKind::Transform, typeid(void), [fn](void* t, const ArgValue& a) {
+            GameObject* o = std::get<Ref<GameObject>>(a).get();
+            (static_cast<Owner*>(t)->*fn)(o ? &o->transform() : nullptr);
+        });
+    }
+    template <class C>
+        requires std::is_base_of_v<Component, C>
+    TypeBuilder& op(std::string name, void (Owner::*fn)(C*)) {
+        return addOp(std::move(name), ArgKind::Component, typeid(C), [fn](void* t, const ArgValue& a) {
+            (static_cast<Owner*>(t)->*fn)(dynamic_cast<C*>(std::get<Ref<Component>>(a).get()));
+        });
+    }
+
+private:
+    TypeBuilder& addOp(std::string name, ArgKind kind, std::type_index argType,
+                       std::function<void(void*, const ArgValue&)> call) {
+        if (ops_) ops_->push_back(OpInfo{std::move(name), kind, argType, std::move(call)});
+        return *this;
+    }
+    std::vector<FieldInfo>& fields_;
+    std::vector<OpInfo>* ops_;
+};
+
+template <class R>
+const std::vector<FieldInfo>& recordFields() {
+    // Built once from R::describe; read-only afterwards.
+    static const std::vector<FieldInfo> fields = [] {
+        std::vector<FieldInfo> f;
+        TypeBuilder<R> b(f, nullptr);
+        R::describe(b);
+        return f;
+    }();
+    return fields;
+}
+
+// ---------------------------------------------------------------------------
+
+/// The registry of component types of a run; built once at start-up.
+class ComponentTypes {
+public:
+    ComponentTypes();
+
+    /// Registers T under `name` (the scene files' type name). T::describe(TypeBuilder<T>&), when present,
+    /// lists its fields and operations. `Base` lets references of a registered base type find T.
+    template <class T, class... Bases>
+    ComponentType& add(std::string name);
+
+    const ComponentType* find(std::string_view name) const;
+    const ComponentType* find(const std::type_index& type) const;
+    /// Operations that target a scene object itself ("SetActive").
+    const std::vector<OpInfo>& objectOps() const { return objectOps_; }
+    const OpInfo* objectOp(std::string_view name) const;
+    std::vector<const ComponentType*> all() const;
+
+private:
+    ComponentType& insert(std::unique_ptr<ComponentType> type);
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+    std::map<std::type_index, ComponentType*> byType_;
+    std::vector<OpInfo> objectOps_;
+};
+
+template <class T, class... Bases>
+ComponentType& ComponentTypes::add(std::string name) {
+    auto type = std::make_unique<ComponentType>();
+    type->name = std::move(name);
+    type->cppType = typeid(T);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        type->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    type->self = [](Component& c) -> void* { return static_cast<void*>(static_cast<T*>(&c)); };
+    type->is = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    (type->bases.push_back(typeid(Bases)), ...);
+    if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+        TypeBuilder<T> b(type->fields, &type->ops);
+        T::describe(b);
+    }
+    return insert(std::move(type));
+}
+
+// ---------------------------------------------------------------------------
+// Scene events: lists of {target, operation, argument} set in the scene files.
+
+struct EventBinding {
+    Ref<GameObject> object;     // target object (for object operations, or the component's object)
+    Ref<Component> component;   // target component; empty for object operations
+    const OpInfo* op = nullptr;
+    ArgValue arg;
+};
+
+/// A scene-bound event (a button's click, the hold control's press). Scene bindings run
+/// first, in file order, then listeners added by code. A binding whose target is gone is skipped.
+class SceneEvent {
+public:
+    void invoke() const;
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void removeAllListeners() { listeners_.clear(); }
+    std::vector<EventBinding> bindings;
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+template <>
+struct FieldCodec<SceneEvent> {
+    static const char* kind() { return "event"; }
+    static void check(const Json& v, FieldChecker& c);
+    static void read(const Json& v, SceneEvent& out, const FieldReader& r);
+    static void copy(const SceneEvent& from, SceneEvent& to, const FieldRemap& m);
+    static Json write(const SceneEvent& v);
+};
+
+}  // namespace railhop
