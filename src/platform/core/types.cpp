@@ -1,0 +1,687 @@
+#include "platform/core/types.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+
+namespace railhop {
+
+// ---------------------------------------------------------------------------
+// Checker paths and reference syntax
+
+std::string FieldChecker::path() const {
+    std::string out;
+    for (const std::string& part : path_) {
+        if (!out.empty() && !part.empty() && part.front() != '[') out += '.';
+        out += part;
+    }
+    return out;
+}
+
+bool parseReference(std::string_view text, std::string_view& id, std::string_view& type) {
+    if (text.size() < 2 || text.front() != '@') return false;
+    const std::string_view body = text.substr(1);
+    const std::size_t colon = body.find(':');
+    if (colon == std::string_view::npos) {
+        id = body;
+        type = {};
+        return true;
+    }
+    if (colon == 0 || colon + 1 == body.size()) return false;
+    if (body.find(':', colon + 1) != std::string_view::npos) return false;
+    id = body.substr(0, colon);
+    type = body.substr(colon + 1);
+    return true;
+}
+
+bool parseTemplateName(std::string_view text, std::string_view& name) {
+    constexpr std::string_view prefix = "template:";
+    if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix) return false;
+    name = text.substr(prefix.size());
+    return true;
+}
+
+namespace {
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// A readable C++ type name for messages about records.
+std::string readableTypeName(const char* mangled) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    constexpr std::string_view ns = "railhop::";
+    if (out.compare(0, ns.size(), ns) == 0) out.erase(0, ns.size());
+    return out;
+}
+
+// The object's first component that is of registered type `type` (or derived from it).
+Component* componentOfType(GameObject& object, const ComponentType& type) {
+    for (Component* c : object.components())
+        if (type.is && type.is(*c)) return c;
+    return nullptr;
+}
+
+// The object's first component whose registered type is `cppType` or derives from it.
+Component* componentOfCppType(GameObject& object, const std::type_index& cppType) {
+    for (Component* c : object.components())
+        if (c->type() && c->type()->isA(cppType)) return c;
+    return nullptr;
+}
+
+// A transform's ref. Transforms live inside their object, so a ref to one can only be
+// made once the core lets a transform hand out its object's lifetime.
+template <class T>
+Ref<T> refTo(T* target) {
+    if constexpr (requires(T* t) { t->weak_from_this(); }) {
+        return Ref<T>(target);
+    } else {
+        if (target) throw std::logic_error("transform references are not supported by this core build");
+        return Ref<T>();
+    }
+}
+
+std::string objectRefText(const GameObject* object) {
+    if (!object) return {};
+    if (object->isTemplate() && !object->transform().parent()) return "template:" + object->name();
+    return "@" + object->name();
+}
+
+// Checks an "@id" naming an object of the file (no component type).
+void checkObjectId(const Json& v, FieldChecker& c, bool allowTemplates) {
+    if (!v.is_string()) {
+        c.error(std::string("expected an object reference \"@id\"") + (allowTemplates ? " or \"template:name\"" : "") +
+                ", got " + v.dump());
+        return;
+    }
+    const std::string& text = v.get_ref<const std::string&>();
+    std::string_view id, type, name;
+    if (allowTemplates && parseTemplateName(text, name)) {
+        if (!c.hasTemplate(name)) c.error("unknown template " + inQuotes(name));
+        return;
+    }
+    if (!parseReference(text, id, type)) {
+        c.error(std::string("expected an object reference \"@id\"") + (allowTemplates ? " or \"template:name\"" : "") +
+                ", got " + v.dump());
+        return;
+    }
+    if (!type.empty()) {
+        c.error("an object reference takes no component type, got " + v.dump());
+        return;
+    }
+    if (!c.hasObject(id)) c.error("no object with id " + inQuotes(id));
+}
+
+// Checks "@id:Type" (or "@id" with exactly one matching component) against the wanted C++ type.
+void checkComponentRef(const Json& v, FieldChecker& c, const std::type_index& wanted) {
+    if (!v.is_string()) {
+        c.error("expected a component reference \"@id:Type\", got " + v.dump());
+        return;
+    }
+    std::string_view id, typeName;
+    if (!parseReference(v.get_ref<const std::string&>(), id, typeName)) {
+        c.error("expected a component reference \"@id:Type\", got " + v.dump());
+        return;
+    }
+    if (!c.hasObject(id)) {
+        c.error("no object with id " + inQuotes(id));
+        return;
+    }
+    const ComponentType* wantedType = c.types().find(wanted);
+    const std::string wantedName = wantedType ? wantedType->name : readableTypeName(wanted.name());
+    if (typeName.empty()) {
+        if (!c.hasComponent(id, wanted, ""))
+            c.error("object " + inQuotes(id) + " has no single " + wantedName + " component; name it as \"@" +
+                    std::string(id) + ":Type\"");
+        return;
+    }
+    const ComponentType* named = c.types().find(typeName);
+    if (!named) {
+        c.error("unknown component type " + inQuotes(typeName));
+        return;
+    }
+    if (!named->isA(wanted)) {
+        c.error("component type " + named->name + " is not a " + wantedName);
+        return;
+    }
+    if (!c.hasComponent(id, named->cppType, named->name))
+        c.error("object " + inQuotes(id) + " has no " + named->name + " component");
+}
+
+// Resolves "@id" / "@id:Type" to a live component, or null.
+Component* readComponentRef(const Json& v, const FieldReader& r, const std::type_index& wanted) {
+    if (!v.is_string()) return nullptr;
+    std::string_view id, typeName;
+    if (!parseReference(v.get_ref<const std::string&>(), id, typeName)) return nullptr;
+    GameObject* object = r.object(id);
+    if (!object) return nullptr;
+    if (typeName.empty()) return componentOfCppType(*object, wanted);
+    const ComponentType* named = object->scene().types().find(typeName);
+    return named ? componentOfType(*object, *named) : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Vectors, rotations, colours
+
+template <int N>
+void VectorCodec<N>::check(const Json& v, FieldChecker& c) {
+    bool ok = v.is_array() && v.size() == static_cast<std::size_t>(N);
+    if (ok)
+        for (const Json& e : v) ok = ok && e.is_number();
+    if (!ok) c.error("expected a list of " + std::to_string(N) + " numbers, got " + v.dump());
+}
+
+template <int N>
+void VectorCodec<N>::read(const Json& v, float* out) {
+    for (int i = 0; i < N; ++i) out[i] = v[static_cast<std::size_t>(i)].get<float>();
+}
+
+template <int N>
+Json VectorCodec<N>::write(const float* v) {
+    Json out = Json::array();
+    for (int i = 0; i < N; ++i) out.push_back(v[i]);
+    return out;
+}
+
+template struct VectorCodec<2>;
+template struct VectorCodec<3>;
+template struct VectorCodec<4>;
+
+void FieldCodec<Quat>::read(const Json& v, Quat& out, const FieldReader&) {
+    Vec3 degrees;
+    VectorCodec<3>::read(v, &degrees.x);
+    out = quatFromEuler(degrees);
+}
+
+Json FieldCodec<Quat>::write(const Quat& v) {
+    const Vec3 degrees = eulerFromQuat(v);
+    return VectorCodec<3>::write(&degrees.x);
+}
+
+namespace {
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// Parses "#rrggbb" or "#rrggbbaa"; false when malformed.
+bool parseHexColor(std::string_view text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text.front() != '#') return false;
+    float channels[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        const int hi = hexDigit(text[1 + i * 2]);
+        const int lo = hexDigit(text[2 + i * 2]);
+        if (hi < 0 || lo < 0) return false;
+        channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+}  // namespace
+
+void FieldCodec<Color>::check(const Json& v, FieldChecker& c) {
+    if (v.is_string()) {
+        Color ignored;
+        if (!parseHexColor(v.get_ref<const std::string&>(), ignored))
+            c.error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + v.dump());
+        return;
+    }
+    bool ok = v.is_array() && (v.size() == 3 || v.size() == 4);
+    if (ok)
+        for (const Json& e : v) ok = ok && e.is_number() && e.get<double>() >= 0.0 && e.get<double>() <= 1.0;
+    if (!ok) c.error("expected a colour [r, g, b] or [r, g, b, a] with channels in 0..1, got " + v.dump());
+}
+
+void FieldCodec<Color>::read(const Json& v, Color& out, const FieldReader&) {
+    if (v.is_string()) {
+        parseHexColor(v.get_ref<const std::string&>(), out);
+        return;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
+}
+
+Json FieldCodec<Color>::write(const Color& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
+
+// ---------------------------------------------------------------------------
+// Object, transform and component references
+
+void FieldCodec<Ref<GameObject>>::check(const Json& v, FieldChecker& c) {
+    if (v.is_null()) return;
+    checkObjectId(v, c, true);
+}
+
+void FieldCodec<Ref<GameObject>>::read(const Json& v, Ref<GameObject>& out, const FieldReader& r) {
+    out.reset();
+    if (!v.is_string()) return;
+    const std::string& text = v.get_ref<const std::string&>();
+    std::string_view id, type, name;
+    if (parseTemplateName(text, name))
+        out = Ref<GameObject>(r.templateRoot(name));
+    else if (parseReference(text, id, type))
+        out = Ref<GameObject>(r.object(id));
+}
+
+void FieldCodec<Ref<GameObject>>::copy(const Ref<GameObject>& from, Ref<GameObject>& to, const FieldRemap& m) {
+    GameObject* original = from.get();
+    to = Ref<GameObject>(original ? m.map(original) : nullptr);
+}
+
+Json FieldCodec<Ref<GameObject>>::write(const Ref<GameObject>& v) {
+    GameObject* object = v.get();
+    return object ? Json(objectRefText(object)) : Json(nullptr);
+}
+
+void FieldCodec<Ref<Transform>>::read(const Json& v, Ref<Transform>& out, const FieldReader& r) {
+    Ref<GameObject> object;
+    FieldCodec<Ref<GameObject>>::read(v, object, r);
+    out = refTo<Transform>(object ? &object->transform() : nullptr);
+}
+
+void FieldCodec<Ref<Transform>>::copy(const Ref<Transform>& from, Ref<Transform>& to, const FieldRemap& m) {
+    Transform* original = from.get();
+    GameObject* mapped = original ? m.map(&original->gameObject()) : nullptr;
+    to = refTo<Transform>(mapped ? &mapped->transform() : nullptr);
+}
+
+Json FieldCodec<Ref<Transform>>::write(const Ref<Transform>& v) {
+    Transform* t = v.get();
+    return t ? Json(objectRefText(&t->gameObject())) : Json(nullptr);
+}
+
+void ComponentRefCodec::check(const Json& v, FieldChecker& c, const std::type_index& type) {
+    if (v.is_null()) return;
+    checkComponentRef(v, c, type);
+}
+
+Component* ComponentRefCodec::read(const Json& v, const FieldReader& r, const std::type_index& type) {
+    return readComponentRef(v, r, type);
+}
+
+Json ComponentRefCodec::write(const Component* v) {
+    if (!v) return nullptr;
+    return objectRefText(&v->gameObject()) + ":" + std::string(v->typeName());
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+namespace {
+const FieldInfo* findField(const std::vector<FieldInfo>& fields, std::string_view name) {
+    for (const FieldInfo& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+}  // namespace
+
+void RecordCodec::check(const Json& v, FieldChecker& c, const std::vector<FieldInfo>& fields, const char* recordName) {
+    if (!v.is_object()) {
+        c.error("expected a record {...} of " + readableTypeName(recordName) + ", got " + v.dump());
+        return;
+    }
+    for (const auto& [key, value] : v.items()) {
+        c.push(key);
+        if (const FieldInfo* f = findField(fields, key))
+            f->check(value, c);
+        else
+            c.error("unknown field " + inQuotes(key) + " of record " + readableTypeName(recordName));
+        c.pop();
+    }
+}
+
+void RecordCodec::read(const Json& v, void* out, const FieldReader& r, const std::vector<FieldInfo>& fields) {
+    if (!v.is_object()) return;
+    for (const auto& [key, value] : v.items())
+        if (const FieldInfo* f = findField(fields, key)) f->read(out, value, r);
+}
+
+void RecordCodec::copy(const void* from, void* to, const FieldRemap& m, const std::vector<FieldInfo>& fields) {
+    for (const FieldInfo& f : fields) f.copy(from, to, m);
+}
+
+Json RecordCodec::write(const void* v, const std::vector<FieldInfo>& fields) {
+    Json out = Json::object();
+    for (const FieldInfo& f : fields) out[f.name] = f.write(v);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Types and the registry
+
+const char* argKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "none";
+        case ArgKind::Int: return "int";
+        case ArgKind::Float: return "float";
+        case ArgKind::Bool: return "bool";
+        case ArgKind::String: return "string";
+        case ArgKind::Object: return "object";
+        case ArgKind::Transform: return "transform";
+        case ArgKind::Component: return "component";
+    }
+    return "unknown";
+}
+
+const FieldInfo* ComponentType::field(std::string_view fieldName) const {
+    return findField(fields, fieldName);
+}
+
+const OpInfo* ComponentType::op(std::string_view opName) const {
+    for (const OpInfo& o : ops)
+        if (o.name == opName) return &o;
+    return nullptr;
+}
+
+bool ComponentType::isA(const std::type_index& type) const {
+    if (type == cppType || type == std::type_index(typeid(Component))) return true;
+    for (const std::type_index& base : bases)
+        if (base == type) return true;
+    return false;
+}
+
+ComponentTypes::ComponentTypes() {
+    objectOps_.push_back(OpInfo{"SetActive", ArgKind::Bool, typeid(void), [](void* target, const ArgValue& arg) {
+                                    static_cast<GameObject*>(target)->setActive(std::get<bool>(arg));
+                                }});
+}
+
+ComponentType& ComponentTypes::insert(std::unique_ptr<ComponentType> type) {
+    if (type->name.empty()) throw std::logic_error("a component type needs a name");
+    if (byName_.count(type->name)) throw std::logic_error("component type \"" + type->name + "\" is registered twice");
+    if (byType_.count(type->cppType))
+        throw std::logic_error("component type \"" + type->name + "\" is already registered as \"" +
+                               byType_.at(type->cppType)->name + "\"");
+    ComponentType& ref = *type;
+    byType_.emplace(ref.cppType, &ref);
+    byName_.emplace(ref.name, std::move(type));
+    return ref;
+}
+
+const ComponentType* ComponentTypes::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* ComponentTypes::find(const std::type_index& type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const OpInfo* ComponentTypes::objectOp(std::string_view name) const {
+    for (const OpInfo& o : objectOps_)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+std::vector<const ComponentType*> ComponentTypes::all() const {
+    std::vector<const ComponentType*> out;
+    out.reserve(byName_.size());
+    for (const auto& [name, type] : byName_) out.push_back(type.get());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Scene events
+
+void SceneEvent::invoke() const {
+    // Index loops: a call may add bindings or listeners; those run from the next invoke on.
+    const std::size_t bindingCount = bindings.size();
+    for (std::size_t i = 0; i < bindingCount && i < bindings.size(); ++i) {
+        const EventBinding b = bindings[i];
+        if (!b.op || !b.op->call) continue;
+        if (b.component.unset()) {
+            if (GameObject* object = b.object.get()) b.op->call(object, b.arg);
+            continue;
+        }
+        Component* c = b.component.get();
+        if (!c || c->destroyRequested() || !c->type()) continue;
+        b.op->call(c->type()->self(*c), b.arg);
+    }
+    const std::size_t listenerCount = listeners_.size();
+    for (std::size_t i = 0; i < listenerCount && i < listeners_.size(); ++i) {
+        const std::function<void()> listener = listeners_[i];
+        listener();
+    }
+}
+
+namespace {
+
+// The parts of one checked binding entry that reading needs again.
+struct BindingTarget {
+    std::string_view id;
+    std::string_view typeName;
+};
+
+void checkArg(const Json* arg, const OpInfo& op, FieldChecker& c) {
+    const std::string opName = inQuotes(op.name);
+    if (op.arg == ArgKind::None) {
+        if (arg && !arg->is_null()) {
+            c.push("arg");
+            c.error("operation " + opName + " takes no argument, got " + arg->dump());
+            c.pop();
+        }
+        return;
+    }
+    if (!arg || arg->is_null()) {
+        c.error("operation " + opName + " needs an argument of kind " + argKindName(op.arg));
+        return;
+    }
+    c.push("arg");
+    const auto wrongKind = [&] {
+        c.error("operation " + opName + " takes an argument of kind " + argKindName(op.arg) + ", got " + arg->dump());
+    };
+    switch (op.arg) {
+        case ArgKind::None: break;
+        case ArgKind::Int:
+            if (!ScalarCodecs::isInt(*arg)) wrongKind();
+            break;
+        case ArgKind::Float:
+            if (!arg->is_number()) wrongKind();
+            break;
+        case ArgKind::Bool:
+            if (!arg->is_boolean()) wrongKind();
+            break;
+        case ArgKind::String:
+            if (!arg->is_string()) wrongKind();
+            break;
+        case ArgKind::Object:
+        case ArgKind::Transform: {
+            std::string_view id, type;
+            if (!arg->is_string() || !parseReference(arg->get_ref<const std::string&>(), id, type) || !type.empty())
+                wrongKind();
+            else
+                checkObjectId(*arg, c, false);
+            break;
+        }
+        case ArgKind::Component:
+            checkComponentRef(*arg, c, op.argComponent);
+            break;
+    }
+    c.pop();
+}
+
+// The operation a binding names on its target, or null.
+const OpInfo* findOp(const ComponentTypes& types, std::string_view typeName, std::string_view opName) {
+    if (!typeName.empty())
+        if (const ComponentType* t = types.find(typeName))
+            if (const OpInfo* op = t->op(opName)) return op;
+    return types.objectOp(opName);
+}
+
+}  // namespace
+
+void FieldCodec<SceneEvent>::check(const Json& v, FieldChecker& c) {
+    if (v.is_null()) return;
+    if (!v.is_array()) {
+        c.error("expected a list of bindings [{\"target\", \"op\", \"arg\"}, ...], got " + v.dump());
+        return;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& entry = v[i];
+        c.push("[" + std::to_string(i) + "]");
+        if (!entry.is_object()) {
+            c.error("expected a binding {\"target\": \"@id[:Type]\", \"op\": \"Name\", \"arg\": value}, got " +
+                    entry.dump());
+            c.pop();
+            continue;
+        }
+        bool shapeOk = true;
+        for (const auto& [key, value] : entry.items()) {
+            if (key == "target" || key == "op" || key == "arg") continue;
+            c.push(key);
+            c.error("unknown binding key " + inQuotes(key) + " (a binding has target, op and arg)");
+            c.pop();
+        }
+        // Target.
+        BindingTarget target;
+        const auto t = entry.find("target");
+        c.push("target");
+        if (t == entry.end() || !t->is_string()) {
+            c.error("expected a target \"@id\" or \"@id:Type\", got " + (t == entry.end() ? "nothing" : t->dump()));
+            shapeOk = false;
+        } else if (!parseReference(t->get_ref<const std::string&>(), target.id, target.typeName)) {
+            c.error("expected a target \"@id\" or \"@id:Type\", got " + t->dump());
+            shapeOk = false;
+        } else if (!c.hasObject(target.id)) {
+            c.error("no object with id " + inQuotes(target.id));
+            shapeOk = false;
+        } else if (!target.typeName.empty()) {
+            const ComponentType* type = c.types().find(target.typeName);
+            if (!type) {
+                c.error("unknown component type " + inQuotes(target.typeName));
+                shapeOk = false;
+            } else if (!c.hasComponent(target.id, type->cppType, type->name)) {
+                c.error("object " + inQuotes(target.id) + " has no " + type->name + " component");
+                shapeOk = false;
+            }
+        }
+        c.pop();
+        // Operation.
+        const auto o = entry.find("op");
+        c.push("op");
+        const OpInfo* op = nullptr;
+        if (o == entry.end() || !o->is_string()) {
+            c.error("expected an operation name, got " + (o == entry.end() ? "nothing" : o->dump()));
+        } else if (shapeOk) {
+            const std::string& opName = o->get_ref<const std::string&>();
+            op = findOp(c.types(), target.typeName, opName);
+            if (!op)
+                c.error("unknown operation " + inQuotes(opName) + " on " +
+                        (target.typeName.empty() ? "object " + inQuotes(target.id) : std::string(target.typeName)));
+        }
+        c.pop();
+        if (op) {
+            const auto a = entry.find("arg");
+            checkArg(a == entry.end() ? nullptr : &*a, *op, c);
+        }
+        c.pop();
+    }
+}
+
+void FieldCodec<SceneEvent>::read(const Json& v, SceneEvent& out, const FieldReader& r) {
+    out.bindings.clear();
+    if (!v.is_array()) return;
+    for (const Json& entry : v) {
+        std::string_view id, typeName;
+        if (!entry.is_object() || !entry.contains("target") || !entry.contains("op")) continue;
+        if (!parseReference(entry["target"].get_ref<const std::string&>(), id, typeName)) continue;
+        GameObject* object = r.object(id);
+        if (!object) continue;
+        const ComponentTypes& types = object->scene().types();
+        const std::string& opName = entry["op"].get_ref<const std::string&>();
+        EventBinding binding;
+        binding.object = Ref<GameObject>(object);
+        const ComponentType* type = typeName.empty() ? nullptr : types.find(typeName);
+        if (type && type->op(opName)) {
+            binding.op = type->op(opName);
+            binding.component = Ref<Component>(componentOfType(*object, *type));
+        } else {
+            binding.op = types.objectOp(opName);
+        }
+        if (!binding.op) continue;
+        const auto a = entry.find("arg");
+        if (a != entry.end() && !a->is_null()) {
+            switch (binding.op->arg) {
+                case ArgKind::None: break;
+                case ArgKind::Int: binding.arg = static_cast<int>(a->get<double>()); break;
+                case ArgKind::Float: binding.arg = a->get<float>(); break;
+                case ArgKind::Bool: binding.arg = a->get<bool>(); break;
+                case ArgKind::String: binding.arg = a->get<std::string>(); break;
+                case ArgKind::Object:
+                case ArgKind::Transform: {
+                    Ref<GameObject> target;
+                    FieldCodec<Ref<GameObject>>::read(*a, target, r);
+                    binding.arg = target;
+                    break;
+                }
+                case ArgKind::Component:
+                    binding.arg = Ref<Component>(readComponentRef(*a, r, binding.op->argComponent));
+                    break;
+            }
+        }
+        out.bindings.push_back(std::move(binding));
+    }
+}
+
+void FieldCodec<SceneEvent>::copy(const SceneEvent& from, SceneEvent& to, const FieldRemap& m) {
+    to.bindings.clear();
+    to.bindings.reserve(from.bindings.size());
+    for (const EventBinding& b : from.bindings) {
+        EventBinding copy;
+        copy.op = b.op;
+        if (GameObject* object = b.object.get()) copy.object = Ref<GameObject>(m.map(object));
+        if (Component* c = b.component.get()) copy.component = Ref<Component>(m.map(c));
+        if (const auto* object = std::get_if<Ref<GameObject>>(&b.arg)) {
+            GameObject* original = object->get();
+            copy.arg = Ref<GameObject>(original ? m.map(original) : nullptr);
+        } else if (const auto* component = std::get_if<Ref<Component>>(&b.arg)) {
+            Component* original = component->get();
+            copy.arg = Ref<Component>(original ? m.map(original) : nullptr);
+        } else {
+            copy.arg = b.arg;
+        }
+        to.bindings.push_back(std::move(copy));
+    }
+}
+
+Json FieldCodec<SceneEvent>::write(const SceneEvent& v) {
+    Json out = Json::array();
+    for (const EventBinding& b : v.bindings) {
+        Json entry = Json::object();
+        if (Component* c = b.component.get())
+            entry["target"] = ComponentRefCodec::write(c);
+        else
+            entry["target"] = objectRefText(b.object.get());
+        entry["op"] = b.op ? b.op->name : std::string();
+        std::visit(
+            [&entry](const auto& value) {
+                using V = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<V, std::monostate>) {
+                } else if constexpr (std::is_same_v<V, Ref<GameObject>>) {
+                    entry["arg"] = objectRefText(value.get());
+                } else if constexpr (std::is_same_v<V, Ref<Component>>) {
+                    entry["arg"] = ComponentRefCodec::write(value.get());
+                } else {
+                    entry["arg"] = value;
+                }
+            },
+            b.arg);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+}  // namespace railhop
