@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/scene.h"
 
@@ -21,6 +22,8 @@ struct RunOptions {
     std::string tracePath;
     /// Input script to replay (JSON lines); empty: none.
     std::string inputScriptPath;
+    /// Print debug log lines on stderr too.
+    bool logToStderr = false;
     /// Screen size in pixels that the cameras and the canvas lay out for.
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -28,12 +31,20 @@ struct RunOptions {
 
 class Runtime {
 public:
+    enum class Mode {
+        Play,       ///< the scene with every service, the save store and the trace
+        ToolsOnly,  ///< the component types and paths only (validation); no store is opened
+    };
     /// Builds the scene and its services; throws std::runtime_error with a clear message on bad options.
-    explicit Runtime(const RunOptions& options);
+    explicit Runtime(const RunOptions& options, Mode mode = Mode::Play);
     ~Runtime();
 
     Scene& scene() { return *scene_; }
+    const ComponentTypes& types() const { return *types_; }
     const RunOptions& options() const { return options_; }
+    std::string templatesDir() const { return options_.assetsDir + "/templates"; }
+    /// The save folder in use (the option, or the platform default).
+    const std::string& saveDir() const { return saveDir_; }
 
     /// Loads build index `index` now.
     void loadBuildIndex(int index);
@@ -42,6 +53,8 @@ public:
 
 private:
     RunOptions options_;
+    std::string saveDir_;
+    std::vector<std::string> buildList_;
     std::unique_ptr<ComponentTypes> types_;
     std::unique_ptr<Scene> scene_;
 };

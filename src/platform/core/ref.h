@@ -8,6 +8,13 @@
 
 namespace railhop {
 
+/// The liveness token of a target: its own weak self. Objects with no ownership of their own
+/// (a transform lives inside its scene object) provide an overload.
+template <class T>
+std::weak_ptr<const void> aliveTokenOf(T* target) {
+    return target->weak_from_this();
+}
+
 template <class T>
 class Ref {
 public:
@@ -15,7 +22,7 @@ public:
     Ref(std::nullptr_t) {}
     /// `target` must be owned by a scene (or be null).
     Ref(T* target) : ptr_(target) {
-        if (target) alive_ = target->weak_from_this();
+        if (target) alive_ = aliveTokenOf(target);
     }
     template <class U>
         requires std::is_convertible_v<U*, T*>

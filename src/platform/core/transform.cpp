@@ -138,4 +138,8 @@ std::uint64_t Transform::version() const {
     return v;
 }
 
+std::weak_ptr<const void> aliveTokenOf(Transform* transform) {
+    return transform->gameObject().weak_from_this();
+}
+
 }  // namespace railhop

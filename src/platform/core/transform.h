@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 #include "platform/core/math.h"
 
 namespace railhop {
@@ -91,5 +93,8 @@ private:
     std::vector<Transform*> children_;
     std::uint64_t ownVersion_ = 0;
 };
+
+/// A transform lives exactly as long as its scene object.
+std::weak_ptr<const void> aliveTokenOf(Transform* transform);
 
 }  // namespace railhop

@@ -1,0 +1,62 @@
+#include "app/headless_runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "flow/progress_keys.h"
+#include "platform/prefs/pref_store.h"
+
+namespace railhop {
+
+nlohmann::ordered_json stateSnapshot(Runtime& runtime) {
+    Scene& scene = runtime.scene();
+    nlohmann::ordered_json state;
+    state["scene"] = {{"index", scene.buildIndex()}, {"name", scene.sceneName()}};
+    state["frame"] = scene.time().frameCount();
+    state["time"] = scene.time().time();
+    state["real"] = scene.time().unscaledTime();
+    state["timeScale"] = scene.time().timeScale();
+    // Every stored key, and the game's own keys as null while they are absent.
+    nlohmann::ordered_json progress = nlohmann::ordered_json::object();
+    if (auto* prefs = scene.findService<PrefStore>()) {
+        for (const SavedKey& key : savedKeys()) progress[std::string(key.key)] = nullptr;
+        for (const PrefEntry& entry : prefs->entries()) {
+            if (entry.type() == PrefType::Int)
+                progress[entry.key] = std::get<int>(entry.value);
+            else
+                progress[entry.key] = std::get<float>(entry.value);
+        }
+    }
+    state["progress"] = progress;
+    return state;
+}
+
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& err) {
+    Scene& scene = runtime.scene();
+    try {
+        if (!options.scenePath.empty())
+            runtime.loadSceneFile(options.scenePath);
+        else
+            runtime.loadBuildIndex(options.level.value_or(0));
+
+        const auto frames = static_cast<long long>(std::llround(options.seconds / options.dt));
+        for (long long i = 0; i < frames && !scene.quitRequested(); ++i) scene.step(options.dt);
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+    if (auto* prefs = scene.findService<PrefStore>()) prefs->sync();
+
+    if (!options.statePath.empty()) {
+        std::ofstream out(options.statePath, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            err << "cannot write state file " << options.statePath << '\n';
+            return 1;
+        }
+        out << stateSnapshot(runtime).dump(2) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace railhop

@@ -1,0 +1,95 @@
+#include "app/runtime.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/sample_components.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/scene_io/scene_file.h"
+
+namespace railhop {
+namespace {
+
+/// Reads build.json: {"scenes": ["scenes/a.json", ...]}; paths relative to the assets folder.
+std::vector<std::string> readBuildList(const std::string& assetsDir) {
+    const std::string path = assetsDir + "/build.json";
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read the build list " + path);
+    Json doc;
+    try {
+        doc = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw std::runtime_error(path + ": expected {\"scenes\": [\"scenes/NAME.json\", ...]}");
+    std::vector<std::string> list;
+    for (const auto& entry : doc["scenes"]) {
+        if (!entry.is_string()) throw std::runtime_error(path + ": every scene entry must be a path string");
+        list.push_back(assetsDir + "/" + entry.get<std::string>());
+    }
+    return list;
+}
+
+void registerTypes(ComponentTypes& types) {
+    registerSampleTypes(types);
+}
+
+}  // namespace
+
+Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
+    types_ = std::make_unique<ComponentTypes>();
+    registerTypes(*types_);
+    scene_ = std::make_unique<Scene>(*types_, options_.seed);
+    if (mode == Mode::ToolsOnly) return;
+
+    Scene& scene = *scene_;
+    if (!options_.tracePath.empty()) scene.trace().addSink(std::make_shared<TraceFileSink>(options_.tracePath));
+    if (options_.logToStderr) scene.log().addSink([](std::string_view line) { std::cerr << line << '\n'; });
+
+    saveDir_ = options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir;
+    // Services run in the order they are added: input first, then physics, tweens, cameras.
+    if (saveDir_.empty())
+        scene.addService(PrefStore::inMemory(std::cerr));
+    else
+        scene.addService(PrefStore::open(saveDir_, std::cerr));
+
+    buildList_ = readBuildList(options_.assetsDir);
+    scene.setBuildList(buildList_);
+    const std::string templates = templatesDir();
+    scene.setSceneLoader([this, templates](Scene& s, int index) {
+        return railhop::loadSceneFile(s, buildList_.at(static_cast<std::size_t>(index)), templates);
+    });
+}
+
+Runtime::~Runtime() {
+    if (scene_)
+        if (auto* prefs = scene_->findService<PrefStore>()) prefs->sync();
+    scene_.reset();
+}
+
+void Runtime::loadBuildIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(buildList_.size()))
+        throw std::runtime_error("no scene with build index " + std::to_string(index) + " (the build list has " +
+                                 std::to_string(buildList_.size()) + ")");
+    scene_->loadScene(index);
+}
+
+void Runtime::loadSceneFile(const std::string& path) {
+    // A file outside the build list joins it, so that reloading the active scene works for it too.
+    std::error_code ec;
+    const auto wanted = std::filesystem::weakly_canonical(path, ec);
+    for (std::size_t i = 0; i < buildList_.size(); ++i) {
+        if (std::filesystem::weakly_canonical(buildList_[i], ec) == wanted) {
+            scene_->loadScene(static_cast<int>(i));
+            return;
+        }
+    }
+    buildList_.push_back(path);
+    scene_->setBuildList(buildList_);
+    scene_->loadScene(static_cast<int>(buildList_.size() - 1));
+}
+
+}  // namespace railhop

@@ -1,0 +1,120 @@
+#include "core_fixture.h"
+
+namespace railhop::testing {
+namespace {
+
+struct Part : Component {
+    int count = 0;
+    Ref<GameObject> target;  // may point inside or outside the copied tree
+    Ref<Part> buddy;
+    std::vector<Ref<Transform>> pivots;
+    int awakes = 0;
+    void awake() override {
+        ++awakes;
+        awakeSawCount = count;
+    }
+    int awakeSawCount = -1;
+    static void describe(TypeBuilder<Part>& t) {
+        t.field("count", &Part::count);
+        t.field("target", &Part::target);
+        t.field("buddy", &Part::buddy);
+        t.field("pivots", &Part::pivots);
+    }
+};
+
+class CopyAndLoad : public CoreTest {
+protected:
+    CopyAndLoad() { types.add<Part>("Part"); }
+};
+
+TEST_F(CopyAndLoad, CopiesRemapReferencesInsideTheTreeAndKeepOutsideOnes) {
+    auto& outside = scene.createObject("outside");
+    auto& root = scene.createObject("coach");
+    auto& seat = scene.createObject("seat", &root);
+    seat.transform().setLocalPosition({0, 1, 2});
+    auto& rootPart = root.addComponent<Part>();
+    auto& seatPart = seat.addComponent<Part>();
+    rootPart.count = 7;
+    rootPart.target = &seat;
+    rootPart.buddy = &seatPart;
+    rootPart.pivots = {&seat.transform(), &outside.transform()};
+    seatPart.target = &outside;
+
+    GameObject& copy = scene.instantiate(root, Vec3{5, 0, 0}, quatFromEuler({0, 90, 0}));
+    auto* copyPart = copy.getComponent<Part>();
+    ASSERT_NE(copyPart, nullptr);
+    GameObject* copySeat = &copy.transform().child(0)->gameObject();
+    EXPECT_NE(copySeat, &seat);
+    EXPECT_EQ(copyPart->count, 7);
+    EXPECT_EQ(copyPart->awakeSawCount, 7) << "fields are copied before the copy wakes";
+    EXPECT_EQ(copyPart->target.get(), copySeat);
+    EXPECT_EQ(copyPart->buddy.get(), copySeat->getComponent<Part>());
+    ASSERT_EQ(copyPart->pivots.size(), 2u);
+    EXPECT_EQ(copyPart->pivots[0].get(), &copySeat->transform());
+    EXPECT_EQ(copyPart->pivots[1].get(), &outside.transform());
+    EXPECT_EQ(copySeat->getComponent<Part>()->target.get(), &outside);
+    EXPECT_NEAR(copySeat->transform().position().x, 7.0f, 1e-4f);
+
+    auto& parent = scene.createObject("engine");
+    parent.transform().setPosition({0, 0, 10});
+    GameObject& under = scene.instantiate(root, &parent.transform());
+    EXPECT_EQ(under.transform().parent(), &parent.transform());
+    EXPECT_NEAR(under.transform().position().z, 10.0f, 1e-4f);
+}
+
+TEST_F(CopyAndLoad, TemplatesNeverRunAndTheirCopiesDo) {
+    auto& tpl = scene.createTemplateObject("puff");
+    auto c = std::make_shared<Recorder>();
+    c->journal = &journal;
+    c->label = "tpl";
+    scene.attachComponent(tpl, c, nullptr);
+    frames(2);
+    EXPECT_TRUE(journal.empty());
+    tpl.getComponent<Recorder>();
+    auto& part = tpl.addComponent<Part>();
+    part.count = 3;
+    scene.registerTemplate("puff", tpl);
+    ASSERT_EQ(scene.findTemplate("puff"), &tpl);
+    EXPECT_EQ(part.awakes, 0);
+    EXPECT_THROW(scene.instantiate(tpl, Vec3{}, Quat(1, 0, 0, 0)), std::logic_error) << "unregistered Recorder";
+}
+
+TEST_F(CopyAndLoad, ALoadReplacesTheSceneButKeepsSurvivors) {
+    std::vector<int> loads;
+    scene.setBuildList({"loader", "level1"});
+    scene.setSceneLoader([&](Scene& s, int index) {
+        loads.push_back(index);
+        auto& o = s.createObject("content" + std::to_string(index));
+        auto rec = std::make_shared<Recorder>();
+        rec->journal = &journal;
+        rec->label = o.name();
+        s.attachComponent(o, rec, nullptr);
+        return LoadedScene{"scene" + std::to_string(index), {}};
+    });
+    scene.loadScene(0);
+    auto& keeper = scene.createObject("splash");
+    recorder(keeper, "splash");
+    scene.dontDestroyOnLoad(keeper);
+    frames(1);
+
+    struct LoadNext : Component {
+        void update() override {
+            if (scene().time().frameCount() == 2) scene().loadScene(1);
+        }
+    };
+    scene.createObject("button").addComponent<LoadNext>();
+    frames(1);
+    EXPECT_EQ(scene.buildIndex(), 1);
+    EXPECT_EQ(scene.sceneName(), "scene1");
+    EXPECT_EQ(scene.find("content0"), nullptr);
+    EXPECT_EQ(scene.find("button"), nullptr);
+    EXPECT_NE(scene.find("splash"), nullptr);
+    EXPECT_NE(scene.find("content1"), nullptr);
+    EXPECT_EQ(calls("destroy"), std::vector<std::string>{"content0.destroy"});
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "splash.start"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "splash.awake"), 1);
+    EXPECT_THROW(scene.loadScene(5), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace railhop::testing
