@@ -1,0 +1,172 @@
+#include "platform/camera/camera_director.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/time/clock.h"
+
+namespace railhop {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Ease>, 19> kEaseNames{{
+    {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
+    {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},       {"OutSine", Ease::OutSine},
+    {"InOutSine", Ease::InOutSine}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo}, {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack}, {"OutElastic", Ease::OutElastic}, {"OutBounce", Ease::OutBounce},
+    {"Flash", Ease::Flash},
+}};
+
+}  // namespace
+
+bool easeFromName(std::string_view name, Ease& out) {
+    for (const auto& [n, e] : kEaseNames)
+        if (n == name) {
+            out = e;
+            return true;
+        }
+    return false;
+}
+
+CameraBlend CameraBlend::fromSettings(const Json& settings) {
+    CameraBlend blend;
+    if (!settings.is_object()) return blend;
+    const auto camera = settings.find("camera");
+    if (camera == settings.end() || camera->is_null()) return blend;
+    if (!camera->is_object()) throw std::invalid_argument("settings.camera: expected an object, got " + camera->dump());
+    if (const auto time = camera->find("blendTime"); time != camera->end()) {
+        if (!time->is_number() || time->get<double>() < 0.0)
+            throw std::invalid_argument("settings.camera.blendTime: expected seconds >= 0, got " + time->dump());
+        blend.time = time->get<double>();
+    }
+    if (const auto ease = camera->find("blendEase"); ease != camera->end()) {
+        if (!ease->is_string() || !easeFromName(ease->get<std::string>(), blend.ease))
+            throw std::invalid_argument("settings.camera.blendEase: expected an ease name such as \"InOutSine\", got " +
+                                        ease->dump());
+    }
+    return blend;
+}
+
+// ---------------------------------------------------------------------------
+
+void CameraDirector::setScreenSize(int width, int height) {
+    screenWidth_ = std::max(width, 1);
+    screenHeight_ = std::max(height, 1);
+    for (Camera* c : mains_) c->setScreenSize(screenWidth_, screenHeight_);
+}
+
+Camera* CameraDirector::mainCamera() const {
+    for (Camera* c : mains_)
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+VirtualCamera* CameraDirector::wantedCamera() const {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* c : cameras_) {
+        if (!c->canBeLive()) continue;
+        if (!best || c->priority_ > best->priority_ ||
+            (c->priority_ == best->priority_ && c->writeStamp_ > best->writeStamp_))
+            best = c;
+    }
+    return best;
+}
+
+float CameraDirector::blendProgress() const {
+    if (!blending_ || blend_.time <= 0.0) return 1.0f;
+    return evaluateEase(blend_.ease, static_cast<float>(blendElapsed_ / blend_.time));
+}
+
+void CameraDirector::evaluate(Scene& scene) {
+    Camera* main = mainCamera();
+    VirtualCamera* wanted = wantedCamera();
+    VirtualCamera* previous = live_.get();
+    const bool changed = wanted != previous || (!wanted && !live_.unset());
+
+    if (changed) {
+        live_ = Ref<VirtualCamera>(wanted);
+        blendElapsed_ = 0.0;
+        // A blend needs a pose to start from: the first live camera of a scene is a cut.
+        blending_ = wanted && main && drivenOnce_ && blend_.time > 0.0;
+        if (blending_) {
+            fromPosition_ = main->transform().position();
+            fromRotation_ = main->transform().rotation();
+            fromFieldOfView_ = main->fieldOfView;
+        }
+    } else if (blending_) {
+        blendElapsed_ += scene.time().deltaTime();
+    }
+
+    if (main && wanted) {
+        if (blending_ && blendElapsed_ + kTimeEpsilon >= blend_.time) blending_ = false;
+        place(*main, *wanted, blending_ ? blendProgress() : 1.0f);
+        drivenOnce_ = true;
+    } else if (!wanted) {
+        blending_ = false;
+    }
+
+    if (changed && liveChanged_) liveChanged_(previous, wanted);
+}
+
+void CameraDirector::place(Camera& main, const VirtualCamera& target, float progress) {
+    const Transform& t = target.transform();
+    if (progress >= 1.0f && !blending_) {
+        // The end of a blend (or a cut) lands on the target exactly.
+        main.transform().setPositionAndRotation(t.position(), t.rotation());
+        if (target.fieldOfView > 0.0f) main.fieldOfView = target.fieldOfView;
+        return;
+    }
+    const Vec3 position = fromPosition_ + (t.position() - fromPosition_) * progress;
+    const Quat rotation = slerpUnclamped(fromRotation_, t.rotation(), progress);
+    main.transform().setPositionAndRotation(position, rotation);
+    if (target.fieldOfView > 0.0f)
+        main.fieldOfView = fromFieldOfView_ + (target.fieldOfView - fromFieldOfView_) * progress;
+}
+
+void CameraDirector::onSceneLoaded(Scene&, const Json& settings) {
+    blend_ = CameraBlend::fromSettings(settings);
+    live_.reset();
+    drivenOnce_ = false;
+    blending_ = false;
+}
+
+void CameraDirector::onSceneUnloading(Scene&) {
+    live_.reset();
+    drivenOnce_ = false;
+    blending_ = false;
+}
+
+// ---------------------------------------------------------------------------
+
+void CameraDirector::registerCamera(VirtualCamera& camera) {
+    camera.director_ = this;
+    camera.writeStamp_ = nextWriteStamp();
+    cameras_.push_back(&camera);
+}
+
+void CameraDirector::unregisterCamera(VirtualCamera& camera) {
+    std::erase(cameras_, &camera);
+    camera.director_ = nullptr;
+}
+
+void CameraDirector::registerMain(Camera& camera) {
+    camera.director_ = this;
+    camera.setScreenSize(screenWidth_, screenHeight_);
+    mains_.push_back(&camera);
+}
+
+void CameraDirector::unregisterMain(Camera& camera) {
+    std::erase(mains_, &camera);
+    camera.director_ = nullptr;
+}
+
+}  // namespace railhop

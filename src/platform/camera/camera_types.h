@@ -1,0 +1,13 @@
+#pragma once
+// Registers the camera components under their scene type names:
+//   "Camera"          the main camera (camera.h)
+//   "VirtualCamera"   a view the director can make live (virtual_camera.h)
+// The director itself is a service, added by the app (camera_director.h).
+#include "platform/core/types.h"
+
+namespace railhop {
+
+/// Adds Camera and VirtualCamera to `types`.
+void registerCameraTypes(ComponentTypes& types);
+
+}  // namespace railhop
