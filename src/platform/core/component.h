@@ -58,8 +58,9 @@ public:
     // Lifecycle hooks.
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    /// Not overriding update() or lateUpdate() costs nothing per frame: the scene stops calling the empty default.
+    virtual void update() { hasUpdate_ = false; }
+    virtual void lateUpdate() { hasLateUpdate_ = false; }
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -100,6 +101,8 @@ private:
     bool started_ = false;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
+    bool hasUpdate_ = true;      // cleared by the default update()
+    bool hasLateUpdate_ = true;  // cleared by the default lateUpdate()
 };
 
 }  // namespace railhop

@@ -65,6 +65,8 @@ Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component>
     object.attach(std::move(component), type);
     if (!object.isTemplate_) {
         order_.push_back(&c);
+        updaters_.push_back(&c);
+        lateUpdaters_.push_back(&c);
         pendingStart_.push_back(&c);
         if (wake) {
             c.awoken_ = true;
@@ -111,11 +113,10 @@ GameObject& Scene::copyTree(GameObject& original, Transform* parent) {
     TreeRemap remap;
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
     std::vector<Component*> created;
-    GameObject* root = nullptr;
     for (GameObject* src : originals) {
-        GameObject* copyParent = src == &original ? nullptr : remap.objects.at(&src->transform().parent()->gameObject());
+        Transform* srcParent = src->transform().parent();
+        GameObject* copyParent = src == &original || !srcParent ? nullptr : remap.objects.at(&srcParent->gameObject());
         GameObject& dst = newObject(src->name_, copyParent, false);
-        if (!root) root = &dst;
         dst.tag_ = src->tag_;
         dst.layer_ = src->layer_;
         dst.activeSelf_ = src->activeSelf_;
@@ -141,15 +142,16 @@ GameObject& Scene::copyTree(GameObject& original, Transform* parent) {
         for (const FieldInfo& f : type->fields) f.copy(src, dst, remap);
     }
     // Everything is in place; now the tree takes its real parent and active state.
-    root->activeInHierarchy_ = true;
-    if (parent) root->transform_.setParent(parent, false);
+    GameObject& top = *remap.objects.at(&original);
+    top.activeInHierarchy_ = true;
+    if (parent) top.transform_.setParent(parent, false);
     for (GameObject* src : originals) {
         GameObject* dst = remap.objects.at(src);
         Transform* p = dst->transform_.parent();
         dst->activeInHierarchy_ = dst->activeSelf_ && (p ? p->gameObject().activeInHierarchy_ : true);
     }
     wake(created);
-    return *root;
+    return top;
 }
 
 GameObject& Scene::instantiate(GameObject& original, const Vec3& position, const Quat& rotation) {
@@ -258,8 +260,7 @@ void Scene::destroyNow(GameObject& object) {
     }
     // Drop ownership last: refs to these objects and components expire here.
     for (GameObject* o : tree) o->destroyed_ = true;
-    std::erase_if(order_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    dropFromLists(true);
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
@@ -273,8 +274,7 @@ void Scene::flushDestroys() {
             destroyComponentNow(*c);
             GameObject& o = *c->object_;
             std::erase(o.components_, c);
-            std::erase(order_, c);
-            std::erase(pendingStart_, c);
+            dropFromLists(true);
             std::erase_if(o.owned_, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
             continue;
         }
@@ -285,8 +285,7 @@ void Scene::flushDestroys() {
     }
     if (any || orderDirty_) {
         orderDirty_ = false;
-        std::erase_if(order_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+        dropFromLists(false);
     }
 }
 
@@ -350,21 +349,13 @@ void Scene::step(double frameSeconds) {
     for (auto& s : services_) s->beforeUpdate(*this);
     runPendingStarts();
 
-    const std::size_t count = order_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->object_->activeInHierarchy_) c->update();
-    }
+    runUpdates(updaters_, false);
 
     routines_.resumeDue();
     timers_.runDue(clock_.time());
     for (auto& s : services_) s->afterTimers(*this);
 
-    const std::size_t lateCount = order_.size();
-    for (std::size_t i = 0; i < lateCount; ++i) {
-        Component* c = order_[i];
-        if (c->started_ && c->enabled_ && !c->destroyRequested_ && c->object_->activeInHierarchy_) c->lateUpdate();
-    }
+    runUpdates(lateUpdaters_, true);
     for (auto& s : services_) s->afterLateUpdate(*this);
 
     if (!delayedDestroys_.empty()) {
@@ -385,6 +376,36 @@ void Scene::step(double frameSeconds) {
     flushDestroys();
     if (pendingLoad_ >= 0) performLoad(pendingLoad_);
     inFrame_ = false;
+}
+
+void Scene::runUpdates(std::vector<Component*>& list, bool late) {
+    // Components created during the pass wait for their start and the next frame.
+    const std::size_t count = list.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || c->destroyRequested_ || !c->object_->activeInHierarchy_) continue;
+        if (late) {
+            c->lateUpdate();
+            dropped |= !c->hasLateUpdate_;
+        } else {
+            c->update();
+            dropped |= !c->hasUpdate_;
+        }
+    }
+    if (dropped) orderDirty_ = true;
+}
+
+void Scene::dropFromLists(bool onlyDestroyed) {
+    std::erase_if(order_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    if (onlyDestroyed) {
+        std::erase_if(updaters_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(lateUpdaters_, [](Component* c) { return c->destroyed_; });
+    } else {
+        std::erase_if(updaters_, [](Component* c) { return c->destroyed_ || !c->hasUpdate_; });
+        std::erase_if(lateUpdaters_, [](Component* c) { return c->destroyed_ || !c->hasLateUpdate_; });
+    }
 }
 
 void Scene::setPaused(bool paused) {

@@ -138,6 +138,8 @@ private:
     void destroyComponentNow(Component& c);
     void performLoad(int index);
     void stopOwned(Component& c);
+    void runUpdates(std::vector<Component*>& list, bool late);
+    void dropFromLists(bool onlyDestroyed);
 
     const ComponentTypes& types_;
     GameClock clock_;
@@ -153,6 +155,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> templates_;  // objects of template trees
     std::vector<std::pair<std::string, GameObject*>> templateRoots_;
     std::vector<Component*> order_;                       // live components, creation order
+    std::vector<Component*> updaters_;                    // the subset that has an update()
+    std::vector<Component*> lateUpdaters_;                // the subset that has a lateUpdate()
     std::vector<Component*> pendingStart_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

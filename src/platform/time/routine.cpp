@@ -42,18 +42,27 @@ RoutineId Routines::start(OwnerId owner, Routine routine) {
     entry.handle = std::exchange(routine.handle_, {});
     entry.handle.promise().clock = &clock_;
     entries_.push_back(entry);
-    resume(entries_.back());
+    resume(entries_.size() - 1);
     return entry.id;
 }
 
-void Routines::resume(Entry& entry) {
-    // Copy what we need: resuming may start routines and reallocate `entries_`.
-    const RoutineId id = entry.id;
-    auto handle = entry.handle;
+void Routines::resume(std::size_t index) {
+    // Resuming may start routines (growing `entries_`) but never sweeps it before we return,
+    // so the index stays valid while the reference may not.
+    auto handle = entries_[index].handle;
     ++depth_;
     handle.resume();
     --depth_;
-    if (handle.done()) stop(id);
+    Entry& entry = entries_[index];
+    if (handle.done()) {
+        if (!entry.stopped) {
+            entry.stopped = true;
+            needsSweep_ = true;
+        }
+    } else {
+        entry.resumeAt = handle.promise().resumeAt;
+        entry.resumeAfterFrame = handle.promise().resumeAfterFrame;
+    }
     if (depth_ == 0 && needsSweep_) sweep();
 }
 
@@ -92,12 +101,10 @@ void Routines::resumeDue() {
     // Routines started during this pass are past their first wait already; leave them for the next frame.
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].stopped) continue;
-        const auto& promise = entries_[i].handle.promise();
-        if (promise.resumeAfterFrame >= frame) continue;
-        if (promise.resumeAt > now + kTimeEpsilon) continue;
+        const Entry& e = entries_[i];
+        if (e.stopped || e.resumeAfterFrame >= frame || e.resumeAt > now + kTimeEpsilon) continue;
         ++depth_;  // hold the sweep until the whole pass is over, so indices stay valid
-        resume(entries_[i]);
+        resume(i);
         --depth_;
     }
     if (needsSweep_) sweep();

@@ -103,9 +103,11 @@ private:
         RoutineId id = 0;
         OwnerId owner = 0;
         std::coroutine_handle<Routine::promise_type> handle;
+        double resumeAt = 0.0;               // copied from the promise after each resume
+        std::uint64_t resumeAfterFrame = 0;
         bool stopped = false;
     };
-    void resume(Entry& entry);
+    void resume(std::size_t index);
     void sweep();
 
     const GameClock& clock_;

@@ -1,0 +1,60 @@
+// A steady frame, where nothing is created, scheduled or destroyed, allocates nothing.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/scene.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace railhop {
+namespace {
+
+struct Busy : Component {
+    int ticks = 0;
+    int frames = 0;
+    Routine pulse() {
+        for (;;) {
+            co_await WaitSeconds{0.25};
+            ++ticks;
+            co_await WaitFrame{};
+        }
+    }
+    void start() override {
+        invokeRepeating("getmoney", 0.1, 0.1, [this] { ++ticks; });
+        startRoutine(pulse());
+    }
+    void update() override { ++frames; }
+    void lateUpdate() override { transform().setLocalPosition(transform().localPosition() + Vec3(0, 0, 0.1f)); }
+};
+
+TEST(SteadyFrame, AllocatesNothingWhileRepeatingCallsAndRoutinesRun) {
+    ComponentTypes types;
+    Scene scene(types);
+    for (int i = 0; i < 50; ++i) {
+        auto& o = scene.createObject("o");
+        o.addComponent<Busy>();
+        scene.createObject("child", &o).setActive(i % 2 == 0);
+    }
+    for (int i = 0; i < 120; ++i) scene.step(1.0 / 60.0);  // warm: every buffer has grown
+    const long long before = allocations.load();
+    for (int i = 0; i < 600; ++i) scene.step(1.0 / 60.0);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_GT(scene.findComponent<Busy>()->ticks, 50);
+}
+
+}  // namespace
+}  // namespace railhop
