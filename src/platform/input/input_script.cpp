@@ -1,0 +1,246 @@
+#include "platform/input/input_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/time/clock.h"
+
+namespace railhop {
+
+namespace {
+
+using Json = nlohmann::json;
+
+class LineChecker {
+public:
+    LineChecker(const std::string& source, int line) : source_(source), line_(line) {}
+    [[noreturn]] void fail(const std::string& what) const {
+        throw InputScriptError(source_ + ":" + std::to_string(line_) + ": " + what, line_);
+    }
+    double number(const Json& obj, const char* key) const {
+        auto it = obj.find(key);
+        if (it == obj.end()) fail(std::string("\"") + key + "\" is missing");
+        if (!it->is_number() || !std::isfinite(it->get<double>()))
+            fail(std::string("\"") + key + "\" must be a number, not " + it->dump());
+        return it->get<double>();
+    }
+    std::string text(const Json& obj, const char* key) const {
+        const Json& v = obj.at(key);
+        if (!v.is_string() || v.get<std::string>().empty())
+            fail(std::string("\"") + key + "\" must be a non-empty string, not " + v.dump());
+        return v.get<std::string>();
+    }
+    void onlyFields(const Json& obj, std::initializer_list<const char*> allowed, const std::string& what) const {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            const bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; });
+            if (!known) fail("\"" + it.key() + "\" is not a field of " + what);
+        }
+    }
+
+private:
+    const std::string& source_;
+    int line_;
+};
+
+struct DownState {
+    std::int64_t finger;
+    int line;
+};
+
+}  // namespace
+
+InputScript InputScript::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputScriptError("cannot read the input script " + path, 0);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path);
+}
+
+InputScript InputScript::parse(std::string_view text, const std::string& sourceName) {
+    InputScript script;
+    std::vector<DownState> down;  // fingers down at this point of the script
+    double lastTime = 0;
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
+
+        const LineChecker check(sourceName, lineNumber);
+        Json obj;
+        try {
+            obj = Json::parse(raw);
+        } catch (const Json::parse_error& e) {
+            std::string what = e.what();
+            const auto bracket = what.find("] ");
+            check.fail("not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+        }
+        if (!obj.is_object()) check.fail("each line must be one JSON object, not " + obj.dump());
+
+        ScriptEvent ev;
+        ev.line = lineNumber;
+        ev.time = check.number(obj, "t");
+        if (ev.time < 0) check.fail("\"t\" must not be negative");
+        if (ev.time < lastTime) {
+            std::ostringstream m;
+            m << "times go backwards: t " << ev.time << " comes after t " << lastTime;
+            check.fail(m.str());
+        }
+        lastTime = ev.time;
+
+        const int kinds = static_cast<int>(obj.contains("touch")) + static_cast<int>(obj.contains("key")) +
+                          static_cast<int>(obj.contains("click"));
+        if (kinds == 0) check.fail("needs one of \"touch\", \"key\" or \"click\"");
+        if (kinds > 1) check.fail("has more than one of \"touch\", \"key\" and \"click\"");
+
+        if (obj.contains("key")) {
+            check.onlyFields(obj, {"t", "key"}, "a key event");
+            ev.kind = ScriptEvent::Kind::Key;
+            ev.name = check.text(obj, "key");
+        } else if (obj.contains("click")) {
+            check.onlyFields(obj, {"t", "click"}, "a click event");
+            ev.kind = ScriptEvent::Kind::Click;
+            ev.name = check.text(obj, "click");
+        } else {
+            const Json& touch = obj["touch"];
+            const std::string kind = touch.is_string() ? touch.get<std::string>() : std::string();
+            if (kind == "down") {
+                ev.kind = ScriptEvent::Kind::Down;
+                check.onlyFields(obj, {"t", "touch", "x", "y", "finger"}, "a \"down\" event");
+            } else if (kind == "move") {
+                ev.kind = ScriptEvent::Kind::Move;
+                check.onlyFields(obj, {"t", "touch", "x", "y", "finger", "over"}, "a \"move\" event");
+            } else if (kind == "up") {
+                ev.kind = ScriptEvent::Kind::Up;
+                check.onlyFields(obj, {"t", "touch", "x", "y", "finger"}, "an \"up\" event");
+            } else if (kind == "cancel") {
+                ev.kind = ScriptEvent::Kind::Cancel;
+                check.onlyFields(obj, {"t", "touch", "finger"}, "a \"cancel\" event");
+            } else {
+                check.fail("\"touch\" must be one of down, move, up, cancel, not " + touch.dump());
+            }
+
+            if (auto f = obj.find("finger"); f != obj.end()) {
+                if (!f->is_number_integer() || f->get<std::int64_t>() < 0)
+                    check.fail("\"finger\" must be a whole number from 0, not " + f->dump());
+                ev.finger = f->get<std::int64_t>();
+            }
+            const bool needsPosition = ev.kind == ScriptEvent::Kind::Down || ev.kind == ScriptEvent::Kind::Move;
+            const bool hasX = obj.contains("x"), hasY = obj.contains("y");
+            if (ev.kind == ScriptEvent::Kind::Up && hasX != hasY)
+                check.fail("an \"up\" event takes both \"x\" and \"y\" or neither");
+            if (needsPosition || hasX) {
+                ev.position = {static_cast<float>(check.number(obj, "x")), static_cast<float>(check.number(obj, "y"))};
+                ev.hasPosition = true;
+            }
+            if (obj.contains("over")) {
+                ev.over = check.number(obj, "over");
+                if (ev.over < 0) check.fail("\"over\" must not be negative");
+            }
+
+            auto it = std::find_if(down.begin(), down.end(), [&](const DownState& d) { return d.finger == ev.finger; });
+            if (ev.kind == ScriptEvent::Kind::Down) {
+                if (it != down.end())
+                    check.fail("finger " + std::to_string(ev.finger) + " is already down (since line " +
+                               std::to_string(it->line) + ")");
+                down.push_back({ev.finger, lineNumber});
+            } else {
+                if (it == down.end())
+                    check.fail("\"" + kind + "\" of finger " + std::to_string(ev.finger) + ", which is not down");
+                if (ev.kind == ScriptEvent::Kind::Up || ev.kind == ScriptEvent::Kind::Cancel) down.erase(it);
+            }
+        }
+        script.events_.push_back(std::move(ev));
+    }
+    return script;
+}
+
+double InputScript::endTime() const {
+    double end = 0;
+    for (const ScriptEvent& e : events_) end = std::max(end, e.time + e.over);
+    return end;
+}
+
+Vec2 InputScript::Finger::glideAt(double time) const {
+    if (duration <= 0 || time >= start + duration - kTimeEpsilon) return to;
+    const float k = static_cast<float>(std::clamp((time - start) / duration, 0.0, 1.0));
+    return from + (to - from) * k;
+}
+
+InputScript::Finger& InputScript::finger(std::int64_t id) {
+    for (Finger& f : fingers_)
+        if (f.id == id) return f;
+    fingers_.push_back({});
+    fingers_.back().id = id;
+    return fingers_.back();
+}
+
+void InputScript::poll(Input& input, double sceneTime) {
+    while (next_ < events_.size() && events_[next_].time <= sceneTime + kTimeEpsilon) {
+        const ScriptEvent& e = events_[next_++];
+        if (e.kind == ScriptEvent::Kind::Key) {
+            input.pressKey(e.name);
+            continue;
+        }
+        if (e.kind == ScriptEvent::Kind::Click) {
+            input.clickNamed(e.name);
+            continue;
+        }
+        Finger& f = finger(e.finger);
+        if (f.gliding) {
+            // A new event for a gliding finger cuts the glide where it is at that time.
+            f.position = f.glideAt(e.time);
+            f.gliding = false;
+            if (e.kind != ScriptEvent::Kind::Move) input.moveFinger(f.id, f.position);
+        }
+        switch (e.kind) {
+            case ScriptEvent::Kind::Down:
+                f.position = e.position;
+                input.pressFinger(f.id, f.position);
+                break;
+            case ScriptEvent::Kind::Move:
+                if (e.over > 0) {
+                    f.gliding = true;
+                    f.from = f.position;
+                    f.to = e.position;
+                    f.start = e.time;
+                    f.duration = e.over;
+                } else {
+                    f.position = e.position;
+                    input.moveFinger(f.id, f.position);
+                }
+                break;
+            case ScriptEvent::Kind::Up:
+                if (e.hasPosition) {
+                    f.position = e.position;
+                    input.releaseFinger(f.id, f.position);
+                } else {
+                    input.releaseFinger(f.id);
+                }
+                break;
+            case ScriptEvent::Kind::Cancel:
+                input.cancelFinger(f.id);
+                break;
+            default:
+                break;
+        }
+    }
+    for (Finger& f : fingers_) {
+        if (!f.gliding) continue;
+        f.position = f.glideAt(sceneTime);
+        input.moveFinger(f.id, f.position);
+        if (sceneTime >= f.start + f.duration - kTimeEpsilon) f.gliding = false;
+    }
+}
+
+}  // namespace railhop

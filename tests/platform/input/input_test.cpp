@@ -1,0 +1,186 @@
+// Frame-exact touch phases and movement, from scripts and from the backend's calls.
+#include <vector>
+
+#include "input_fixture.h"
+
+namespace railhop::testing {
+namespace {
+
+struct Expect {
+    TouchPhase phase;
+    float x;
+    float dx;
+};
+
+class SwipeTest : public InputTest {
+protected:
+    /// Steps one frame per entry and checks the single touch of that frame.
+    void expectFrames(const std::vector<Expect>& frames) {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            frame();
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            ASSERT_EQ(input.touchCount(), 1);
+            const Touch& touch = input.getTouch(0);
+            EXPECT_STREQ(touchPhaseName(touch.phase), touchPhaseName(frames[i].phase));
+            EXPECT_FLOAT_EQ(touch.position.x, frames[i].x);
+            EXPECT_FLOAT_EQ(touch.deltaPosition.x, frames[i].dx);
+            EXPECT_FLOAT_EQ(touch.deltaPosition.y, 0.0f);
+        }
+    }
+};
+
+TEST_F(SwipeTest, FastSwipeMovesOnTheFramesOfItsGlideAndEndsOnTheUpFrame) {
+    play(R"({"t": 0.1, "touch": "down", "x": 500, "y": 300}
+{"t": 0.2, "touch": "move", "x": 700, "y": 300, "over": 0.2}
+{"t": 0.5, "touch": "up"})");
+    expectFrames({{TouchPhase::Began, 500, 0},
+                  {TouchPhase::Stationary, 500, 0},  // the glide starts here, from where the finger is
+                  {TouchPhase::Moved, 600, 100},
+                  {TouchPhase::Moved, 700, 100},
+                  {TouchPhase::Ended, 700, 0}});
+    frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(SwipeTest, SlowSwipeReportsSmallDeltasEachFrameThenStandsStill) {
+    play(R"({"t": 0.1, "touch": "down", "x": 500, "y": 300}
+{"t": 0.1, "touch": "move", "x": 512, "y": 300, "over": 0.3}
+{"t": 0.6, "touch": "up", "x": 520, "y": 300})");
+    expectFrames({{TouchPhase::Began, 500, 0},
+                  {TouchPhase::Moved, 504, 4},
+                  {TouchPhase::Moved, 508, 4},
+                  {TouchPhase::Moved, 512, 4},
+                  {TouchPhase::Stationary, 512, 0},
+                  {TouchPhase::Ended, 520, 8}});  // an up with a position moves there as it ends
+}
+
+TEST_F(SwipeTest, AnUpDuringAGlideCutsItWhereItIs) {
+    play(R"({"t": 0.1, "touch": "down", "x": 0, "y": 0}
+{"t": 0.1, "touch": "move", "x": 400, "y": 0, "over": 0.4}
+{"t": 0.3, "touch": "up"})");
+    expectFrames({{TouchPhase::Began, 0, 0}, {TouchPhase::Moved, 100, 100}, {TouchPhase::Ended, 200, 100}});
+    frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputTest, TheFirstTouchIsTheOldestFingerStillListed) {
+    play(R"({"t": 0.1, "touch": "down", "x": 100, "y": 100, "finger": 0}
+{"t": 0.2, "touch": "down", "x": 900, "y": 100, "finger": 1}
+{"t": 0.3, "touch": "up", "finger": 0}
+{"t": 0.4, "touch": "down", "x": 500, "y": 100, "finger": 0})");
+    frame();
+    frame();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).fingerId, 0);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.getTouch(1).fingerId, 1);
+    EXPECT_EQ(input.getTouch(1).phase, TouchPhase::Began);
+
+    frame();  // finger 0 lifts: still listed first, as Ended
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.getTouch(1).fingerId, 1);
+
+    frame();  // finger 1 is now the oldest; the new finger 0 comes after it
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).fingerId, 1);
+    EXPECT_EQ(input.getTouch(1).fingerId, 0);
+    EXPECT_EQ(input.getTouch(1).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.getTouch(1).position.x, 500.0f);
+}
+
+TEST_F(InputTest, ACancelledTouchIsListedOnceAsCanceled) {
+    play(R"({"t": 0.1, "touch": "down", "x": 100, "y": 100}
+{"t": 0.2, "touch": "move", "x": 150, "y": 100}
+{"t": 0.3, "touch": "cancel"})");
+    frame();
+    frame();
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Moved);
+    frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Canceled);
+    frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputTest, ATapInsideOneFrameIsSeenAsBeganThenEnded) {
+    play(R"({"t": 0.1, "touch": "down", "x": 100, "y": 100}
+{"t": 0.1, "touch": "up"}
+{"t": 0.2, "touch": "down", "x": 300, "y": 100})");
+    frame();  // t = 0.1: the up waits for the next frame
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Began);
+    frame();  // t = 0.2: the held-back up; the new press of the same finger waits behind it
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Ended);
+    frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.getTouch(0).position.x, 300.0f);
+}
+
+TEST_F(InputTest, BackendCallsBetweenFramesApplyAtTheStartOfTheNextFrame) {
+    input.pressFinger(7, {10, 20});
+    EXPECT_EQ(input.touchCount(), 0);
+    frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).fingerId, 7);
+    input.moveFinger(7, {15, 20});
+    input.moveFinger(7, {30, 25});  // several moves in a frame add up to one delta
+    frame();
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input.getTouch(0).deltaPosition, Vec2(20, 5));
+    input.moveFinger(7, {30, 25});  // a move to where it already is
+    frame();
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Stationary);
+    input.pressFinger(7, {99, 99});  // already down: ignored
+    input.releaseFinger(7);
+    input.moveFinger(8, {1, 1});  // never pressed: ignored
+    frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.getTouch(0).position, Vec2(30, 25));
+}
+
+TEST_F(InputTest, KeysAreDownForOneFrame) {
+    play(R"({"t": 0.2, "key": "space"})");
+    frame();
+    EXPECT_FALSE(input.getKeyDown("space"));
+    frame();
+    EXPECT_TRUE(input.getKeyDown("space"));
+    EXPECT_FALSE(input.getKeyDown("escape"));
+    frame();
+    EXPECT_FALSE(input.getKeyDown("space"));
+}
+
+TEST_F(InputTest, NamedClicksAreListedInTheirFrameOnly) {
+    play(R"({"t": 0.1, "click": "UpgradeButton"}
+{"t": 0.1, "click": "Retry"})");
+    frame();
+    EXPECT_EQ(input.namedClicks(), (std::vector<std::string>{"UpgradeButton", "Retry"}));
+    frame();
+    EXPECT_TRUE(input.namedClicks().empty());
+}
+
+TEST_F(InputTest, LosingThePlayerCancelsEveryFingerDown) {
+    input.pressFinger(1, {10, 10});
+    input.pressFinger(2, {20, 10});
+    frame();
+    scene.setPaused(true);
+    frame();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(input.getTouch(1).phase, TouchPhase::Canceled);
+    input.releaseFinger(1);  // the late release of a cancelled finger changes nothing
+    frame();
+    frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputTest, GetTouchOutOfRangeThrows) {
+    frame();
+    EXPECT_THROW(input.getTouch(0), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace railhop::testing
