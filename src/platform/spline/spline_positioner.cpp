@@ -1,0 +1,25 @@
+#include "platform/spline/spline_positioner.h"
+
+namespace railhop {
+
+void SplinePositioner::start() {
+    prepare();
+    place();
+}
+
+void SplinePositioner::update() {
+    prepare();
+    const Spline* s = spline();
+    if (!s) return;
+    (void)s->curve();  // a moved spline counts its rebuild here
+    if (s == placedSpline_ && s->buildCount() == placedBuild_) return;
+    place();
+    motionApplied.emit();
+}
+
+void SplinePositioner::describe(TypeBuilder<SplinePositioner>& t) {
+    describeTracer(t);
+    t.field("percent", static_cast<double SplinePositioner::*>(&SplinePositioner::startPercent_));
+}
+
+}  // namespace railhop
