@@ -12,27 +12,6 @@
 namespace railhop {
 namespace {
 
-/// Reads build.json: {"scenes": ["scenes/a.json", ...]}; paths relative to the assets folder.
-std::vector<std::string> readBuildList(const std::string& assetsDir) {
-    const std::string path = assetsDir + "/build.json";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read the build list " + path);
-    Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
-        throw std::runtime_error(path + ": expected {\"scenes\": [\"scenes/NAME.json\", ...]}");
-    std::vector<std::string> list;
-    for (const auto& entry : doc["scenes"]) {
-        if (!entry.is_string()) throw std::runtime_error(path + ": every scene entry must be a path string");
-        list.push_back(assetsDir + "/" + entry.get<std::string>());
-    }
-    return list;
-}
-
 void registerTypes(ComponentTypes& types) {
     registerSampleTypes(types);
 }
@@ -56,7 +35,7 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     else
         scene.addService(PrefStore::open(saveDir_, std::cerr));
 
-    buildList_ = readBuildList(options_.assetsDir);
+    buildList_ = readBuildListFile(options_.assetsDir);
     scene.setBuildList(buildList_);
     const std::string templates = templatesDir();
     scene.setSceneLoader([this, templates](Scene& s, int index) {

@@ -3,13 +3,22 @@
 #include <algorithm>
 
 namespace railhop {
+namespace {
+// Kahan summation: adds `value` to `sum`, keeping the lost low bits in `carry`.
+void addCompensated(double& sum, double& carry, double value) {
+    const double y = value - carry;
+    const double t = sum + y;
+    carry = (t - sum) - y;
+    sum = t;
+}
+}  // namespace
 
 void GameClock::beginFrame(double frameSeconds) {
     frameSeconds = std::max(0.0, frameSeconds);
     unscaledDeltaTime_ = frameSeconds;
     deltaTime_ = frameSeconds * timeScale_;
-    unscaledTime_ += unscaledDeltaTime_;
-    time_ += deltaTime_;
+    addCompensated(unscaledTime_, unscaledCarry_, unscaledDeltaTime_);
+    addCompensated(time_, timeCarry_, deltaTime_);
     ++frameCount_;
 }
 

@@ -39,8 +39,11 @@ public:
 private:
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;
+    // Totals are summed with compensation, so that 300 frames of 1/60 s make exactly 5 s.
     double time_ = 0.0;
+    double timeCarry_ = 0.0;
     double unscaledTime_ = 0.0;
+    double unscaledCarry_ = 0.0;
     std::uint64_t frameCount_ = 0;
     double timeScale_ = 1.0;
     int targetFrameRate_ = 0;

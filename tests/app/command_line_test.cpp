@@ -1,0 +1,123 @@
+// The program as a player or a script sees it: arguments, exit codes, traces, state files.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string output;  // stdout and stderr together
+};
+
+Result run(const std::string& args) {
+    const std::string command = std::string(RAILHOP_BINARY) + " " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("railhop-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string at(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+TEST_F(CommandLine, SameArgumentsGiveByteIdenticalTracesAndTheStateRecordsTheRun) {
+    const std::string common = " --headless --seconds 4 --seed 7 ";
+    ASSERT_EQ(run(common + "--save-dir " + at("a") + " --trace " + at("a.jsonl")).code, 0);
+    Result second = run(common + "--save-dir " + at("b") + " --trace " + at("b.jsonl") + " --state " + at("state.json"));
+    ASSERT_EQ(second.code, 0) << second.output;
+    const std::string trace = readFile(at("a.jsonl"));
+    EXPECT_FALSE(trace.empty());
+    EXPECT_EQ(trace, readFile(at("b.jsonl")));
+    EXPECT_NE(trace.find("\"kind\":\"scene\""), std::string::npos);
+
+    const auto state = nlohmann::json::parse(readFile(at("state.json")));
+    EXPECT_EQ(state["frame"], 240);
+    EXPECT_EQ(state["time"], 4.0);
+    EXPECT_EQ(state["timeScale"], 1.0);
+    EXPECT_EQ(state["scene"]["index"], 0);
+    EXPECT_TRUE(state["progress"].contains("_Money"));
+    EXPECT_TRUE(state["progress"]["_Money"].is_null());
+    EXPECT_EQ(state["progress"]["sampleRuns"], 1);
+
+    // The saved counter survives into the next run of the same save folder.
+    ASSERT_EQ(run(common + "--save-dir " + at("b") + " --state " + at("state2.json")).code, 0);
+    EXPECT_EQ(nlohmann::json::parse(readFile(at("state2.json")))["progress"]["sampleRuns"], 2);
+}
+
+TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    for (const Case& c : {Case{"--headless --seconds -1", "seconds"}, Case{"--headless --dt 0", "dt"},
+                          Case{"--headless --level 1 --scene " + std::string(RAILHOP_SOURCE_DIR) +
+                                   "/assets/scenes/sample.json",
+                               "excludes"},
+                          Case{"--headless --scene /no/such/file.json", "scene"}, Case{"--bogus", "bogus"},
+                          Case{"--window 12by4", "--window"}, Case{"progress set", "KEY"}}) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(CommandLine, ABrokenSceneExitsOneWithItsErrorsAndValidateFindsThemAll) {
+    {
+        std::ofstream f(at("broken.json"));
+        f << R"({ "name": "broken", "objects": [
+  { "id": "a", "components": [ { "type": "NoSuchThing" } ] },
+  { "id": "b", "parent": "@missing" } ] })";
+    }
+    Result r = run("--headless --seconds 1 --save-dir " + at("s") + " --scene " + at("broken.json"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("NoSuchThing"), std::string::npos) << r.output;
+
+    Result v = run("validate " + at("broken.json"));
+    EXPECT_EQ(v.code, 1);
+    EXPECT_NE(v.output.find("NoSuchThing"), std::string::npos) << v.output;
+    EXPECT_NE(v.output.find("missing"), std::string::npos) << v.output;
+
+    Result ok = run("validate " + std::string(RAILHOP_SOURCE_DIR) + "/assets/scenes/sample.json");
+    EXPECT_EQ(ok.code, 0) << ok.output;
+}
+
+TEST_F(CommandLine, VersionAndHelp) {
+    Result v = run("--version");
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.output.rfind("railhop ", 0), 0u) << v.output;
+    Result h = run("--help");
+    EXPECT_EQ(h.code, 0);
+    for (const char* word : {"--headless", "--seed", "--trace", "progress", "validate"})
+        EXPECT_NE(h.output.find(word), std::string::npos) << word;
+}
+
+}  // namespace
