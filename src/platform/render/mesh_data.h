@@ -1,0 +1,90 @@
+#pragma once
+// Triangle meshes built on the CPU, before any upload: the primitive shapes and the
+// track (two rails on sleepers) laid along a spline.
+//
+// Index
+//   MeshVertex, MeshData        the vertex layout and a mesh's buffers
+//   MeshShape, meshShapeName    the shapes a MeshRenderer can draw
+//   buildPrimitive              box, cylinder, sphere, capsule, cone, plane
+//   TrackStyle, buildTrack      rails and sleepers along a curve
+//   fillOutlineNormals          the per-corner normals the outline pushes along
+//
+// Conventions. Object space, world units, +Y up, +Z forward. Faces are flat: each
+// triangle carries its own normal, so shading is faceted by construction. Triangles
+// wind so that cross(b - a, c - a) points out of the surface (the renderer sets its
+// front-face rule to match the left-handed world).
+//
+// Sizes of the primitives (before the object's scale):
+//   box       1 x 1 x 1, centred
+//   sphere    diameter 1, centred
+//   cylinder  diameter 1, height 2 along Y, centred
+//   capsule   diameter 1, height 2 along Y (hemispherical ends), centred
+//   cone      base diameter 1 at y = -0.5, apex at y = +0.5
+//   plane     10 x 10 in XZ at y = 0, facing +Y
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/spline/spline_curve.h"
+
+namespace railhop {
+
+struct MeshVertex {
+    Vec3 position{0, 0, 0};
+    Vec3 normal{0, 1, 0};         ///< face normal (flat shading)
+    Vec3 outlineNormal{0, 1, 0};  ///< average of the face normals meeting at this corner
+    Vec3 color{1, 1, 1};          ///< multiplied by the material colour
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;  ///< three per triangle
+
+    void clear() {
+        vertices.clear();
+        indices.clear();
+    }
+    std::size_t triangleCount() const { return indices.size() / 3; }
+    /// Smallest box holding every vertex; zero box when empty.
+    void bounds(Vec3& min, Vec3& max) const;
+};
+
+enum class MeshShape { Box, Cylinder, Sphere, Capsule, Cone, Plane, Track };
+
+/// Scene-file name of a shape: "box", "cylinder", "sphere", "capsule", "cone", "plane", "track".
+std::string_view meshShapeName(MeshShape shape);
+/// The shape called `name`, or nothing.
+std::optional<MeshShape> meshShapeFromName(std::string_view name);
+
+/// Appends primitive `shape` (any shape but Track) to `out`; `color` becomes the vertex colour.
+/// Also fills the outline normals of the new vertices.
+void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color = {1, 1, 1});
+
+/// How a track looks. World units.
+struct TrackStyle {
+    float gauge = 1.2f;            ///< distance between the rails' centres
+    float railWidth = 0.14f;
+    float railHeight = 0.16f;
+    float sleeperSpacing = 0.9f;   ///< centre to centre, along the curve
+    float sleeperLength = 2.0f;    ///< across the track
+    float sleeperWidth = 0.35f;    ///< along the track
+    float sleeperHeight = 0.12f;
+    float step = 0.5f;             ///< rail pieces are at most this long
+    Vec3 railColor{0.62f, 0.64f, 0.70f};
+    Vec3 sleeperColor{0.55f, 0.36f, 0.22f};
+};
+
+/// Appends a track along a curve of length `length` (> 0) to `out`. `sample(percent)` gives the
+/// curve's position, forward and up at a percent (0..1, by arc length). The rails sit on top of
+/// the sleepers, whose bottom is at the curve. Fills the outline normals.
+void buildTrack(MeshData& out, const TrackStyle& style, double length,
+                const std::function<SplineSample(double percent)>& sample);
+
+/// Recomputes the outline normal of every vertex from `firstVertex` on: the normalised sum of
+/// the face normals of all vertices at the same position (within 1e-4).
+void fillOutlineNormals(MeshData& mesh, std::size_t firstVertex = 0);
+
+}  // namespace railhop

@@ -1,0 +1,112 @@
+#pragma once
+// Draws a scene with OpenGL: its mesh renderers lit by one sun, their outlines and ground
+// shadows, then the UI canvas on top. Needs a current GL 3.3 core (or GLES 3.0) context; the
+// window backend owns that. The code stays inside what both APIs share.
+//
+// Index
+//   Lighting        the sun, ambient light, sky colour, ground height (defaults: a bright day)
+//   OutlineLook     colour and width of one outline
+//   FrameStats      what the last frame cost
+//   UiSource        who fills the UI batch of a frame
+//   Renderer        init, draw, readPixels
+//
+// A frame, in order: clear to the sky; opaque meshes (front faces, depth); outlines as
+// inverted hulls pushed out by a constant number of pixels; ground shadows, the meshes
+// flattened onto the ground along the sun and blended once per pixel (stencil); see-through
+// meshes; the UI in one draw call.
+//
+// Meshes of the primitive shapes are uploaded once, at init. A track is built from its spline
+// and uploaded the first time it is drawn, and again only when its spline changes. The draw
+// path keeps its buffers between frames: nothing is allocated per frame once every mesh was seen.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/ui_batch.h"
+
+namespace railhop {
+
+class Scene;
+class GameObject;
+class MeshRenderer;
+class Camera;
+
+struct Lighting {
+    Vec3 sunDirection = glm::normalize(Vec3{-0.45f, -1.0f, 0.35f});  ///< direction the light travels
+    Color sun{0.62f, 0.60f, 0.55f, 1};      ///< added on faces turned to the sun
+    Color ambient{0.52f, 0.54f, 0.60f, 1};  ///< on every face
+    Color sky{0.55f, 0.80f, 0.96f, 1};      ///< clear colour and distance fog
+    float fogStart = 70.0f;                 ///< world units from the camera
+    float fogEnd = 220.0f;
+    float groundHeight = 0.0f;              ///< world Y that shadows fall on
+    float shadowAlpha = 0.28f;
+};
+
+struct OutlineLook {
+    Color color{0, 0, 0, 1};
+    float width = 2.0f;  ///< pixels of the window
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    int meshesDrawn = 0;
+    int outlinesDrawn = 0;
+    int shadowsDrawn = 0;
+    std::size_t uiTriangles = 0;
+    std::size_t trianglesDrawn = 0;
+};
+
+/// Fills the UI of a frame into `batch` for a canvas of `canvasSize` pixels.
+using UiSource = std::function<void(Scene& scene, UiBatch& batch, Vec2 canvasSize)>;
+/// Tells whether an object carries an outline, and how it looks.
+using OutlineLookup = std::function<bool(const GameObject& object, OutlineLook& look)>;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles the shaders, uploads the primitive meshes and the font atlas. `es` picks the
+    /// GLSL ES 3.00 dialect. False (with `error`) when a shader does not compile or the font is missing.
+    bool init(const std::string& fontPath, bool es, std::string& error);
+
+    Lighting& lighting() { return lighting_; }
+    const FontAtlas& font() const { return font_; }
+    void setUiSource(UiSource source) { uiSource_ = std::move(source); }
+    void setOutlineLookup(OutlineLookup lookup) { outlineLookup_ = std::move(lookup); }
+    /// Extra text drawn over everything at the top-left (the frame-time overlay); empty: none.
+    void setOverlayText(std::string_view text) { overlay_.assign(text); }
+
+    /// Draws `scene` into the current framebuffer of `pixelWidth` x `pixelHeight`, the canvas
+    /// being `canvasSize` pixels (the UI is scaled from it to the framebuffer). Without a main
+    /// camera the world is not drawn, only the sky and the UI.
+    void draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSize);
+    const FrameStats& stats() const { return stats_; }
+
+    /// Reads the current framebuffer as RGBA rows, top row first.
+    static void readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba);
+
+private:
+    struct Gpu;
+    std::unique_ptr<Gpu> gpu_;
+    Lighting lighting_;
+    FontAtlas font_;
+    UiSource uiSource_;
+    OutlineLookup outlineLookup_;
+    UiBatch ui_;
+    std::string overlay_;
+    FrameStats stats_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshRenderer*> seeThrough_;
+};
+
+/// Writes RGBA rows (top first) as a PNG. False when the file cannot be written.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace railhop

@@ -1,0 +1,13 @@
+#include <stb_image_write.h>  // implementation comes from libstb
+
+#include "platform/render/renderer.h"
+
+namespace railhop {
+
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace railhop
