@@ -39,19 +39,21 @@ bool easeFromName(std::string_view name, Ease& out) {
 
 CameraBlend CameraBlend::fromSettings(const Json& settings) {
     CameraBlend blend;
-    if (!settings.is_object()) return blend;
-    const auto camera = settings.find("camera");
-    if (camera == settings.end() || camera->is_null()) return blend;
-    if (!camera->is_object()) throw std::invalid_argument("settings.camera: expected an object, got " + camera->dump());
-    if (const auto time = camera->find("blendTime"); time != camera->end()) {
-        if (!time->is_number() || time->get<double>() < 0.0)
-            throw std::invalid_argument("settings.camera.blendTime: expected seconds >= 0, got " + time->dump());
-        blend.time = time->get<double>();
+    if (!settings.is_object() || !settings.contains("camera")) return blend;
+    const Json& camera = settings.at("camera");
+    if (camera.is_null()) return blend;
+    if (!camera.is_object()) throw std::invalid_argument("settings.camera: expected an object, got " + camera.dump());
+    if (camera.contains("blendTime")) {
+        const Json& time = camera.at("blendTime");
+        if (!time.is_number() || time.get<double>() < 0.0)
+            throw std::invalid_argument("settings.camera.blendTime: expected seconds >= 0, got " + time.dump());
+        blend.time = time.get<double>();
     }
-    if (const auto ease = camera->find("blendEase"); ease != camera->end()) {
-        if (!ease->is_string() || !easeFromName(ease->get<std::string>(), blend.ease))
+    if (camera.contains("blendEase")) {
+        const Json& ease = camera.at("blendEase");
+        if (!ease.is_string() || !easeFromName(ease.get<std::string>(), blend.ease))
             throw std::invalid_argument("settings.camera.blendEase: expected an ease name such as \"InOutSine\", got " +
-                                        ease->dump());
+                                        ease.dump());
     }
     return blend;
 }
