@@ -1,0 +1,532 @@
+#include "platform/tween/tween.h"
+
+#include "platform/core/scene.h"
+
+namespace railhop {
+namespace {
+
+// The change from `from` to `to` in degrees, the shorter way round: in (−180, 180], so a
+// half turn goes forward.
+float shortestDegrees(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+Vec3 lerp3(const Vec4& a, const Vec4& b, float t) { return Vec3(a) + (Vec3(b) - Vec3(a)) * t; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tween handle
+
+bool Tween::alive() const {
+    if (!system_) return false;
+    const auto* r = system_->live(*this);
+    return r && !system_->targetLost(*r);
+}
+
+void Tween::kill() {
+    if (!system_) return;
+    if (auto* r = system_->live(*this)) r->state = TweenSystem::State::Ended;
+}
+
+void Tween::complete() {
+    if (!system_) return;
+    auto* r = system_->live(*this);
+    if (!r) return;
+    if (system_->targetLost(*r)) {
+        r->state = TweenSystem::State::Ended;
+        return;
+    }
+    if (!r->p.captured) system_->capture(*r);
+    system_->finish(*r, 0.0, false);
+}
+
+Tween Tween::setEase(Ease ease, float amplitude, float period) {
+    if (auto* r = system_ ? system_->live(*this) : nullptr) {
+        r->p.ease = ease;
+        r->p.amplitude = amplitude;
+        r->p.period = period;
+    }
+    return *this;
+}
+
+Tween Tween::setDelay(double seconds) {
+    if (auto* r = system_ ? system_->live(*this) : nullptr) {
+        r->p.delay = std::max(0.0, seconds);
+        // Still waiting: read the start value when the wait is over, not now.
+        if (r->p.elapsed < r->p.delay) r->p.captured = false;
+    }
+    return *this;
+}
+
+Tween Tween::setTarget(GameObject& object) {
+    if (auto* r = system_ ? system_->live(*this) : nullptr) r->target = Ref<GameObject>(&object);
+    return *this;
+}
+
+Tween Tween::setGlobal(bool global) {
+    if (auto* r = system_ ? system_->live(*this) : nullptr) r->p.global = global;
+    return *this;
+}
+
+Tween Tween::onUpdate(TweenCallback callback) {
+    if (auto* r = system_ ? system_->live(*this) : nullptr) r->onUpdate = std::move(callback);
+    return *this;
+}
+
+Tween Tween::onComplete(TweenCallback callback) {
+    if (auto* r = system_ ? system_->live(*this) : nullptr) r->onComplete = std::move(callback);
+    return *this;
+}
+
+double Tween::duration() const {
+    const auto* r = system_ ? system_->live(*this) : nullptr;
+    return r ? r->p.duration : 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Starting
+
+TweenSystem::TweenSystem() = default;
+TweenSystem::~TweenSystem() = default;
+
+Tween TweenSystem::start(Kind kind, Transform* transform, double duration) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(records_.size());
+        records_.emplace_back();
+        // Keep room to release every record at once without growing inside a frame.
+        if (free_.capacity() < records_.size()) free_.reserve(records_.size() * 2);
+    }
+    Record& r = records_[index];
+    r.state = State::Running;
+    r.p = Params{};
+    r.p.kind = kind;
+    r.p.transform = transform;
+    r.p.duration = std::max(0.0, duration);
+    r.p.elapsed = carry_;
+    r.p.bornInPass = inPass_ ? pass_ : 0;
+    r.owner = transform ? Ref<GameObject>(&transform->gameObject()) : Ref<GameObject>();
+    order_.push_back(index);
+    return Tween(this, index, r.generation);
+}
+
+Tween TweenSystem::move(Transform& transform, const Vec3& to, double duration) {
+    Tween t = start(Kind::Position, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.to = Vec4(to, 0);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::localMove(Transform& transform, const Vec3& to, double duration) {
+    Tween t = start(Kind::LocalPosition, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.to = Vec4(to, 0);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::moveAxis(Transform& transform, int axis, float to, double duration) {
+    Tween t = start(Kind::PositionAxis, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
+    r.p.to = Vec4(to, 0, 0, 0);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::localMoveAxis(Transform& transform, int axis, float to, double duration) {
+    Tween t = start(Kind::LocalPositionAxis, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
+    r.p.to = Vec4(to, 0, 0, 0);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::rotate(Transform& transform, const Quat& to, double duration) {
+    Tween t = start(Kind::Rotation, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.qTo = glm::normalize(to);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::localRotate(Transform& transform, const Quat& to, double duration) {
+    Tween t = start(Kind::LocalRotation, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.qTo = glm::normalize(to);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::rotateEuler(Transform& transform, const Vec3& degrees, double duration) {
+    Tween t = start(Kind::Euler, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.to = Vec4(degrees, 0);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::localRotateEuler(Transform& transform, const Vec3& degrees, double duration) {
+    Tween t = start(Kind::LocalEuler, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.to = Vec4(degrees, 0);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::scale(Transform& transform, const Vec3& to, double duration) {
+    Tween t = start(Kind::Scale, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.to = Vec4(to, 0);
+    capture(r);
+    return t;
+}
+
+namespace {
+constexpr int kMinPunchSwings = 1;
+constexpr int kMinShakeSwings = 2;
+}  // namespace
+
+Tween TweenSystem::punchPosition(Transform& transform, const Vec3& strength, double duration, int vibrato,
+                                 float elasticity) {
+    Tween t = start(Kind::PunchPosition, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.ease = Ease::Linear;
+    r.p.strength = strength;
+    r.p.swings = swingCount(vibrato, duration, kMinPunchSwings);
+    r.p.elasticity = elasticity;
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::punchScale(Transform& transform, const Vec3& strength, double duration, int vibrato,
+                              float elasticity) {
+    Tween t = punchPosition(transform, strength, duration, vibrato, elasticity);
+    Record& r = records_[t.index_];
+    r.p.kind = Kind::PunchScale;
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::punchRotation(Transform& transform, const Vec3& strengthDegrees, double duration, int vibrato,
+                                 float elasticity) {
+    Tween t = punchPosition(transform, strengthDegrees, duration, vibrato, elasticity);
+    Record& r = records_[t.index_];
+    r.p.kind = Kind::PunchRotation;
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::punchRotationBlendable(Transform& transform, const Vec3& strengthDegrees, double duration,
+                                          int vibrato, float elasticity) {
+    Tween t = punchPosition(transform, strengthDegrees, duration, vibrato, elasticity);
+    Record& r = records_[t.index_];
+    r.p.kind = Kind::PunchRotationBlendable;
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::shakeRotation(Transform& transform, double duration, const Vec3& strengthDegrees, int vibrato,
+                                 float randomnessDegrees, bool fadeOut) {
+    Tween t = start(Kind::ShakeRotation, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.ease = Ease::Linear;
+    r.p.strength = strengthDegrees;
+    r.p.swings = swingCount(vibrato, duration, kMinShakeSwings);
+    r.p.randomness = randomnessDegrees;
+    r.p.fadeOut = fadeOut;
+    // Seeded once from the scene's numbers, so the shake is part of the reproducible run
+    // but does not interleave its draws with other users of the scene's random source.
+    r.p.shakeSeed = transform.gameObject().scene().random().next();
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::jump(Transform& transform, const Vec3& to, float height, int jumps, double duration) {
+    Tween t = start(Kind::Jump, &transform, duration);
+    Record& r = records_[t.index_];
+    r.p.to = Vec4(to, 0);
+    r.p.height = height;
+    r.p.jumps = std::max(1, jumps);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::startValue(ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to, double duration) {
+    Tween t = start(Kind::Value, nullptr, duration);
+    Record& r = records_[t.index_];
+    r.p.hasGetter = static_cast<bool>(get);
+    r.p.from = from;
+    r.p.to = to;
+    r.get = std::move(get);
+    r.set = std::move(set);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::slowMotionRamp(GameClock& clock, double duration, double from) {
+    clock.setTimeScale(from);
+    return floatFromTo(static_cast<float>(from), 1.0f, [clock = &clock](float v) { clock->setTimeScale(v); }, duration).setGlobal();
+}
+
+// ---------------------------------------------------------------------------
+// Running
+
+TweenSystem::Record* TweenSystem::live(const Tween& handle) {
+    if (handle.system_ != this || handle.index_ >= records_.size()) return nullptr;
+    Record& r = records_[handle.index_];
+    return (r.generation == handle.generation_ && r.state == State::Running) ? &r : nullptr;
+}
+
+const TweenSystem::Record* TweenSystem::live(const Tween& handle) const {
+    return const_cast<TweenSystem*>(this)->live(handle);
+}
+
+bool TweenSystem::targetLost(const Record& r) const {
+    return (!r.owner.unset() && !r.owner) || (!r.target.unset() && !r.target);
+}
+
+void TweenSystem::capture(Record& r) {
+    Params& p = r.p;
+    Transform* tr = p.transform;
+    switch (p.kind) {
+        case Kind::Position: p.from = Vec4(tr->position(), 0); break;
+        case Kind::LocalPosition: p.from = Vec4(tr->localPosition(), 0); break;
+        case Kind::PositionAxis: p.from.x = tr->position()[p.axis]; break;
+        case Kind::LocalPositionAxis: p.from.x = tr->localPosition()[p.axis]; break;
+        case Kind::Rotation: p.qFrom = tr->rotation(); break;
+        case Kind::LocalRotation: p.qFrom = tr->localRotation(); break;
+        case Kind::Euler:
+        case Kind::LocalEuler: {
+            const Vec3 now = p.kind == Kind::Euler ? tr->eulerAngles() : tr->localEulerAngles();
+            p.from = Vec4(now, 0);
+            for (int i = 0; i < 3; ++i) p.delta[i] = shortestDegrees(now[i], p.to[i]);
+            break;
+        }
+        case Kind::Scale:
+        case Kind::PunchScale: p.from = Vec4(tr->localScale(), 0); break;
+        case Kind::PunchPosition: p.from = Vec4(tr->localPosition(), 0); break;
+        case Kind::PunchRotation: p.qFrom = tr->localRotation(); break;
+        case Kind::PunchRotationBlendable: p.qTo = Quat(1, 0, 0, 0); break;
+        case Kind::ShakeRotation:
+            p.qFrom = tr->localRotation();
+            r.shake = ShakePath(p.shakeSeed, p.strength, p.swings, p.randomness, p.fadeOut);
+            break;
+        case Kind::Jump: p.from = Vec4(tr->position(), 0); break;
+        case Kind::Value:
+            if (p.hasGetter) p.from = r.get();
+            break;
+    }
+    p.captured = true;
+}
+
+void TweenSystem::write(Record& r, float t) {
+    Params& p = r.p;
+    const float e = evaluateEase(p.ease, t, p.amplitude, p.period);
+    Transform* tr = p.transform;
+    switch (p.kind) {
+        case Kind::Position: tr->setPosition(lerp3(p.from, p.to, e)); break;
+        case Kind::LocalPosition: tr->setLocalPosition(lerp3(p.from, p.to, e)); break;
+        case Kind::PositionAxis: {
+            Vec3 pos = tr->position();
+            pos[p.axis] = p.from.x + (p.to.x - p.from.x) * e;
+            tr->setPosition(pos);
+            break;
+        }
+        case Kind::LocalPositionAxis: {
+            Vec3 pos = tr->localPosition();
+            pos[p.axis] = p.from.x + (p.to.x - p.from.x) * e;
+            tr->setLocalPosition(pos);
+            break;
+        }
+        case Kind::Rotation: tr->setRotation(slerpUnclamped(p.qFrom, p.qTo, e)); break;
+        case Kind::LocalRotation: tr->setLocalRotation(slerpUnclamped(p.qFrom, p.qTo, e)); break;
+        case Kind::Euler: tr->setRotation(quatFromEuler(Vec3(p.from) + p.delta * e)); break;
+        case Kind::LocalEuler: tr->setLocalRotation(quatFromEuler(Vec3(p.from) + p.delta * e)); break;
+        case Kind::Scale: tr->setLocalScale(lerp3(p.from, p.to, e)); break;
+        case Kind::PunchPosition:
+            tr->setLocalPosition(Vec3(p.from) + p.strength * punchFactor(e, p.swings, p.elasticity));
+            break;
+        case Kind::PunchScale:
+            tr->setLocalScale(Vec3(p.from) + p.strength * punchFactor(e, p.swings, p.elasticity));
+            break;
+        case Kind::PunchRotation:
+            tr->setLocalRotation(p.qFrom * quatFromEuler(p.strength * punchFactor(e, p.swings, p.elasticity)));
+            break;
+        case Kind::PunchRotationBlendable: {
+            // Take back last frame's offset and put on this frame's, leaving other writers' work.
+            const Quat offset = quatFromEuler(p.strength * punchFactor(e, p.swings, p.elasticity));
+            tr->setLocalRotation(glm::normalize(tr->localRotation() * glm::inverse(p.qTo) * offset));
+            p.qTo = offset;
+            break;
+        }
+        case Kind::ShakeRotation: tr->setLocalRotation(p.qFrom * quatFromEuler(r.shake.offsetAt(e))); break;
+        case Kind::Jump: {
+            Vec3 pos = lerp3(p.from, p.to, e);
+            pos.y += p.height * jumpArc(t, p.jumps);
+            tr->setPosition(pos);
+            break;
+        }
+        case Kind::Value: r.set(p.from + (p.to - p.from) * e); break;
+    }
+}
+
+void TweenSystem::writeEnd(Record& r) {
+    Params& p = r.p;
+    Transform* tr = p.transform;
+    switch (p.kind) {
+        case Kind::Position:
+        case Kind::Jump: tr->setPosition(Vec3(p.to)); break;
+        case Kind::LocalPosition: tr->setLocalPosition(Vec3(p.to)); break;
+        case Kind::PositionAxis: {
+            Vec3 pos = tr->position();
+            pos[p.axis] = p.to.x;
+            tr->setPosition(pos);
+            break;
+        }
+        case Kind::LocalPositionAxis: {
+            Vec3 pos = tr->localPosition();
+            pos[p.axis] = p.to.x;
+            tr->setLocalPosition(pos);
+            break;
+        }
+        case Kind::Rotation: tr->setRotation(p.qTo); break;
+        case Kind::LocalRotation: tr->setLocalRotation(p.qTo); break;
+        case Kind::Euler: tr->setRotation(quatFromEuler(Vec3(p.to))); break;
+        case Kind::LocalEuler: tr->setLocalRotation(quatFromEuler(Vec3(p.to))); break;
+        case Kind::Scale: tr->setLocalScale(Vec3(p.to)); break;
+        case Kind::PunchPosition: tr->setLocalPosition(Vec3(p.from)); break;
+        case Kind::PunchScale: tr->setLocalScale(Vec3(p.from)); break;
+        case Kind::PunchRotation:
+        case Kind::ShakeRotation: tr->setLocalRotation(p.qFrom); break;
+        case Kind::PunchRotationBlendable:
+            tr->setLocalRotation(glm::normalize(tr->localRotation() * glm::inverse(p.qTo)));
+            p.qTo = Quat(1, 0, 0, 0);
+            break;
+        case Kind::Value: r.set(p.to); break;
+    }
+}
+
+void TweenSystem::finish(Record& r, double leftover, bool passesTime) {
+    writeEnd(r);
+    r.state = State::Ended;
+    if (r.onUpdate) r.onUpdate();
+    if (!r.onComplete) return;
+    // A leg that took no time hands on none, so a chain of empty legs moves one leg per frame
+    // instead of spinning forever inside one.
+    const double saved = carry_;
+    carry_ = (passesTime && r.p.delay + r.p.duration > 0.0) ? leftover : 0.0;
+    r.onComplete();
+    carry_ = saved;
+}
+
+void TweenSystem::step(Record& r, double seconds) {
+    Params& p = r.p;
+    p.elapsed += seconds;
+    const double active = p.elapsed - p.delay;
+    if (active < -kTimeEpsilon) return;
+    if (!p.captured) capture(r);
+    if (active >= p.duration - kTimeEpsilon) {
+        finish(r, active - p.duration, true);
+        return;
+    }
+    write(r, std::clamp(static_cast<float>(active / p.duration), 0.0f, 1.0f));
+    if (r.onUpdate) r.onUpdate();
+}
+
+void TweenSystem::release(std::uint32_t index) {
+    Record& r = records_[index];
+    r.state = State::Free;
+    ++r.generation;
+    r.owner.reset();
+    r.target.reset();
+    r.get.reset();
+    r.set.reset();
+    r.onUpdate.reset();
+    r.onComplete.reset();
+    free_.push_back(index);
+}
+
+void TweenSystem::runPass(double seconds) {
+    ++pass_;
+    inPass_ = true;
+    // Tweens started during the pass are appended to order_ and reached by this loop: those
+    // handed time by a finished leg move now, the others wait for the next pass. Ended
+    // records are released here, after every callback that could still be using them.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t index = order_[i];
+        Record& r = records_[index];
+        if (r.state == State::Running) {
+            if (targetLost(r))
+                r.state = State::Ended;
+            else if (r.p.bornInPass != pass_)
+                step(r, seconds);
+            else if (r.p.elapsed > 0.0)
+                step(r, 0.0);
+        }
+        if (r.state == State::Running)
+            order_[kept++] = index;
+        else
+            release(index);
+    }
+    order_.resize(kept);
+    inPass_ = false;
+}
+
+void TweenSystem::afterTimers(Scene& scene) { runPass(scene.time().deltaTime()); }
+
+void TweenSystem::advance(double seconds) { runPass(std::max(0.0, seconds)); }
+
+void TweenSystem::completeAll() {
+    // Nested calls (a completion callback completing all again) stack their snapshot after ours.
+    const std::size_t base = snapshot_.size();
+    for (const std::uint32_t index : order_) {
+        const Record& r = records_[index];
+        if (r.state == State::Running) snapshot_.push_back(Tween(this, index, r.generation));
+    }
+    const std::size_t end = snapshot_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        const Tween handle = snapshot_[i];
+        Record* r = live(handle);
+        if (!r) continue;
+        if (targetLost(*r)) {
+            r->state = State::Ended;
+            continue;
+        }
+        if (!r->p.captured) capture(*r);
+        finish(*r, 0.0, false);
+    }
+    snapshot_.resize(base);
+}
+
+void TweenSystem::killAll() {
+    for (const std::uint32_t index : order_) records_[index].state = State::Ended;
+}
+
+void TweenSystem::onSceneUnloading(Scene&) {
+    for (const std::uint32_t index : order_) {
+        Record& r = records_[index];
+        if (r.state == State::Running && !r.p.global) r.state = State::Ended;
+    }
+}
+
+std::size_t TweenSystem::runningCount() const {
+    std::size_t n = 0;
+    for (const std::uint32_t index : order_) {
+        const Record& r = records_[index];
+        if (r.state == State::Running && !targetLost(r)) ++n;
+    }
+    return n;
+}
+
+}  // namespace railhop
