@@ -81,12 +81,7 @@ Component* componentOfCppType(GameObject& object, const std::type_index& cppType
 // made once the core lets a transform hand out its object's lifetime.
 template <class T>
 Ref<T> refTo(T* target) {
-    if constexpr (requires(T* t) { t->weak_from_this(); }) {
-        return Ref<T>(target);
-    } else {
-        if (target) throw std::logic_error("transform references are not supported by this core build");
-        return Ref<T>();
-    }
+    return Ref<T>(target);  // transforms are checked through their scene object (see ref.h)
 }
 
 std::string objectRefText(const GameObject* object) {
@@ -436,6 +431,23 @@ std::vector<const ComponentType*> ComponentTypes::all() const {
 // ---------------------------------------------------------------------------
 // Scene events
 
+namespace {
+bool ownsOp(const ComponentType& type, const OpInfo* op) {
+    const std::less<const OpInfo*> before;  // a total order even across unrelated arrays
+    return !type.ops.empty() && !before(op, type.ops.data()) && before(op, type.ops.data() + type.ops.size());
+}
+
+// The component as the type that declared `op` (a binding through a base type calls the
+// base's operation, which expects a pointer to the base).
+void* selfForOp(Component& c, const OpInfo* op) {
+    const ComponentType* own = c.type();
+    if (own && ownsOp(*own, op)) return own->self(c);
+    for (const ComponentType* t : c.scene().types().all())
+        if (ownsOp(*t, op) && t->is && t->is(c)) return t->self(c);
+    return nullptr;
+}
+}  // namespace
+
 void SceneEvent::invoke() const {
     // Index loops: a call may add bindings or listeners; those run from the next invoke on.
     const std::size_t bindingCount = bindings.size();
@@ -447,8 +459,8 @@ void SceneEvent::invoke() const {
             continue;
         }
         Component* c = b.component.get();
-        if (!c || c->destroyRequested() || !c->type()) continue;
-        b.op->call(c->type()->self(*c), b.arg);
+        if (!c || c->destroyRequested()) continue;
+        if (void* self = selfForOp(*c, b.op)) b.op->call(self, b.arg);
     }
     const std::size_t listenerCount = listeners_.size();
     for (std::size_t i = 0; i < listenerCount && i < listeners_.size(); ++i) {

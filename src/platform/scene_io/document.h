@@ -1,0 +1,82 @@
+#pragma once
+// One scene or template file, parsed into its objects (not yet checked against the
+// component registry's fields, not yet created). Internal to scene_io.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace railhop::scene_io {
+
+/// A component entry: {"type": "Name", field: value, ...}.
+struct ComponentEntry {
+    const ComponentType* type = nullptr;
+    const Json* json = nullptr;  // the whole entry, "type" included
+};
+
+/// One "Type.field": value of a template instance's "set".
+struct OverrideEntry {
+    std::string key;       // "Type.field"
+    std::string typeName;  // "Type"
+    std::string fieldName; // "field"
+    const Json* value = nullptr;
+};
+
+/// One object of the file: a plain object or a template instance.
+struct ObjectEntry {
+    std::size_t index = 0;  // position in "objects"
+    std::string id;
+    std::optional<std::string> name;  // default: the id (plain) or the template root's name (instance)
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vec3> position;
+    std::optional<Vec3> rotation;  // Euler degrees
+    std::optional<Vec3> scale;
+    std::string parentId;          // empty: a root
+    std::string templateName;      // non-empty: an instance of that template
+    std::vector<ComponentEntry> components;
+    std::vector<OverrideEntry> overrides;
+
+    bool isInstance() const { return !templateName.empty(); }
+    /// The name the object gets, where the file decides it.
+    std::string displayName() const { return name ? *name : id; }
+};
+
+/// A parsed file. Not copyable: entries point into `root`.
+struct Document {
+    enum class Kind { Scene, Template };
+
+    Kind kind = Kind::Scene;
+    std::string path;        // as given, used in every message
+    std::string name;        // "name", or the file's stem
+    Json settings;           // scenes only; null when absent
+    std::unique_ptr<Json> root;
+    std::vector<ObjectEntry> objects;
+    std::map<std::string, std::size_t, std::less<>> byId;  // id -> index into objects
+
+    const ObjectEntry* find(std::string_view id) const {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : &objects[it->second];
+    }
+    /// "path: object "id" (name): " for messages about one object.
+    std::string where(const ObjectEntry& object) const;
+};
+
+/// Reads and parses `path`; every problem with the file's shape goes to `errors`
+/// (JSON syntax with line and column, unknown keys, wrong value types, missing or
+/// duplicate ids, unknown component types, bad layers). Field values are checked later.
+std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind kind, const ComponentTypes& types,
+                                        std::vector<std::string>& errors);
+
+/// Parses JSON text, turning a syntax error into "path: invalid JSON at line L, column C: reason".
+/// Returns false (and adds the message) on a syntax error.
+bool parseJsonText(const std::string& path, const std::string& text, Json& out, std::vector<std::string>& errors);
+
+/// Reads a whole file; false when it cannot be read.
+bool readTextFile(const std::string& path, std::string& out);
+
+}  // namespace railhop::scene_io

@@ -1,0 +1,169 @@
+#include "platform/scene_io/scene_file.h"
+
+#include <filesystem>
+#include <set>
+
+#include "platform/scene_io/document.h"
+#include "platform/scene_io/object_builder.h"
+#include "platform/scene_io/template_library.h"
+
+namespace railhop {
+
+using scene_io::Document;
+using scene_io::DocumentBuilder;
+using scene_io::TemplateLibrary;
+
+namespace {
+
+std::string joinErrors(const std::vector<std::string>& errors) {
+    std::string out;
+    for (const std::string& e : errors) {
+        if (!out.empty()) out += '\n';
+        out += e;
+    }
+    return out.empty() ? std::string("scene file error") : out;
+}
+
+// Checks a build list; fills `scenes` with the paths it names (prefixed with its folder).
+void checkBuildList(const std::string& path, std::vector<std::string>& scenes, std::vector<std::string>& errors) {
+    std::string text;
+    if (!scene_io::readTextFile(path, text)) {
+        errors.push_back(path + ": cannot read the file");
+        return;
+    }
+    Json doc;
+    if (!scene_io::parseJsonText(path, text, doc, errors)) return;
+    const std::string shape = "expected {\"scenes\": [\"scenes/NAME.json\", ...]}";
+    if (!doc.is_object()) {
+        errors.push_back(path + ": " + shape);
+        return;
+    }
+    for (const auto& [key, value] : doc.items())
+        if (key != "scenes") errors.push_back(path + ": unknown key \"" + key + "\"");
+    const auto list = doc.find("scenes");
+    if (list == doc.end() || !list->is_array()) {
+        errors.push_back(path + ": " + shape);
+        return;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& entry = (*list)[i];
+        const std::string at = path + ": scenes[" + std::to_string(i) + "]: ";
+        if (!entry.is_string()) {
+            errors.push_back(at + "expected a path string, got " + entry.dump());
+            continue;
+        }
+        const std::string scenePath = (folder.empty() ? std::string() : folder + "/") + entry.get<std::string>();
+        if (!std::filesystem::is_regular_file(scenePath)) errors.push_back(at + "no file " + scenePath);
+        scenes.push_back(scenePath);
+    }
+}
+
+bool isInside(const std::filesystem::path& file, const std::string& dir) {
+    std::error_code ec;
+    const auto parent = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec).parent_path(), ec);
+    const auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    return !ec && parent == folder;
+}
+
+}  // namespace
+
+SceneError::SceneError(std::vector<std::string> errors) : std::runtime_error(joinErrors(errors)), errors_(std::move(errors)) {}
+
+// ---------------------------------------------------------------------------
+
+struct SceneFile::State {
+    std::unique_ptr<TemplateLibrary> templates;
+    std::unique_ptr<Document> doc;
+    bool ok = false;
+};
+
+SceneFile::SceneFile(const ComponentTypes& types, std::string templatesDir)
+    : types_(types), templatesDir_(std::move(templatesDir)) {}
+
+SceneFile::~SceneFile() = default;
+
+std::vector<std::string> SceneFile::check(const std::string& path, const Scene* scene) {
+    state_ = std::make_unique<State>();
+    state_->templates = std::make_unique<TemplateLibrary>(types_, templatesDir_, scene);
+    std::vector<std::string> errors;
+    state_->doc = scene_io::parseDocument(path, Document::Kind::Scene, types_, errors);
+    if (state_->doc) scene_io::checkDocument(*state_->doc, types_, *state_->templates, errors);
+    const std::vector<std::string>& templateErrors = state_->templates->errors();
+    errors.insert(errors.end(), templateErrors.begin(), templateErrors.end());
+    state_->ok = errors.empty() && state_->doc;
+    return errors;
+}
+
+LoadedScene SceneFile::create(Scene& scene) {
+    if (!state_ || !state_->ok) throw std::logic_error("SceneFile::create needs a check without errors first");
+    state_->templates->createAll(scene);
+    DocumentBuilder builder(scene, *state_->doc, false);
+    builder.createObjects();
+    builder.readValues();
+    scene.wake(builder.components());
+    state_->ok = false;  // one file, one creation
+    return LoadedScene{state_->doc->name, state_->doc->settings};
+}
+
+std::size_t SceneFile::filesRead() const {
+    if (!state_) return 0;
+    return (state_->doc ? 1 : 0) + state_->templates->filesRead();
+}
+
+LoadedScene loadSceneFile(Scene& scene, const std::string& path, const std::string& templatesDir) {
+    SceneFile file(scene.types(), templatesDir);
+    std::vector<std::string> errors = file.check(path, &scene);
+    if (!errors.empty()) throw SceneError(std::move(errors));
+    return file.create(scene);
+}
+
+std::vector<std::string> readBuildListFile(const std::string& assetsDir) {
+    std::vector<std::string> scenes, errors;
+    checkBuildList(assetsDir + "/build.json", scenes, errors);
+    if (!errors.empty()) throw SceneError(std::move(errors));
+    return scenes;
+}
+
+SceneLoader makeBuildListLoader(const std::string& assetsDir) {
+    std::vector<std::string> scenes = readBuildListFile(assetsDir);
+    std::string templatesDir = assetsDir + "/templates";
+    return [scenes = std::move(scenes), templatesDir = std::move(templatesDir)](Scene& scene, int index) {
+        if (index < 0 || index >= static_cast<int>(scenes.size()))
+            throw std::out_of_range("no scene with build index " + std::to_string(index) + " (the build list has " +
+                                    std::to_string(scenes.size()) + ")");
+        return loadSceneFile(scene, scenes[static_cast<std::size_t>(index)], templatesDir);
+    };
+}
+
+std::vector<std::string> validateFiles(const ComponentTypes& types, const std::vector<std::string>& paths,
+                                       const std::string& templatesDir) {
+    std::vector<std::string> errors;
+    // One library for all files, so a broken template is reported once.
+    TemplateLibrary templates(types, templatesDir, nullptr);
+    std::set<std::filesystem::path> seen;
+    std::vector<std::string> queue = paths;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const std::string path = queue[i];
+        std::error_code ec;
+        const auto canonical = std::filesystem::weakly_canonical(path, ec);
+        if (!seen.insert(ec ? std::filesystem::path(path) : canonical).second) continue;
+        const std::filesystem::path file(path);
+        if (file.filename() == "build.json") {
+            std::vector<std::string> scenes;
+            checkBuildList(path, scenes, errors);
+            for (const std::string& s : scenes)
+                if (std::filesystem::is_regular_file(s)) queue.push_back(s);
+        } else if (isInside(file, templatesDir)) {
+            if (!std::filesystem::is_regular_file(file)) errors.push_back(path + ": cannot read the file");
+            templates.has(file.stem().string());
+        } else {
+            auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
+            if (doc) scene_io::checkDocument(*doc, types, templates, errors);
+        }
+    }
+    errors.insert(errors.end(), templates.errors().begin(), templates.errors().end());
+    return errors;
+}
+
+}  // namespace railhop

@@ -1,0 +1,229 @@
+#include "platform/scene_io/template_library.h"
+
+#include <filesystem>
+
+#include "platform/core/scene.h"
+#include "platform/scene_io/object_builder.h"
+
+namespace railhop::scene_io {
+
+namespace {
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// A template name that is a plain file name in the templates folder.
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos;
+}
+
+// Field checks of one document. Each message reads
+//   "<file>: object "<id>" (<name>): <head><nested path>: <problem>".
+class DocumentChecker final : public FieldChecker {
+public:
+    DocumentChecker(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates,
+                    std::vector<std::string>& errors)
+        : doc_(doc), types_(types), templates_(templates), errors_(errors) {}
+
+    void error(const std::string& message) override {
+        const std::string nested = path().substr(pathHead_.size());
+        errors_.push_back(context_ + head_ + nested + ": " + message);
+    }
+    bool hasObject(std::string_view id) const override { return doc_.find(id) != nullptr; }
+    bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const override {
+        const ObjectEntry* entry = doc_.find(id);
+        if (!entry) return false;
+        std::size_t matches = 0;
+        for (const ComponentType* t : typesOn(*entry)) matches += t && t->isA(type) ? 1 : 0;
+        // A bare "@id" must pick one component unambiguously.
+        return typeName.empty() ? matches == 1 : matches > 0;
+    }
+    bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
+    const ComponentTypes& types() const override { return types_; }
+
+    void run() {
+        for (const ObjectEntry& entry : doc_.objects) {
+            checkParent(entry);
+            if (entry.isInstance())
+                checkInstance(entry);
+            else
+                checkComponents(entry);
+        }
+    }
+
+private:
+    std::vector<const ComponentType*> typesOn(const ObjectEntry& entry) const {
+        if (entry.isInstance()) return templates_.rootTypes(entry.templateName);
+        std::vector<const ComponentType*> out;
+        for (const ComponentEntry& c : entry.components) out.push_back(c.type);
+        return out;
+    }
+
+    void objectError(const ObjectEntry& entry, const std::string& message) {
+        errors_.push_back(doc_.where(entry) + message);
+    }
+
+    void checkParent(const ObjectEntry& entry) {
+        if (entry.parentId.empty()) return;
+        if (!doc_.find(entry.parentId)) {
+            objectError(entry, "parent: no object with id " + inQuotes(entry.parentId));
+            return;
+        }
+        // Walk up; a walk that comes back here is a cycle (reported by each object on it).
+        std::string chain = entry.id;
+        const ObjectEntry* at = &entry;
+        for (std::size_t steps = 0; steps <= doc_.objects.size(); ++steps) {
+            if (at->parentId.empty()) return;
+            at = doc_.find(at->parentId);
+            if (!at) return;
+            chain += " -> " + at->id;
+            if (at == &entry) {
+                objectError(entry, "parent cycle: " + chain);
+                return;
+            }
+        }
+    }
+
+    void checkComponents(const ObjectEntry& entry) {
+        for (const ComponentEntry& c : entry.components) {
+            for (const auto& [key, value] : c.json->items()) {
+                if (key == "type") continue;
+                const std::string at = "component " + c.type->name + ": ";
+                const FieldInfo* field = c.type->field(key);
+                if (!field) {
+                    objectError(entry, at + "unknown field " + inQuotes(key));
+                    continue;
+                }
+                checkValue(entry, at + "field " + inQuotes(key), key, *field, value);
+            }
+        }
+    }
+
+    void checkInstance(const ObjectEntry& entry) {
+        if (!templates_.has(entry.templateName)) {
+            objectError(entry, "unknown template " + inQuotes(entry.templateName) + " (no file " +
+                                   templates_.pathOf(entry.templateName) + ")");
+            return;
+        }
+        const std::vector<const ComponentType*> rootTypes = templates_.rootTypes(entry.templateName);
+        for (const OverrideEntry& o : entry.overrides) {
+            const std::string at = "set " + inQuotes(o.key);
+            const ComponentType* target = nullptr;
+            for (const ComponentType* t : rootTypes)
+                if (t && t->name == o.typeName) {
+                    target = t;
+                    break;
+                }
+            if (!target) {
+                objectError(entry, at + ": the root of template " + inQuotes(entry.templateName) + " has no " +
+                                       o.typeName + " component");
+                continue;
+            }
+            const FieldInfo* field = target->field(o.fieldName);
+            if (!field) {
+                objectError(entry, at + ": unknown field " + inQuotes(o.fieldName) + " of " + target->name);
+                continue;
+            }
+            checkValue(entry, at, o.fieldName, *field, *o.value);
+        }
+    }
+
+    void checkValue(const ObjectEntry& entry, std::string head, const std::string& fieldName, const FieldInfo& field,
+                    const Json& value) {
+        context_ = doc_.where(entry);
+        head_ = std::move(head);
+        pathHead_ = fieldName;
+        push(fieldName);
+        field.check(value, *this);
+        pop();
+    }
+
+    const Document& doc_;
+    const ComponentTypes& types_;
+    TemplateLibrary& templates_;
+    std::vector<std::string>& errors_;
+    std::string context_;   // "file: object "id" (name): "
+    std::string head_;      // "component T: field "f"" or "set "T.f""
+    std::string pathHead_;  // the first pushed path part, which head_ already names
+};
+
+}  // namespace
+
+void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates,
+                   std::vector<std::string>& errors) {
+    DocumentChecker checker(doc, types, templates, errors);
+    checker.run();
+}
+
+// ---------------------------------------------------------------------------
+
+TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
+    : types_(types), dir_(std::move(templatesDir)), scene_(scene) {}
+
+std::string TemplateLibrary::pathOf(std::string_view name) const {
+    return dir_ + "/" + std::string(name) + ".json";
+}
+
+TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {
+    if (auto it = entries_.find(name); it != entries_.end()) return it->second;
+    Entry& entry = entries_[std::string(name)];
+    if (scene_)
+        if (const GameObject* live = scene_->findTemplate(name)) {
+            entry.live = live;
+            return entry;
+        }
+    const std::string path = pathOf(name);
+    if (!isPlainName(name) || !std::filesystem::is_regular_file(path)) {
+        entry.missing = true;
+        return entry;
+    }
+    entry.doc = parseDocument(path, Document::Kind::Template, types_, errors_);
+    if (!entry.doc) {
+        // Unreadable or not JSON: its own message says why; uses of it are not reported again.
+        return entry;
+    }
+    order_.push_back(std::string(name));
+    // The entry is in place before the check, so templates that name each other terminate.
+    Document& doc = *entry.doc;
+    if (doc.name != name)
+        errors_.push_back(doc.path + ": the template's \"name\" is " + inQuotes(doc.name) + ", not " + inQuotes(name) +
+                          " as its file name says");
+    checkDocument(doc, types_, *this, errors_);
+    return entry;
+}
+
+bool TemplateLibrary::has(std::string_view name) {
+    const Entry& entry = load(name);
+    return !entry.missing;
+}
+
+std::vector<const ComponentType*> TemplateLibrary::rootTypes(std::string_view name) {
+    const Entry& entry = load(name);
+    std::vector<const ComponentType*> out;
+    if (entry.live) {
+        for (const Component* c : entry.live->components()) out.push_back(c->type());
+    } else if (entry.doc) {
+        for (const ObjectEntry& o : entry.doc->objects)
+            if (o.parentId.empty()) {
+                for (const ComponentEntry& c : o.components) out.push_back(c.type);
+                break;
+            }
+    }
+    return out;
+}
+
+void TemplateLibrary::createAll(Scene& scene) {
+    std::vector<std::unique_ptr<DocumentBuilder>> builders;
+    for (const std::string& name : order_) {
+        auto builder = std::make_unique<DocumentBuilder>(scene, *entries_.at(name).doc, true);
+        builder->createObjects();
+        scene.registerTemplate(name, *builder->root());
+        builders.push_back(std::move(builder));
+    }
+    // Values last: templates may reference each other's roots.
+    for (auto& builder : builders) builder->readValues();
+}
+
+}  // namespace railhop::scene_io

@@ -1,0 +1,188 @@
+#pragma once
+// A small registry of components with a field of every kind, a journal of lifecycle
+// calls and bound operations, and a fixture that writes scene files to a fresh folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/scene_io/scene_file.h"
+
+namespace railhop::test {
+
+/// Lines written by the test components, in call order.
+struct Journal : Service {
+    std::vector<std::string> lines;
+};
+
+inline void note(Component& c, const std::string& line) {
+    if (auto* j = c.scene().findService<Journal>()) j->lines.push_back(line);
+}
+
+enum class Mode { Slow, Fast, Stopped };
+
+/// A record held in a list field.
+struct Item {
+    int count = 0;
+    std::string label = "none";
+    Ref<GameObject> where;
+    static void describe(TypeBuilder<Item>& t) {
+        t.field("count", &Item::count);
+        t.field("label", &Item::label);
+        t.field("where", &Item::where);
+    }
+};
+
+struct Receiver;
+
+/// Holds a field of every kind; its awake notes what it sees of its references.
+struct Probe : Component {
+    int count = 7;
+    float speed = 1.5f;
+    bool flag = false;
+    std::string label = "default";
+    Vec3 offset{0, 0, 0};
+    Quat turn{1, 0, 0, 0};
+    Color tint;
+    Mode mode = Mode::Slow;
+    std::vector<Item> items;
+    std::vector<float> weights;
+    Ref<GameObject> target;
+    Ref<Receiver> receiver;
+    Ref<GameObject> prefab;
+    SceneEvent onEvent;
+
+    void awake() override {
+        note(*this, "awake " + gameObject().name() + " target=" + (target ? target->name() : "-"));
+    }
+    void start() override { note(*this, "start " + gameObject().name()); }
+
+    static void describe(TypeBuilder<Probe>& t) {
+        t.field("count", &Probe::count);
+        t.field("speed", &Probe::speed);
+        t.field("flag", &Probe::flag);
+        t.field("label", &Probe::label);
+        t.field("offset", &Probe::offset);
+        t.field("turn", &Probe::turn);
+        t.field("tint", &Probe::tint);
+        t.field("mode", &Probe::mode);
+        t.field("items", &Probe::items);
+        t.field("weights", &Probe::weights);
+        t.field("target", &Probe::target);
+        t.field("receiver", &Probe::receiver);
+        t.field("prefab", &Probe::prefab);
+        t.field("onEvent", &Probe::onEvent);
+    }
+};
+
+/// Notes every bound call with its argument.
+struct Receiver : Component {
+    void awake() override { note(*this, "awake " + gameObject().name()); }
+    void start() override { note(*this, "start " + gameObject().name()); }
+    void ping() { note(*this, gameObject().name() + ".ping"); }
+    void setCount(int v) { note(*this, gameObject().name() + ".setCount " + std::to_string(v)); }
+    void setSpeed(float v) { note(*this, gameObject().name() + ".setSpeed " + std::to_string(v)); }
+    void setFlag(bool v) { note(*this, gameObject().name() + ".setFlag " + (v ? "true" : "false")); }
+    void say(const std::string& v) { note(*this, gameObject().name() + ".say " + v); }
+    void takeObject(GameObject* o) { note(*this, gameObject().name() + ".takeObject " + (o ? o->name() : "null")); }
+    void takeTransform(Transform* t) {
+        note(*this, gameObject().name() + ".takeTransform " + (t ? t->gameObject().name() : "null"));
+    }
+    void takeProbe(Probe* p) {
+        note(*this, gameObject().name() + ".takeProbe " + (p ? p->gameObject().name() + ":" + p->label : "null"));
+    }
+    static void describe(TypeBuilder<Receiver>& t) {
+        t.op("ping", &Receiver::ping);
+        t.op("setCount", &Receiver::setCount);
+        t.op("setSpeed", &Receiver::setSpeed);
+        t.op("setFlag", &Receiver::setFlag);
+        t.op("say", &Receiver::say);
+        t.op("takeObject", &Receiver::takeObject);
+        t.op("takeTransform", &Receiver::takeTransform);
+        t.op("takeProbe", &Receiver::takeProbe);
+    }
+};
+
+/// A Receiver by another name: component references to Receiver find it.
+struct LoudReceiver : Receiver {
+    int volume = 1;
+    static void describe(TypeBuilder<LoudReceiver>& t) {
+        t.field("volume", &LoudReceiver::volume);
+        t.op("ping", &LoudReceiver::ping);
+    }
+};
+
+inline void registerTestTypes(ComponentTypes& types) {
+    types.add<Probe>("Probe");
+    types.add<Receiver>("Receiver");
+    types.add<LoudReceiver, Receiver>("LoudReceiver");
+}
+
+/// A scene with the test registry and a journal, and a folder for its files.
+class SceneFilesTest : public ::testing::Test {
+protected:
+    SceneFilesTest() {
+        registerTestTypes(types);
+        scene = std::make_unique<Scene>(types);
+        journal = &scene->addService(std::make_unique<Journal>());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        dir = std::filesystem::temp_directory_path() / ("railhop_scene_io_" + name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "templates");
+    }
+    ~SceneFilesTest() override {
+        scene.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    /// Writes `text` to `relative` under the test folder; returns the full path.
+    std::string write(const std::string& relative, const std::string& text) const {
+        const auto path = dir / relative;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::string templatesDir() const { return (dir / "templates").string(); }
+    LoadedScene load(const std::string& path) { return loadSceneFile(*scene, path, templatesDir()); }
+
+    /// Every error of a load that must fail.
+    std::vector<std::string> loadErrors(const std::string& path) {
+        try {
+            load(path);
+        } catch (const SceneError& e) {
+            return e.errors();
+        }
+        ADD_FAILURE() << "loading " << path << " did not fail";
+        return {};
+    }
+
+    GameObject& named(const std::string& name) const {
+        for (GameObject* root : scene->rootObjects()) {
+            if (root->name() == name) return *root;
+            if (GameObject* found = findBelow(*root, name)) return *found;
+        }
+        throw std::runtime_error("no object named " + name);
+    }
+
+    ComponentTypes types;
+    std::unique_ptr<Scene> scene;
+    Journal* journal = nullptr;
+    std::filesystem::path dir;
+
+private:
+    static GameObject* findBelow(GameObject& object, const std::string& name) {
+        for (Transform* child : object.transform().children()) {
+            if (child->gameObject().name() == name) return &child->gameObject();
+            if (GameObject* found = findBelow(child->gameObject(), name)) return found;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace railhop::test
