@@ -77,13 +77,6 @@ Component* componentOfCppType(GameObject& object, const std::type_index& cppType
     return nullptr;
 }
 
-// A transform's ref. Transforms live inside their object, so a ref to one can only be
-// made once the core lets a transform hand out its object's lifetime.
-template <class T>
-Ref<T> refTo(T* target) {
-    return Ref<T>(target);  // transforms are checked through their scene object (see ref.h)
-}
-
 std::string objectRefText(const GameObject* object) {
     if (!object) return {};
     if (object->isTemplate() && !object->transform().parent()) return "template:" + object->name();
@@ -283,13 +276,13 @@ Json FieldCodec<Ref<GameObject>>::write(const Ref<GameObject>& v) {
 void FieldCodec<Ref<Transform>>::read(const Json& v, Ref<Transform>& out, const FieldReader& r) {
     Ref<GameObject> object;
     FieldCodec<Ref<GameObject>>::read(v, object, r);
-    out = refTo<Transform>(object ? &object->transform() : nullptr);
+    out = Ref<Transform>(object ? &object->transform() : nullptr);
 }
 
 void FieldCodec<Ref<Transform>>::copy(const Ref<Transform>& from, Ref<Transform>& to, const FieldRemap& m) {
     Transform* original = from.get();
     GameObject* mapped = original ? m.map(&original->gameObject()) : nullptr;
-    to = refTo<Transform>(mapped ? &mapped->transform() : nullptr);
+    to = Ref<Transform>(mapped ? &mapped->transform() : nullptr);
 }
 
 Json FieldCodec<Ref<Transform>>::write(const Ref<Transform>& v) {

@@ -89,6 +89,8 @@ const BrokenCase kBrokenCases[] = {
     {"RecordUnknownMember",
      R"({"objects": [{"id": "a", "components": [{"type": "Probe", "items": [{"cout": 1}]}]}]})",
      "field \"items\"[0].cout: unknown field \"cout\" of record test::Item"},
+    {"TransformRefWithType", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "anchor": "@a:Probe"}]}]})",
+     "field \"anchor\": an object reference takes no component type"},
     {"DanglingObjectRef", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "target": "@ghost"}]}]})",
      "field \"target\": no object with id \"ghost\""},
     {"DanglingRefInRecord",
@@ -214,7 +216,7 @@ TEST_F(SceneFileTest, CreatesObjectsWithEveryValue) {
          "components": [{"type": "Probe", "count": 3, "speed": 2.25, "flag": true, "label": "hello",
                          "offset": [1, 2, 3], "turn": [0, 0, 90], "tint": "#ff800040", "mode": 1,
                          "items": [{"count": 1, "label": "one", "where": "@root"}, {"count": 2}],
-                         "weights": [0.5, 1.5], "target": "@b", "receiver": "@b:Receiver",
+                         "weights": [0.5, 1.5], "target": "@b", "anchor": "@root", "receiver": "@b:Receiver",
                          "prefab": "template:spark"}]},
         {"id": "b", "name": "B", "active": false, "components": [{"type": "Receiver"}]},
         {"id": "c", "components": [{"type": "Probe", "tint": [0, 0.5, 1], "receiver": "@loud", "target": null}]},
@@ -257,6 +259,7 @@ TEST_F(SceneFileTest, CreatesObjectsWithEveryValue) {
     EXPECT_THAT(p.weights, ElementsAre(0.5f, 1.5f));
     GameObject& b = named("B");
     EXPECT_EQ(p.target.get(), &b);
+    EXPECT_EQ(p.anchor.get(), &root.transform());
     EXPECT_EQ(p.receiver.get(), b.getComponent<Receiver>());
     EXPECT_EQ(p.prefab.get(), scene->findTemplate("spark"));
     EXPECT_TRUE(p.prefab->isTemplate());
@@ -294,7 +297,7 @@ TEST_F(SceneFileTest, TemplateInstancesPointInsideTheirOwnCopy) {
     write("templates/puff.json", R"({"name": "puff", "objects": [{"id": "p"}]})");
     write("templates/coach.json", R"({"name": "coach", "objects": [
         {"id": "body", "name": "Coach", "position": [0, 1, 0], "components": [
-            {"type": "Probe", "count": 1, "target": "@seat", "receiver": "@seat:Receiver", "prefab": "template:puff",
+            {"type": "Probe", "count": 1, "target": "@seat", "anchor": "@seat", "receiver": "@seat:Receiver", "prefab": "template:puff",
              "items": [{"where": "@seat"}],
              "onEvent": [{"target": "@seat:Receiver", "op": "takeObject", "arg": "@body"}]}]},
         {"id": "seat", "name": "Seat", "parent": "@body", "active": false, "components": [{"type": "Receiver"}]}]})");
@@ -324,6 +327,7 @@ TEST_F(SceneFileTest, TemplateInstancesPointInsideTheirOwnCopy) {
         EXPECT_FALSE(seat.activeSelf());
         const Probe& p = *coach->getComponent<Probe>();
         EXPECT_EQ(p.receiver.get(), seat.getComponent<Receiver>());
+        EXPECT_EQ(p.anchor.get(), &seat.transform());
         EXPECT_EQ(p.items.at(0).where.get(), &seat);
         EXPECT_EQ(p.prefab.get(), scene->findTemplate("puff")) << "template references stay on the template";
         ASSERT_EQ(p.onEvent.bindings.size(), 1u);

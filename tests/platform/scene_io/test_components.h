@@ -51,6 +51,7 @@ struct Probe : Component {
     std::vector<Item> items;
     std::vector<float> weights;
     Ref<GameObject> target;
+    Ref<Transform> anchor;
     Ref<Receiver> receiver;
     Ref<GameObject> prefab;
     SceneEvent onEvent;
@@ -72,6 +73,7 @@ struct Probe : Component {
         t.field("items", &Probe::items);
         t.field("weights", &Probe::weights);
         t.field("target", &Probe::target);
+        t.field("anchor", &Probe::anchor);
         t.field("receiver", &Probe::receiver);
         t.field("prefab", &Probe::prefab);
         t.field("onEvent", &Probe::onEvent);
