@@ -6,13 +6,27 @@
 #include <stdexcept>
 
 #include "app/sample_components.h"
+#include "platform/anim/animator.h"
+#include "platform/camera/camera_director.h"
+#include "platform/camera/camera_types.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene_io/scene_file.h"
+#include "platform/spline/spline_types.h"
+#include "platform/tween/tween.h"
 
 namespace railhop {
 namespace {
 
 void registerTypes(ComponentTypes& types) {
+    registerPhysicsTypes(types);
+    registerSplineTypes(types);
+    registerCameraTypes(types);
+    registerAnimTypes(types);
+    registerRenderTypes(types);
     registerSampleTypes(types);
 }
 
@@ -30,6 +44,13 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
 
     saveDir_ = options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir;
     // Services run in the order they are added: input first, then physics, tweens, cameras.
+    auto& input = scene.addService(std::make_unique<Input>());
+    // A broken script is refused before anything runs.
+    if (!options_.inputScriptPath.empty())
+        input.addSource(std::make_unique<InputScript>(InputScript::load(options_.inputScriptPath)));
+    scene.addService(std::make_unique<PhysicsWorld>());
+    scene.addService(std::make_unique<TweenSystem>());
+    scene.addService(std::make_unique<CameraDirector>());
     if (saveDir_.empty())
         scene.addService(PrefStore::inMemory(std::cerr));
     else
