@@ -81,7 +81,7 @@ enum class Layout { Empty, Ours };
 
 // Whether the database is empty (a new store) or holds exactly our table; anything else
 // is not ours to touch. Reads only.
-Attempt inspectSchema(sqlite3* db, Layout& layout) {
+Attempt readLayout(sqlite3* db, Layout& layout) {
     std::string first;
     int tables = 0;
     int rc = queryText(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", first, &tables);
@@ -134,7 +134,7 @@ Attempt openFile(const std::string& path, sqlite3*& db) {
         sqlite3_busy_timeout(db, 2000);
         // Closing would fold a damaged file's log into it; keep both as found until checked.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        if ((result = checkIntegrity(db)).outcome == Outcome::Ok) result = inspectSchema(db, layout);
+        if ((result = checkIntegrity(db)).outcome == Outcome::Ok) result = readLayout(db, layout);
     }
     if (result.outcome == Outcome::Ok) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

@@ -59,7 +59,8 @@ public:
     void setInt(std::string_view key, int value);
     /// The float saved under `key`, or `defaultValue` when the key is absent.
     float getFloat(std::string_view key, float defaultValue);
-    /// Saves a float under `key`; it has reached the store when this returns.
+    /// Saves a float under `key`; it has reached the store when this returns. A NaN cannot
+    /// be saved: it is reported on the error stream and nothing is written.
     void setFloat(std::string_view key, float value);
     /// Whether `key` has been written (with either type).
     bool hasKey(std::string_view key);

@@ -48,6 +48,8 @@ struct DamageCase {
     std::function<void(const TempDir&)> damage;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
 
 // The damaged file goes aside byte for byte, one line names both places, and the game
@@ -155,6 +157,8 @@ struct FolderCase {
     // Makes the save folder unusable; returns the folder to open and a guard (null: skip).
     std::function<std::string(const TempDir&, std::unique_ptr<BlockedFolder>&)> block;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableFolder : public ::testing::TestWithParam<FolderCase> {};
 

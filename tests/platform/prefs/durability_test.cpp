@@ -4,12 +4,13 @@
 // each value whose save has returned. The parent kills it with SIGKILL after a delay
 // drawn from a seeded sequence, then checks the store: everything acknowledged is there,
 // nothing newer than the one write in flight, and the file is healthy.
+#include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -82,8 +83,7 @@ TEST(PrefStoreDurability, AcknowledgedWritesSurviveSigkill) {
             runWriter(dir.path(), fds[1]);
         }
         ::close(fds[1]);
-        const timespec wait{0, static_cast<long>(delay) * 1000};
-        ::nanosleep(&wait, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
