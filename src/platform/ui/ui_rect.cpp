@@ -1,0 +1,131 @@
+#include "platform/ui/ui_rect.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+
+namespace railhop {
+
+// ---- Canvas ----
+
+void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::sortOrder); }
+
+void Canvas::awake() { placeRoot(); }
+
+void Canvas::placeRoot() {
+    Transform& t = transform();
+    t.setLocalPosition({0, 0, 0});
+    t.setLocalRotation(Quat(1, 0, 0, 0));
+    t.setLocalScale({scale_, scale_, scale_});
+}
+
+namespace {
+void collectRects(GameObject& object, std::vector<UiRect*>& out) {
+    if (auto* r = object.getComponent<UiRect>()) out.push_back(r);
+    for (Transform* child : object.transform().children()) collectRects(child->gameObject(), out);
+}
+}  // namespace
+
+void Canvas::setScreenSize(int width, int height) {
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    std::vector<UiRect*> rects;
+    collectRects(gameObject(), rects);
+    std::vector<Vec2> anchored;
+    anchored.reserve(rects.size());
+    for (UiRect* r : rects) anchored.push_back(r->anchoredPosition());
+    scale_ = std::min(w / kReferenceWidth, h / kReferenceHeight);
+    size_ = {w / scale_, h / scale_};
+    placeRoot();
+    // Parents come before children, and sizes do not depend on positions, so one pass will do.
+    for (std::size_t i = 0; i < rects.size(); ++i) rects[i]->setAnchoredPosition(anchored[i]);
+}
+
+Vec2 Canvas::toCanvas(const Vec3& world) const {
+    const Vec3 local = transform().inverseTransformPoint(world);
+    return {local.x, local.y};
+}
+
+Vec3 Canvas::toWorld(Vec2 canvasPoint) const { return transform().transformPoint({canvasPoint.x, canvasPoint.y, 0}); }
+
+// ---- UiRect ----
+
+void UiRect::describe(TypeBuilder<UiRect>& t) {
+    t.field("anchorMin", &UiRect::anchorMin);
+    t.field("anchorMax", &UiRect::anchorMax);
+    t.field("pivot", &UiRect::pivot);
+    t.field("sizeDelta", &UiRect::sizeDelta);
+    t.field("anchoredPosition", &UiRect::anchoredPositionAtCreation);
+    t.op("setAnchoredPositionY", &UiRect::setAnchoredPositionY);
+}
+
+void UiRect::awake() { setAnchoredPosition(anchoredPositionAtCreation); }
+
+void UiRect::parentFrame(Vec2& min, Vec2& size) const {
+    for (Transform* p = transform().parent(); p; p = p->parent()) {
+        GameObject& o = p->gameObject();
+        if (auto* c = o.getComponent<Canvas>()) {
+            min = {0, 0};
+            size = c->size();
+            return;
+        }
+        if (auto* r = o.getComponent<UiRect>()) {
+            size = r->size();
+            min = -r->pivot * size;
+            return;
+        }
+    }
+    min = {0, 0};
+    size = {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+}
+
+Vec2 UiRect::parentSize() const {
+    Vec2 min, size;
+    parentFrame(min, size);
+    return size;
+}
+
+Vec2 UiRect::size() const { return parentSize() * (anchorMax - anchorMin) + sizeDelta; }
+
+Vec2 UiRect::anchoredPosition() const {
+    Vec2 min, size;
+    parentFrame(min, size);
+    const Vec2 reference = min + size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const Vec3& local = transform().localPosition();
+    return Vec2(local.x, local.y) - reference;
+}
+
+void UiRect::setAnchoredPosition(Vec2 position) {
+    Vec2 min, size;
+    parentFrame(min, size);
+    const Vec2 reference = min + size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const Vec3& local = transform().localPosition();
+    transform().setLocalPosition({reference.x + position.x, reference.y + position.y, local.z});
+}
+
+UiBox UiRect::localBox() const {
+    const Vec2 s = size();
+    return {-pivot * s, (Vec2(1, 1) - pivot) * s};
+}
+
+Canvas* UiRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+
+bool UiRect::containsCanvasPoint(Vec2 canvasPoint) const {
+    const Canvas* c = canvas();
+    const Vec3 world = c ? c->toWorld(canvasPoint) : Vec3(canvasPoint, 0);
+    const Vec3 local = transform().inverseTransformPoint(world);
+    return localBox().contains({local.x, local.y});
+}
+
+void UiRect::worldCorners(Vec3 out[4]) const {
+    const UiBox b = localBox();
+    const Transform& t = transform();
+    out[0] = t.transformPoint({b.min.x, b.min.y, 0});
+    out[1] = t.transformPoint({b.min.x, b.max.y, 0});
+    out[2] = t.transformPoint({b.max.x, b.max.y, 0});
+    out[3] = t.transformPoint({b.max.x, b.min.y, 0});
+}
+
+}  // namespace railhop

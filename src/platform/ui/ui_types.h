@@ -1,0 +1,10 @@
+#pragma once
+// Registers the UI components with the scene files' type names.
+#include "platform/core/types.h"
+
+namespace railhop {
+
+/// Adds Canvas, UiRect, Text, Image, CanvasGroup, Slider, Button and HoldControl.
+void registerUiTypes(ComponentTypes& types);
+
+}  // namespace railhop
