@@ -9,7 +9,7 @@
 //     effects        punchPosition, punchScale, punchRotation, punchRotationBlendable,
 //                    shakeRotation, jump
 //     values         floatTo, floatFromTo, colorTo, vec3To, slowMotionRamp
-//     all at once    completeAll, runningCount
+//     all at once    completeAll, killTweensOf, killAll, runningCount
 //
 // Rules
 // - Tweens advance after the delayed calls of each frame, by the frame's game time
@@ -190,6 +190,9 @@ public:
     /// that restarts itself advances exactly one leg. Tweens of inactive objects complete too;
     /// killed ones and those whose object was destroyed are skipped.
     void completeAll();
+    /// Kills the tweens of `object`'s transform and those tied to it by setTarget; no callback
+    /// runs. Returns how many were killed.
+    std::size_t killTweensOf(const GameObject& object);
     /// Kills every tween, global ones included; no callback runs.
     void killAll();
     /// Tweens running or waiting out their delay.

@@ -419,13 +419,17 @@ void TweenSystem::writeEnd(Record& r) {
 void TweenSystem::finish(Record& r, double leftover, bool passesTime) {
     writeEnd(r);
     r.state = State::Ended;
-    if (r.onUpdate) r.onUpdate();
-    if (!r.onComplete) return;
-    // A leg that took no time hands on none, so a chain of empty legs moves one leg per frame
-    // instead of spinning forever inside one.
+    // Only tweens started by the completion callback inherit time; anything started from the
+    // update callback starts fresh.
     const double saved = carry_;
-    carry_ = (passesTime && r.p.delay + r.p.duration > 0.0) ? leftover : 0.0;
-    r.onComplete();
+    carry_ = 0.0;
+    if (r.onUpdate) r.onUpdate();
+    if (r.onComplete) {
+        // A leg that took no time hands on none, so a chain of empty legs moves one leg per
+        // frame instead of spinning forever inside one.
+        carry_ = (passesTime && r.p.delay + r.p.duration > 0.0) ? leftover : 0.0;
+        r.onComplete();
+    }
     carry_ = saved;
 }
 
@@ -507,6 +511,18 @@ void TweenSystem::completeAll() {
         finish(*r, 0.0, false);
     }
     snapshot_.resize(base);
+}
+
+std::size_t TweenSystem::killTweensOf(const GameObject& object) {
+    std::size_t killed = 0;
+    for (const std::uint32_t index : order_) {
+        Record& r = records_[index];
+        if (r.state == State::Running && (r.owner == &object || r.target == &object)) {
+            r.state = State::Ended;
+            ++killed;
+        }
+    }
+    return killed;
 }
 
 void TweenSystem::killAll() {

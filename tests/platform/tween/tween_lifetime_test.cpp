@@ -27,6 +27,18 @@ TEST_F(LifetimeFixture, KillStopsWhereItIsWithoutCallbacks) {
     EXPECT_EQ(calls.completions, 0);
 }
 
+TEST_F(LifetimeFixture, KillTweensOfAnObjectLeavesOthersRunning) {
+    Calls calls;
+    calls.watch(tweens.localMoveY(box, 4, 1.0));
+    calls.watch(tweens.floatFromTo(0, 1, [](float) {}, 1.0).setTarget(object));
+    Tween onParent = tweens.scale(parent.transform(), Vec3(2.0f), 1.0);
+    EXPECT_EQ(tweens.killTweensOf(object), 2u);
+    frames(4);
+    EXPECT_EQ(calls.updates + calls.completions, 0);
+    EXPECT_EQ(parent.transform().localScale(), Vec3(2.0f));
+    EXPECT_FALSE(onParent.alive());
+}
+
 TEST_F(LifetimeFixture, AStaleHandleLeavesTheTweenThatReusedItsSlotAlone) {
     Tween first = tweens.localMoveY(box, 1, 0.25);
     frames(2);  // first ends; its record goes back to the pool
