@@ -63,24 +63,31 @@ CameraBlend CameraBlend::fromSettings(const Json& settings) {
 void CameraDirector::setScreenSize(int width, int height) {
     screenWidth_ = std::max(width, 1);
     screenHeight_ = std::max(height, 1);
-    for (Camera* c : mains_) c->setScreenSize(screenWidth_, screenHeight_);
+    for (const Ref<Camera>& c : mains_)
+        if (c) c->setScreenSize(screenWidth_, screenHeight_);
 }
 
 Camera* CameraDirector::mainCamera() const {
-    for (Camera* c : mains_)
-        if (c->isActiveAndEnabled()) return c;
+    for (const Ref<Camera>& ref : mains_)
+        if (Camera* c = ref.get(); c && c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 
 VirtualCamera* CameraDirector::wantedCamera() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* c : cameras_) {
-        if (!c->canBeLive()) continue;
+    for (const Ref<VirtualCamera>& ref : cameras_) {
+        VirtualCamera* c = ref.get();
+        if (!c || !c->canBeLive()) continue;
         if (!best || c->priority_ > best->priority_ ||
             (c->priority_ == best->priority_ && c->writeStamp_ > best->writeStamp_))
             best = c;
     }
     return best;
+}
+
+std::size_t CameraDirector::cameraCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(cameras_.begin(), cameras_.end(), [](const Ref<VirtualCamera>& c) { return bool(c); }));
 }
 
 float CameraDirector::blendProgress() const {
@@ -89,6 +96,7 @@ float CameraDirector::blendProgress() const {
 }
 
 void CameraDirector::evaluate(Scene& scene) {
+    if (!adopted_) adoptExisting(scene);
     Camera* main = mainCamera();
     VirtualCamera* wanted = wantedCamera();
     VirtualCamera* previous = live_.get();
@@ -134,7 +142,8 @@ void CameraDirector::place(Camera& main, const VirtualCamera& target, float prog
         main.fieldOfView = fromFieldOfView_ + (target.fieldOfView - fromFieldOfView_) * progress;
 }
 
-void CameraDirector::onSceneLoaded(Scene&, const Json& settings) {
+void CameraDirector::onSceneLoaded(Scene& scene, const Json& settings) {
+    adoptExisting(scene);
     blend_ = CameraBlend::fromSettings(settings);
     live_.reset();
     drivenOnce_ = false;
@@ -149,25 +158,37 @@ void CameraDirector::onSceneUnloading(Scene&) {
 
 // ---------------------------------------------------------------------------
 
+void CameraDirector::adoptExisting(Scene& scene) {
+    adopted_ = true;
+    std::vector<VirtualCamera*> views;
+    scene.findComponents(views);
+    for (VirtualCamera* c : views) registerCamera(*c);
+    std::vector<Camera*> mains;
+    scene.findComponents(mains);
+    for (Camera* c : mains) registerMain(*c);
+}
+
 void CameraDirector::registerCamera(VirtualCamera& camera) {
+    if (camera.director_ == this) return;
     camera.director_ = this;
     camera.writeStamp_ = nextWriteStamp();
-    cameras_.push_back(&camera);
+    cameras_.emplace_back(&camera);
 }
 
 void CameraDirector::unregisterCamera(VirtualCamera& camera) {
-    std::erase(cameras_, &camera);
+    std::erase_if(cameras_, [&](const Ref<VirtualCamera>& c) { return c.unset() || !c || c.get() == &camera; });
     camera.director_ = nullptr;
 }
 
 void CameraDirector::registerMain(Camera& camera) {
+    if (camera.director_ == this) return;
     camera.director_ = this;
     camera.setScreenSize(screenWidth_, screenHeight_);
-    mains_.push_back(&camera);
+    mains_.emplace_back(&camera);
 }
 
 void CameraDirector::unregisterMain(Camera& camera) {
-    std::erase(mains_, &camera);
+    std::erase_if(mains_, [&](const Ref<Camera>& c) { return c.unset() || !c || c.get() == &camera; });
     camera.director_ = nullptr;
 }
 

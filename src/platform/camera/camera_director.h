@@ -23,8 +23,9 @@
 // Both keys are optional; a scene without them gets the defaults below. Ease names are
 // those of platform/time/ease.h ("Linear", "InOutQuad", "OutBack", ...).
 //
-// Set-up: add the director to the scene before any camera is created; cameras register
-// themselves with it when they wake.
+// Set-up: cameras register themselves with the scene's director when they wake; cameras
+// that already existed when the director was added are picked up at its first frame
+// (and at every scene load), in creation order.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -84,8 +85,8 @@ public:
     double blendElapsed() const { return blending_ ? blendElapsed_ : 0.0; }
     /// Eased progress of the running blend, 0 to 1 (1 when none runs).
     float blendProgress() const;
-    /// Number of virtual cameras registered.
-    std::size_t cameraCount() const { return cameras_.size(); }
+    /// Number of live virtual cameras registered.
+    std::size_t cameraCount() const;
 
     /// Test and tool hook: called on every change of live camera. Replaces any earlier one.
     void setLiveChangedListener(LiveChanged listener) { liveChanged_ = std::move(listener); }
@@ -101,6 +102,8 @@ public:
 private:
     friend class Camera;
     friend class VirtualCamera;
+    /// Registers every camera of the scene not registered yet (a director added late).
+    void adoptExisting(Scene& scene);
     void registerCamera(VirtualCamera& camera);
     void unregisterCamera(VirtualCamera& camera);
     void registerMain(Camera& camera);
@@ -112,9 +115,12 @@ private:
     int screenWidth_ = 1080;
     int screenHeight_ = 1920;
 
-    std::vector<VirtualCamera*> cameras_;  // registered, in registration order
-    std::vector<Camera*> mains_;           // registered, in registration order
+    // Registered, in registration order. Checked refs, so a camera that dies without
+    // unregistering (destroyed before it woke) is skipped, never touched.
+    std::vector<Ref<VirtualCamera>> cameras_;
+    std::vector<Ref<Camera>> mains_;
     std::uint64_t writeCounter_ = 0;
+    bool adopted_ = false;  // the scene's existing cameras were looked for
 
     Ref<VirtualCamera> live_;
     bool drivenOnce_ = false;  // false until the first live camera of a scene was placed

@@ -173,6 +173,27 @@ TEST_F(DirectorTest, ListenerHearsEveryChangeOfLiveCamera) {
     EXPECT_EQ(changes[1], std::make_pair(&a, &b));
 }
 
+TEST(LateDirector, PicksUpCamerasThatExistedBeforeIt) {
+    ComponentTypes types = cameraTypes();
+    Scene scene(types);
+    auto& main = scene.createObject("Main Camera").addComponent<Camera>();
+    GameObject& first = scene.createObject("first");
+    first.transform().setPosition({1, 0, 0});
+    first.addComponent<VirtualCamera>();
+    GameObject& second = scene.createObject("second");
+    second.transform().setPosition({2, 0, 0});
+    auto& b = second.addComponent<VirtualCamera>();
+    auto& director = scene.addService(std::make_unique<CameraDirector>());
+    scene.runPendingStarts();
+    scene.step(kFrame);
+    EXPECT_EQ(director.cameraCount(), 2u);
+    EXPECT_EQ(director.liveCamera(), &b);  // creation order breaks the tie
+    EXPECT_EQ(director.mainCamera(), &main);
+    EXPECT_EQ(main.transform().position(), Vec3(2, 0, 0));
+    director.onSceneLoaded(scene, Json());  // adopting again registers nobody twice
+    EXPECT_EQ(director.cameraCount(), 2u);
+}
+
 // ---- Blends
 
 class BlendTest : public DirectorTest {
