@@ -25,6 +25,11 @@ glm::dvec3 cubic(const glm::dvec3& a, const glm::dvec3& b, const glm::dvec3& c, 
 
 }  // namespace
 
+double SplineCurve::inverseSpeed(const Segment& g, double t) {
+    const double speed = glm::length(g.b + t * (2.0 * g.c + 3.0 * t * g.d));
+    return speed > kTiny ? 1.0 / speed : 0.0;  // 0: a stationary point, interpolate linearly there
+}
+
 void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> normals, bool closed,
                         const glm::dmat4& toWorld) {
     segments_.clear();
@@ -32,6 +37,7 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
     sampleDist_.clear();
     sampleSeg_.clear();
     sampleT_.clear();
+    sampleDtDs_.clear();
     samplePos_.clear();
     scratch_.clear();
     length_ = 0.0;
@@ -54,6 +60,7 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
     sampleDist_.push_back(0.0);
     sampleSeg_.push_back(0);
     sampleT_.push_back(0.0);
+    sampleDtDs_.push_back(0.0);
     samplePos_.push_back(toFloat(singlePoint_));
     if (segmentCount == 0) return;
 
@@ -91,6 +98,8 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
         seg.d = 2.0 * p1 + m1 - 2.0 * p2 + m2;
         seg.up0 = upAt(s);
         seg.up1 = upAt(s + 1);
+        seg.dtdsAt0 = inverseSpeed(seg, 0.0);
+        if (s == 0) sampleDtDs_[0] = seg.dtdsAt0;
         segments_.push_back(seg);
 
         // Rough length first, to choose how finely to sample this segment.
@@ -111,6 +120,7 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
             sampleDist_.push_back(length_);
             sampleSeg_.push_back(s);
             sampleT_.push_back(t);
+            sampleDtDs_.push_back(inverseSpeed(seg, t));
             samplePos_.push_back(toFloat(q));
         }
         boundaryDist_.push_back(length_);
@@ -180,18 +190,15 @@ SplineSample SplineCurve::evaluate(double percent) const {
     const double span = sampleDist_[k] - sampleDist_[k0];
     const double f = span > 0.0 ? std::clamp((s - sampleDist_[k0]) / span, 0.0, 1.0) : 1.0;
     double t = t0 + f * (t1 - t0);
-    if (span > 0.0 && f > 0.0 && f < 1.0) {
-        // The curve's speed changes inside a piece: two Newton steps on the chord from the
-        // piece's start put the point at the wanted distance, not just at a linear guess.
-        const Segment& g = segments_[static_cast<std::size_t>(seg)];
-        const glm::dvec3 start = cubic(g.a, g.b, g.c, g.d, t0);
-        const double wanted = s - sampleDist_[k0];
-        for (int step = 0; step < 2; ++step) {
-            const double chord = glm::length(cubic(g.a, g.b, g.c, g.d, t) - start);
-            const double speed = glm::length(g.b + t * (2.0 * g.c + 3.0 * t * g.d));
-            if (speed <= kTiny) break;
-            t = std::clamp(t + (wanted - chord) / speed, t0, t1);
-        }
+    // The curve's speed changes inside a piece, so the parameter is not linear in distance:
+    // a cubic Hermite in distance, with the slopes dt/ds stored at both ends, follows it.
+    const double slope0 = sampleSeg_[k0] == seg ? sampleDtDs_[k0] : segments_[static_cast<std::size_t>(seg)].dtdsAt0;
+    const double slope1 = sampleDtDs_[k];
+    if (span > 0.0 && slope0 > 0.0 && slope1 > 0.0) {
+        const double f2 = f * f, f3 = f2 * f;
+        t = (2 * f3 - 3 * f2 + 1) * t0 + (f3 - 2 * f2 + f) * span * slope0 + (-2 * f3 + 3 * f2) * t1 +
+            (f3 - f2) * span * slope1;
+        t = std::clamp(t, t0, t1);
     }
     return evaluateSegment(seg, t, percent);
 }

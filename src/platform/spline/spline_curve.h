@@ -9,7 +9,8 @@
 //              is taken as the seam itself: it gets percent 1.0 and no extra segment is made.
 //   Percent    a double in [0, 1], by arc length: percent × length() = distance from point 0.
 //   Samples    every segment is cut into max(4, ceil(segment length / 0.2)) pieces; distances
-//              are summed in double. All distance queries (lengthBetween, travel, pointPercent)
+//              are summed in double. Inside a piece the curve parameter follows distance by a
+//              cubic Hermite through the slopes dt/ds at both ends (no root-finding per query). All distance queries (lengthBetween, travel, pointPercent)
 //              read the same table, so travelling a length and measuring it back agree exactly.
 //
 // Index
@@ -90,7 +91,9 @@ private:
     struct Segment {
         glm::dvec3 a, b, c, d;  // position(t) = a + b t + c t^2 + d t^3, t in [0, 1]
         glm::dvec3 up0, up1;     // world up at the two ends
+        double dtdsAt0 = 0.0;    // parameter per world unit at t = 0
     };
+    static double inverseSpeed(const Segment& g, double t);
     SplineSample evaluateSegment(int segment, double t, double percent) const;
     int boundaryOfPoint(int index) const;
 
@@ -101,6 +104,7 @@ private:
     std::vector<double> sampleDist_;
     std::vector<int> sampleSeg_;
     std::vector<double> sampleT_;
+    std::vector<double> sampleDtDs_;     // parameter per world unit at each sample (0: unknown)
     std::vector<Vec3> samplePos_;        // for project()
     std::vector<glm::dvec3> scratch_;    // world points during a build
     glm::dvec3 singlePoint_{0.0};

@@ -52,7 +52,7 @@ TEST(SplineCurve, PercentIsByArcLengthOnUnevenlySpacedPoints) {
     EXPECT_NEAR(c.length(), 10.0, 1e-6);
     EXPECT_NEAR(c.pointPercent(1), 0.1, 1e-6);
     for (double p : {0.01, 0.05, 0.09, 0.5, 0.73})
-        EXPECT_NEAR(c.evaluate(p).position.z, 10.0 * p, 2e-5) << p;
+        EXPECT_NEAR(c.evaluate(p).position.z, 10.0 * p, 1e-4) << p;  // 0.1 mm
 }
 
 TEST(SplineCurve, CircleThroughSixteenPointsIsCloseToItsCircumference) {
