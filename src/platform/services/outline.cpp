@@ -1,0 +1,11 @@
+#include "platform/services/outline.h"
+
+namespace railhop {
+
+void Outline::describe(TypeBuilder<Outline>& t) {
+    t.field("color", &Outline::color);
+    t.field("width", &Outline::width);
+    t.field("mode", &Outline::mode);
+}
+
+}  // namespace railhop

@@ -1,0 +1,65 @@
+// Haptic plays reach the trace and the device sink; the outline can be added at run time.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/scene.h"
+#include "platform/log/log.h"
+#include "platform/services/haptics.h"
+#include "platform/services/outline.h"
+#include "platform/services/services_types.h"
+
+namespace railhop::testing {
+namespace {
+
+TEST(Haptics, EveryPlayIsTracedByNameAndHandedToTheSink) {
+    ComponentTypes types;
+    Scene scene(types);
+    auto sink = std::make_shared<TraceMemorySink>();
+    scene.trace().addSink(sink);
+    Haptics& haptics = scene.addService(std::make_unique<Haptics>(scene.trace()));
+
+    haptics.play(HapticPreset::Medium);  // no device attached: still recorded
+    std::vector<HapticPreset> played;
+    haptics.setSink([&](HapticPreset p) { played.push_back(p); });
+    scene.step(1.0 / 60);
+    haptics.play(HapticPreset::Heavy);
+    haptics.play(HapticPreset::Success);
+
+    const auto events = sink->ofKind("haptic");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].fields, (nlohmann::json{{"preset", "medium"}}));
+    EXPECT_EQ(events[0].frame, 0u);
+    EXPECT_EQ(events[1].fields, (nlohmann::json{{"preset", "heavy"}}));
+    EXPECT_EQ(events[1].frame, 1u);
+    EXPECT_EQ(events[2].fields, (nlohmann::json{{"preset", "success"}}));
+    EXPECT_EQ(played, (std::vector<HapticPreset>{HapticPreset::Heavy, HapticPreset::Success}));
+}
+
+TEST(Haptics, PresetNamesRoundTripAndUnknownNamesAreRefused) {
+    for (HapticPreset p : {HapticPreset::Selection, HapticPreset::Success, HapticPreset::Warning,
+                           HapticPreset::Failure, HapticPreset::Light, HapticPreset::Medium, HapticPreset::Heavy}) {
+        HapticPreset back = HapticPreset::Selection;
+        ASSERT_TRUE(hapticPresetFromName(hapticPresetName(p), back)) << hapticPresetName(p);
+        EXPECT_EQ(back, p);
+    }
+    HapticPreset out = HapticPreset::Light;
+    EXPECT_FALSE(hapticPresetFromName("Medium", out));
+    EXPECT_EQ(out, HapticPreset::Light);
+}
+
+TEST(Outline, IsAddedAtRunTimeWithItsDefaults) {
+    ComponentTypes types;
+    registerServiceTypes(types);
+    Scene scene(types);
+    GameObject& track = scene.createObject("track");
+    Outline& o = track.addComponent<Outline>();
+    EXPECT_EQ(o.typeName(), "Outline");
+    EXPECT_FLOAT_EQ(o.width, 2.0f);
+    EXPECT_EQ(o.mode, OutlineMode::VisibleOnly);
+    EXPECT_EQ(track.getComponent<Outline>(), &o);
+}
+
+}  // namespace
+}  // namespace railhop::testing
