@@ -464,27 +464,29 @@ void TweenSystem::runPass(double seconds) {
     ++pass_;
     inPass_ = true;
     // Tweens started during the pass are appended to order_ and reached by this loop: those
-    // handed time by a finished leg move now, the others wait for the next pass. Ended
-    // records are released here, after every callback that could still be using them.
-    std::size_t kept = 0;
+    // handed time by a finished leg move now, the others wait for the next pass. order_ is
+    // only appended to while callbacks may run (complete-all walks it from inside them).
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        const std::uint32_t index = order_[i];
-        Record& r = records_[index];
-        if (r.state == State::Running) {
-            if (targetLost(r))
-                r.state = State::Ended;
-            else if (r.p.bornInPass != pass_)
-                step(r, seconds);
-            else if (r.p.elapsed > 0.0)
-                step(r, 0.0);
-        }
-        if (r.state == State::Running)
+        Record& r = records_[order_[i]];
+        if (r.state != State::Running) continue;
+        if (targetLost(r))
+            r.state = State::Ended;
+        else if (r.p.bornInPass != pass_)
+            step(r, seconds);
+        else if (r.p.elapsed > 0.0)
+            step(r, 0.0);
+    }
+    inPass_ = false;
+    // Ended records go back to the pool only now, after every callback that could still be
+    // running from them.
+    std::size_t kept = 0;
+    for (const std::uint32_t index : order_) {
+        if (records_[index].state == State::Running)
             order_[kept++] = index;
         else
             release(index);
     }
     order_.resize(kept);
-    inPass_ = false;
 }
 
 void TweenSystem::afterTimers(Scene& scene) { runPass(scene.time().deltaTime()); }

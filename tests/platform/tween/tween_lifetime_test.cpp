@@ -173,6 +173,21 @@ TEST_F(LifetimeFixture, CompleteAllFromACompletionCallbackDuringTheFrame) {
     EXPECT_EQ(box.localPosition(), Vec3(5, 1, 2));
 }
 
+TEST_F(LifetimeFixture, CompleteAllInsideTheFrameKeepsStartOrderWhenLegsEndTogether) {
+    // A tween that ends in the same pass, just before a completion callback starts a new tween
+    // and completes all: the new tween is the youngest, so it completes last.
+    std::vector<std::string> log;
+    tweens.localMoveX(box, 1, 0.25);
+    tweens.localMoveY(box, 1, 0.25).onComplete([&] {
+        tweens.floatFromTo(0, 1, [](float) {}, 5.0).onComplete([&] { log.push_back("new"); });
+        tweens.completeAll();
+    });
+    tweens.localMoveZ(box, 1, 5.0).onComplete([&] { log.push_back("older"); });
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"older", "new"}));
+    EXPECT_EQ(tweens.runningCount(), 0u);
+}
+
 TEST_F(LifetimeFixture, ASceneLoadKillsAllButGlobalTweensWithoutCallbacks) {
     scene.setSceneLoader([](Scene&, int) { return LoadedScene{"next", Json()}; });
     GameObject& keeper = scene.createObject("kept across loads");
