@@ -28,7 +28,7 @@
 // - No heap allocation per tween once the pool is warm: records are reused and callbacks
 //   are stored inline (see inline_function.h for the capture limit).
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -269,15 +269,24 @@ private:
     void write(Record& r, float t);
     void writeEnd(Record& r);
     void finish(Record& r, double leftover, bool passesTime);
+    void markEnded(Record& r);
     void release(std::uint32_t index);
     void runPass(double seconds);
 
-    std::deque<Record> records_;          // stable addresses: callbacks may start tweens
+    static constexpr std::uint32_t kChunkSize = 256;
+    Record& record(std::uint32_t index) { return chunks_[index / kChunkSize][index % kChunkSize]; }
+    const Record& record(std::uint32_t index) const { return chunks_[index / kChunkSize][index % kChunkSize]; }
+
+    // Records live in fixed chunks so their addresses never move: callbacks run from inside
+    // a record may start tweens that grow the pool.
+    std::vector<std::unique_ptr<Record[]>> chunks_;
+    std::uint32_t recordCount_ = 0;
     std::vector<std::uint32_t> order_;    // live records in start order
     std::vector<std::uint32_t> free_;     // released records, reused last-in first-out
     std::vector<Tween> snapshot_;         // complete-all; nested calls stack their ranges
     std::uint64_t pass_ = 0;              // counts passes; 0 is never a pass number
     bool inPass_ = false;
+    bool anyEnded_ = false;               // some record ended since the last sweep
     double carry_ = 0;                    // time a finished leg hands to tweens its callback starts
 };
 

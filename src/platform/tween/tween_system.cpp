@@ -29,7 +29,7 @@ bool Tween::alive() const {
 
 void Tween::kill() {
     if (!system_) return;
-    if (auto* r = system_->live(*this)) r->state = TweenSystem::State::Ended;
+    if (auto* r = system_->live(*this)) system_->markEnded(*r);
 }
 
 void Tween::complete() {
@@ -37,7 +37,7 @@ void Tween::complete() {
     auto* r = system_->live(*this);
     if (!r) return;
     if (system_->targetLost(*r)) {
-        r->state = TweenSystem::State::Ended;
+        system_->markEnded(*r);
         return;
     }
     if (!r->p.captured) system_->capture(*r);
@@ -99,12 +99,14 @@ Tween TweenSystem::start(Kind kind, Transform* transform, double duration) {
         index = free_.back();
         free_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(records_.size());
-        records_.emplace_back();
-        // Keep room to release every record at once without growing inside a frame.
-        if (free_.capacity() < records_.size()) free_.reserve(records_.size() * 2);
+        index = recordCount_++;
+        if (index / kChunkSize >= chunks_.size()) {
+            chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
+            // Keep room to release every record at once without growing inside a frame.
+            free_.reserve(chunks_.size() * kChunkSize);
+        }
     }
-    Record& r = records_[index];
+    Record& r = record(index);
     r.state = State::Running;
     r.p = Params{};
     r.p.kind = kind;
@@ -119,7 +121,7 @@ Tween TweenSystem::start(Kind kind, Transform* transform, double duration) {
 
 Tween TweenSystem::move(Transform& transform, const Vec3& to, double duration) {
     Tween t = start(Kind::Position, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.to = Vec4(to, 0);
     capture(r);
     return t;
@@ -127,7 +129,7 @@ Tween TweenSystem::move(Transform& transform, const Vec3& to, double duration) {
 
 Tween TweenSystem::localMove(Transform& transform, const Vec3& to, double duration) {
     Tween t = start(Kind::LocalPosition, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.to = Vec4(to, 0);
     capture(r);
     return t;
@@ -135,7 +137,7 @@ Tween TweenSystem::localMove(Transform& transform, const Vec3& to, double durati
 
 Tween TweenSystem::moveAxis(Transform& transform, int axis, float to, double duration) {
     Tween t = start(Kind::PositionAxis, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
     r.p.to = Vec4(to, 0, 0, 0);
     capture(r);
@@ -144,7 +146,7 @@ Tween TweenSystem::moveAxis(Transform& transform, int axis, float to, double dur
 
 Tween TweenSystem::localMoveAxis(Transform& transform, int axis, float to, double duration) {
     Tween t = start(Kind::LocalPositionAxis, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
     r.p.to = Vec4(to, 0, 0, 0);
     capture(r);
@@ -153,7 +155,7 @@ Tween TweenSystem::localMoveAxis(Transform& transform, int axis, float to, doubl
 
 Tween TweenSystem::rotate(Transform& transform, const Quat& to, double duration) {
     Tween t = start(Kind::Rotation, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.qTo = glm::normalize(to);
     capture(r);
     return t;
@@ -161,7 +163,7 @@ Tween TweenSystem::rotate(Transform& transform, const Quat& to, double duration)
 
 Tween TweenSystem::localRotate(Transform& transform, const Quat& to, double duration) {
     Tween t = start(Kind::LocalRotation, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.qTo = glm::normalize(to);
     capture(r);
     return t;
@@ -169,7 +171,7 @@ Tween TweenSystem::localRotate(Transform& transform, const Quat& to, double dura
 
 Tween TweenSystem::rotateEuler(Transform& transform, const Vec3& degrees, double duration) {
     Tween t = start(Kind::Euler, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.to = Vec4(degrees, 0);
     capture(r);
     return t;
@@ -177,7 +179,7 @@ Tween TweenSystem::rotateEuler(Transform& transform, const Vec3& degrees, double
 
 Tween TweenSystem::localRotateEuler(Transform& transform, const Vec3& degrees, double duration) {
     Tween t = start(Kind::LocalEuler, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.to = Vec4(degrees, 0);
     capture(r);
     return t;
@@ -185,7 +187,7 @@ Tween TweenSystem::localRotateEuler(Transform& transform, const Vec3& degrees, d
 
 Tween TweenSystem::scale(Transform& transform, const Vec3& to, double duration) {
     Tween t = start(Kind::Scale, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.to = Vec4(to, 0);
     capture(r);
     return t;
@@ -199,7 +201,7 @@ constexpr int kMinShakeSwings = 2;
 Tween TweenSystem::punchPosition(Transform& transform, const Vec3& strength, double duration, int vibrato,
                                  float elasticity) {
     Tween t = start(Kind::PunchPosition, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.ease = Ease::Linear;
     r.p.strength = strength;
     r.p.swings = swingCount(vibrato, duration, kMinPunchSwings);
@@ -211,7 +213,7 @@ Tween TweenSystem::punchPosition(Transform& transform, const Vec3& strength, dou
 Tween TweenSystem::punchScale(Transform& transform, const Vec3& strength, double duration, int vibrato,
                               float elasticity) {
     Tween t = punchPosition(transform, strength, duration, vibrato, elasticity);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.kind = Kind::PunchScale;
     capture(r);
     return t;
@@ -220,7 +222,7 @@ Tween TweenSystem::punchScale(Transform& transform, const Vec3& strength, double
 Tween TweenSystem::punchRotation(Transform& transform, const Vec3& strengthDegrees, double duration, int vibrato,
                                  float elasticity) {
     Tween t = punchPosition(transform, strengthDegrees, duration, vibrato, elasticity);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.kind = Kind::PunchRotation;
     capture(r);
     return t;
@@ -229,7 +231,7 @@ Tween TweenSystem::punchRotation(Transform& transform, const Vec3& strengthDegre
 Tween TweenSystem::punchRotationBlendable(Transform& transform, const Vec3& strengthDegrees, double duration,
                                           int vibrato, float elasticity) {
     Tween t = punchPosition(transform, strengthDegrees, duration, vibrato, elasticity);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.kind = Kind::PunchRotationBlendable;
     capture(r);
     return t;
@@ -238,7 +240,7 @@ Tween TweenSystem::punchRotationBlendable(Transform& transform, const Vec3& stre
 Tween TweenSystem::shakeRotation(Transform& transform, double duration, const Vec3& strengthDegrees, int vibrato,
                                  float randomnessDegrees, bool fadeOut) {
     Tween t = start(Kind::ShakeRotation, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.ease = Ease::Linear;
     r.p.strength = strengthDegrees;
     r.p.swings = swingCount(vibrato, duration, kMinShakeSwings);
@@ -253,7 +255,7 @@ Tween TweenSystem::shakeRotation(Transform& transform, double duration, const Ve
 
 Tween TweenSystem::jump(Transform& transform, const Vec3& to, float height, int jumps, double duration) {
     Tween t = start(Kind::Jump, &transform, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.to = Vec4(to, 0);
     r.p.height = height;
     r.p.jumps = std::max(1, jumps);
@@ -263,7 +265,7 @@ Tween TweenSystem::jump(Transform& transform, const Vec3& to, float height, int 
 
 Tween TweenSystem::startValue(ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to, double duration) {
     Tween t = start(Kind::Value, nullptr, duration);
-    Record& r = records_[t.index_];
+    Record& r = record(t.index_);
     r.p.hasGetter = static_cast<bool>(get);
     r.p.from = from;
     r.p.to = to;
@@ -282,8 +284,8 @@ Tween TweenSystem::slowMotionRamp(GameClock& clock, double duration, double from
 // Running
 
 TweenSystem::Record* TweenSystem::live(const Tween& handle) {
-    if (handle.system_ != this || handle.index_ >= records_.size()) return nullptr;
-    Record& r = records_[handle.index_];
+    if (handle.system_ != this || handle.index_ >= recordCount_) return nullptr;
+    Record& r = record(handle.index_);
     return (r.generation == handle.generation_ && r.state == State::Running) ? &r : nullptr;
 }
 
@@ -418,7 +420,7 @@ void TweenSystem::writeEnd(Record& r) {
 
 void TweenSystem::finish(Record& r, double leftover, bool passesTime) {
     writeEnd(r);
-    r.state = State::Ended;
+    markEnded(r);
     // Only tweens started by the completion callback inherit time; anything started from the
     // update callback starts fresh.
     const double saved = carry_;
@@ -447,8 +449,13 @@ void TweenSystem::step(Record& r, double seconds) {
     if (r.onUpdate) r.onUpdate();
 }
 
+void TweenSystem::markEnded(Record& r) {
+    r.state = State::Ended;
+    anyEnded_ = true;
+}
+
 void TweenSystem::release(std::uint32_t index) {
-    Record& r = records_[index];
+    Record& r = record(index);
     r.state = State::Free;
     ++r.generation;
     r.owner.reset();
@@ -467,10 +474,10 @@ void TweenSystem::runPass(double seconds) {
     // handed time by a finished leg move now, the others wait for the next pass. order_ is
     // only appended to while callbacks may run (complete-all walks it from inside them).
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        Record& r = records_[order_[i]];
+        Record& r = record(order_[i]);
         if (r.state != State::Running) continue;
         if (targetLost(r))
-            r.state = State::Ended;
+            markEnded(r);
         else if (r.p.bornInPass != pass_)
             step(r, seconds);
         else if (r.p.elapsed > 0.0)
@@ -479,9 +486,11 @@ void TweenSystem::runPass(double seconds) {
     inPass_ = false;
     // Ended records go back to the pool only now, after every callback that could still be
     // running from them.
+    if (!anyEnded_) return;
+    anyEnded_ = false;
     std::size_t kept = 0;
     for (const std::uint32_t index : order_) {
-        if (records_[index].state == State::Running)
+        if (record(index).state == State::Running)
             order_[kept++] = index;
         else
             release(index);
@@ -497,7 +506,7 @@ void TweenSystem::completeAll() {
     // Nested calls (a completion callback completing all again) stack their snapshot after ours.
     const std::size_t base = snapshot_.size();
     for (const std::uint32_t index : order_) {
-        const Record& r = records_[index];
+        const Record& r = record(index);
         if (r.state == State::Running) snapshot_.push_back(Tween(this, index, r.generation));
     }
     const std::size_t end = snapshot_.size();
@@ -506,7 +515,7 @@ void TweenSystem::completeAll() {
         Record* r = live(handle);
         if (!r) continue;
         if (targetLost(*r)) {
-            r->state = State::Ended;
+            markEnded(*r);
             continue;
         }
         if (!r->p.captured) capture(*r);
@@ -518,9 +527,9 @@ void TweenSystem::completeAll() {
 std::size_t TweenSystem::killTweensOf(const GameObject& object) {
     std::size_t killed = 0;
     for (const std::uint32_t index : order_) {
-        Record& r = records_[index];
+        Record& r = record(index);
         if (r.state == State::Running && (r.owner == &object || r.target == &object)) {
-            r.state = State::Ended;
+            markEnded(r);
             ++killed;
         }
     }
@@ -528,20 +537,23 @@ std::size_t TweenSystem::killTweensOf(const GameObject& object) {
 }
 
 void TweenSystem::killAll() {
-    for (const std::uint32_t index : order_) records_[index].state = State::Ended;
+    for (const std::uint32_t index : order_) {
+        Record& r = record(index);
+        if (r.state == State::Running) markEnded(r);
+    }
 }
 
 void TweenSystem::onSceneUnloading(Scene&) {
     for (const std::uint32_t index : order_) {
-        Record& r = records_[index];
-        if (r.state == State::Running && !r.p.global) r.state = State::Ended;
+        Record& r = record(index);
+        if (r.state == State::Running && !r.p.global) markEnded(r);
     }
 }
 
 std::size_t TweenSystem::runningCount() const {
     std::size_t n = 0;
     for (const std::uint32_t index : order_) {
-        const Record& r = records_[index];
+        const Record& r = record(index);
         if (r.state == State::Running && !targetLost(r)) ++n;
     }
     return n;
