@@ -49,7 +49,12 @@ bool parseTemplateName(std::string_view text, std::string_view& name) {
 namespace {
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 // A readable C++ type name for messages about records.

@@ -101,7 +101,17 @@ LoadedScene SceneFile::create(Scene& scene) {
     DocumentBuilder builder(scene, *state_->doc, false);
     builder.createObjects();
     builder.readValues();
+    // Outside a frame the scene destroys at once, and an awake may destroy its own object
+    // (a second copy of a single-instance manager). Holding every new component and object
+    // keeps them in memory until all awakes have run; destroyed ones are skipped.
+    std::vector<std::shared_ptr<const void>> keepAlive;
+    keepAlive.reserve(builder.components().size() * 2);
+    for (Component* c : builder.components()) {
+        keepAlive.push_back(c->shared_from_this());
+        keepAlive.push_back(c->gameObject().shared_from_this());
+    }
     scene.wake(builder.components());
+    keepAlive.clear();
     state_->ok = false;  // one file, one creation
     return LoadedScene{state_->doc->name, state_->doc->settings};
 }

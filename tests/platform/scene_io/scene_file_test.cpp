@@ -4,13 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "test_components.h"
 
 namespace railhop::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // ---------------------------------------------------------------------------
 // Broken files
@@ -291,6 +295,21 @@ TEST_F(SceneFileTest, WakesInFileOrderAndStartsOnlyInTheFrame) {
     EXPECT_THAT(journal->lines, ElementsAre("start first", "start first", "start PairTop", "start PairLow",
                                             "start last"))
         << "the inactive object starts when it is first activated";
+}
+
+TEST_F(SceneFileTest, AnObjectThatDestroysItselfWhileWakingLetsTheRestWake) {
+    load(write("scenes/dup.json", R"({"objects": [
+        {"id": "dup", "components": [{"type": "Duplicate"}, {"type": "Receiver"}]},
+        {"id": "next", "components": [{"type": "Receiver"}]}]})"));
+    scene->step(1.0 / 60);
+    const auto& lines = journal->lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "awake dup"), 1) << "its other component never wakes";
+    EXPECT_THAT(lines, Contains("still in awake dup"));
+    EXPECT_THAT(lines, Contains("awake next"));
+    EXPECT_THAT(lines, Contains("start next"));
+    EXPECT_THAT(lines, Contains("destroyed dup"));
+    EXPECT_THAT(lines, Not(Contains("start dup")));
+    EXPECT_EQ(scene->rootObjects().size(), 1u);
 }
 
 TEST_F(SceneFileTest, TemplateInstancesPointInsideTheirOwnCopy) {

@@ -117,7 +117,18 @@ struct LoudReceiver : Receiver {
     }
 };
 
+/// Destroys its own object while waking, like a second copy of a single-instance manager.
+struct Duplicate : Component {
+    void awake() override {
+        note(*this, "awake " + gameObject().name());
+        scene().destroy(gameObject());
+        note(*this, "still in awake " + gameObject().name());
+    }
+    void onDestroy() override { note(*this, "destroyed " + gameObject().name()); }
+};
+
 inline void registerTestTypes(ComponentTypes& types) {
+    types.add<Duplicate>("Duplicate");
     types.add<Probe>("Probe");
     types.add<Receiver>("Receiver");
     types.add<LoudReceiver, Receiver>("LoudReceiver");

@@ -1,0 +1,107 @@
+// How long a level-sized scene takes to check and create, and what a bound event costs.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/scene.h"
+#include "platform/scene_io/scene_file.h"
+
+namespace railhop {
+namespace {
+
+struct Node : Component {
+    int index = 0;
+    float speed = 1;
+    Vec3 offset{0, 0, 0};
+    Color tint;
+    Ref<GameObject> next;
+    SceneEvent onEvent;
+    int hits = 0;
+    void hit() { ++hits; }
+    void add(int v) { hits += v; }
+    static void describe(TypeBuilder<Node>& t) {
+        t.field("index", &Node::index);
+        t.field("speed", &Node::speed);
+        t.field("offset", &Node::offset);
+        t.field("tint", &Node::tint);
+        t.field("next", &Node::next);
+        t.field("onEvent", &Node::onEvent);
+        t.op("hit", &Node::hit);
+        t.op("add", &Node::add);
+    }
+};
+
+// A folder with a scene of `objects` objects (every tenth a two-object template instance),
+// each with a component of six fields, one of them an event of two bindings.
+class Files {
+public:
+    explicit Files(int objects) {
+        dir_ = std::filesystem::temp_directory_path() / ("railhop_scene_io_bench_" + std::to_string(objects));
+        std::filesystem::create_directories(dir_ / "templates");
+        std::ofstream(dir_ / "templates/coach.json") << R"({"name": "coach", "objects": [
+            {"id": "body", "components": [{"type": "Node", "next": "@seat"}]},
+            {"id": "seat", "parent": "@body", "components": [{"type": "Node"}]}]})";
+        Json scene = {{"name", "bench"}, {"objects", Json::array()}};
+        for (int i = 0; i < objects; ++i) {
+            const std::string id = "o" + std::to_string(i);
+            const std::string next = "@o" + std::to_string((i + 1) % objects);
+            if (i % 10 == 9) {
+                scene["objects"].push_back({{"id", id}, {"template", "coach"}, {"position", {0, 0, i}},
+                                            {"set", {{"Node.index", i}}}});
+                continue;
+            }
+            Json node = {{"type", "Node"}, {"index", i}, {"speed", 2.5}, {"offset", {1, 2, 3}}, {"tint", "#ff8000"},
+                         {"next", next},
+                         {"onEvent", {{{"target", next + ":Node"}, {"op", "add"}, {"arg", 2}},
+                                      {{"target", "@" + id}, {"op", "SetActive"}, {"arg", true}}}}};
+            scene["objects"].push_back({{"id", id}, {"position", {i, 0, 0}}, {"components", {node}}});
+        }
+        path_ = (dir_ / "scene.json").string();
+        std::ofstream(path_) << scene.dump(1);
+    }
+    ~Files() { std::filesystem::remove_all(dir_); }
+    const std::string& path() const { return path_; }
+    std::string templates() const { return (dir_ / "templates").string(); }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+void BM_LoadScene(benchmark::State& state) {
+    ComponentTypes types;
+    types.add<Node>("Node");
+    Files files(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Scene scene(types);
+        loadSceneFile(scene, files.path(), files.templates());
+        benchmark::DoNotOptimize(scene.componentCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ValidateScene(benchmark::State& state) {
+    ComponentTypes types;
+    types.add<Node>("Node");
+    Files files(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(validateFiles(types, {files.path()}, files.templates()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ValidateScene)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_InvokeEvent(benchmark::State& state) {
+    ComponentTypes types;
+    types.add<Node>("Node");
+    Files files(10);
+    Scene scene(types);
+    loadSceneFile(scene, files.path(), files.templates());
+    Node* node = scene.findComponent<Node>();
+    for (auto _ : state) node->onEvent.invoke();
+    benchmark::DoNotOptimize(node->hits);
+}
+BENCHMARK(BM_InvokeEvent);
+
+}  // namespace
+}  // namespace railhop
