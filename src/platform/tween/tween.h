@@ -260,6 +260,10 @@ private:
     };
 
     Tween start(Kind kind, Transform* transform, double duration);
+    Tween startToward(Kind kind, Transform& transform, const Vec4& to, double duration, int axis = 0);
+    Tween startTurn(Kind kind, Transform& transform, const Quat& to, double duration);
+    Tween startPunch(Kind kind, Transform& transform, const Vec3& strength, double duration, int vibrato,
+                     float elasticity);
     Tween startValue(ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to, double duration);
     Record* live(const Tween& handle);
     const Record* live(const Tween& handle) const;

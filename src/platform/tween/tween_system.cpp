@@ -119,78 +119,57 @@ Tween TweenSystem::start(Kind kind, Transform* transform, double duration) {
     return Tween(this, index, r.generation);
 }
 
-Tween TweenSystem::move(Transform& transform, const Vec3& to, double duration) {
-    Tween t = start(Kind::Position, &transform, duration);
+Tween TweenSystem::startToward(Kind kind, Transform& transform, const Vec4& to, double duration, int axis) {
+    Tween t = start(kind, &transform, duration);
     Record& r = record(t.index_);
-    r.p.to = Vec4(to, 0);
+    r.p.to = to;
+    r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
     capture(r);
     return t;
+}
+
+Tween TweenSystem::startTurn(Kind kind, Transform& transform, const Quat& to, double duration) {
+    Tween t = start(kind, &transform, duration);
+    Record& r = record(t.index_);
+    r.p.qTo = glm::normalize(to);
+    capture(r);
+    return t;
+}
+
+Tween TweenSystem::move(Transform& transform, const Vec3& to, double duration) {
+    return startToward(Kind::Position, transform, Vec4(to, 0), duration);
 }
 
 Tween TweenSystem::localMove(Transform& transform, const Vec3& to, double duration) {
-    Tween t = start(Kind::LocalPosition, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.to = Vec4(to, 0);
-    capture(r);
-    return t;
+    return startToward(Kind::LocalPosition, transform, Vec4(to, 0), duration);
 }
 
 Tween TweenSystem::moveAxis(Transform& transform, int axis, float to, double duration) {
-    Tween t = start(Kind::PositionAxis, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
-    r.p.to = Vec4(to, 0, 0, 0);
-    capture(r);
-    return t;
+    return startToward(Kind::PositionAxis, transform, Vec4(to, 0, 0, 0), duration, axis);
 }
 
 Tween TweenSystem::localMoveAxis(Transform& transform, int axis, float to, double duration) {
-    Tween t = start(Kind::LocalPositionAxis, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.axis = static_cast<std::uint8_t>(std::clamp(axis, 0, 2));
-    r.p.to = Vec4(to, 0, 0, 0);
-    capture(r);
-    return t;
+    return startToward(Kind::LocalPositionAxis, transform, Vec4(to, 0, 0, 0), duration, axis);
 }
 
 Tween TweenSystem::rotate(Transform& transform, const Quat& to, double duration) {
-    Tween t = start(Kind::Rotation, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.qTo = glm::normalize(to);
-    capture(r);
-    return t;
+    return startTurn(Kind::Rotation, transform, to, duration);
 }
 
 Tween TweenSystem::localRotate(Transform& transform, const Quat& to, double duration) {
-    Tween t = start(Kind::LocalRotation, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.qTo = glm::normalize(to);
-    capture(r);
-    return t;
+    return startTurn(Kind::LocalRotation, transform, to, duration);
 }
 
 Tween TweenSystem::rotateEuler(Transform& transform, const Vec3& degrees, double duration) {
-    Tween t = start(Kind::Euler, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.to = Vec4(degrees, 0);
-    capture(r);
-    return t;
+    return startToward(Kind::Euler, transform, Vec4(degrees, 0), duration);
 }
 
 Tween TweenSystem::localRotateEuler(Transform& transform, const Vec3& degrees, double duration) {
-    Tween t = start(Kind::LocalEuler, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.to = Vec4(degrees, 0);
-    capture(r);
-    return t;
+    return startToward(Kind::LocalEuler, transform, Vec4(degrees, 0), duration);
 }
 
 Tween TweenSystem::scale(Transform& transform, const Vec3& to, double duration) {
-    Tween t = start(Kind::Scale, &transform, duration);
-    Record& r = record(t.index_);
-    r.p.to = Vec4(to, 0);
-    capture(r);
-    return t;
+    return startToward(Kind::Scale, transform, Vec4(to, 0), duration);
 }
 
 namespace {
@@ -198,9 +177,9 @@ constexpr int kMinPunchSwings = 1;
 constexpr int kMinShakeSwings = 2;
 }  // namespace
 
-Tween TweenSystem::punchPosition(Transform& transform, const Vec3& strength, double duration, int vibrato,
-                                 float elasticity) {
-    Tween t = start(Kind::PunchPosition, &transform, duration);
+Tween TweenSystem::startPunch(Kind kind, Transform& transform, const Vec3& strength, double duration, int vibrato,
+                              float elasticity) {
+    Tween t = start(kind, &transform, duration);
     Record& r = record(t.index_);
     r.p.ease = Ease::Linear;
     r.p.strength = strength;
@@ -210,31 +189,24 @@ Tween TweenSystem::punchPosition(Transform& transform, const Vec3& strength, dou
     return t;
 }
 
+Tween TweenSystem::punchPosition(Transform& transform, const Vec3& strength, double duration, int vibrato,
+                                 float elasticity) {
+    return startPunch(Kind::PunchPosition, transform, strength, duration, vibrato, elasticity);
+}
+
 Tween TweenSystem::punchScale(Transform& transform, const Vec3& strength, double duration, int vibrato,
                               float elasticity) {
-    Tween t = punchPosition(transform, strength, duration, vibrato, elasticity);
-    Record& r = record(t.index_);
-    r.p.kind = Kind::PunchScale;
-    capture(r);
-    return t;
+    return startPunch(Kind::PunchScale, transform, strength, duration, vibrato, elasticity);
 }
 
 Tween TweenSystem::punchRotation(Transform& transform, const Vec3& strengthDegrees, double duration, int vibrato,
                                  float elasticity) {
-    Tween t = punchPosition(transform, strengthDegrees, duration, vibrato, elasticity);
-    Record& r = record(t.index_);
-    r.p.kind = Kind::PunchRotation;
-    capture(r);
-    return t;
+    return startPunch(Kind::PunchRotation, transform, strengthDegrees, duration, vibrato, elasticity);
 }
 
 Tween TweenSystem::punchRotationBlendable(Transform& transform, const Vec3& strengthDegrees, double duration,
                                           int vibrato, float elasticity) {
-    Tween t = punchPosition(transform, strengthDegrees, duration, vibrato, elasticity);
-    Record& r = record(t.index_);
-    r.p.kind = Kind::PunchRotationBlendable;
-    capture(r);
-    return t;
+    return startPunch(Kind::PunchRotationBlendable, transform, strengthDegrees, duration, vibrato, elasticity);
 }
 
 Tween TweenSystem::shakeRotation(Transform& transform, double duration, const Vec3& strengthDegrees, int vibrato,
