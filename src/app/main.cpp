@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/bench_s1.h"
 #include "app/headless_runner.h"
 #include "app/progress_command.h"
 #include "app/runtime.h"
@@ -88,6 +89,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> validatePaths;
     validate->add_option("PATH", validatePaths, "Scene or template files")->required();
 
+    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N]
+    auto* bench = app.add_subcommand("bench", "Run an engine benchmark scenario headless and time it");
+    bench->require_subcommand(1);
+    auto* s1 = bench->add_subcommand("s1", "The engine stress scene: train, triggers, tweens, timers, boxes");
+    railhop::S1Options s1Options;
+    s1->add_option("--layout", s1Options.layoutPath, "The scene's layout file (s1-layout.json)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    s1->add_option("--wagons", s1Options.wagons, "Wagons behind the engine")->check(CLI::Range(0, 1000));
+    s1->add_option("--dynamic", s1Options.dynamicBoxes, "Dynamic boxes")->check(CLI::Range(0, 50));
+    bool noSleep = false;
+    s1->add_flag("--no-sleep", noSleep, "Dynamic boxes never go to sleep");
+    s1->add_option("--frames", s1Options.frames, "Frames of 1/60 s to run")->check(CLI::Range(1, 10000000));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,6 +115,10 @@ int main(int argc, char** argv) {
             std::string action = progress->get_subcommands().front()->get_name();
             const std::string& dir = progressDir.empty() ? cl.saveDir : progressDir;
             return railhop::runProgressCommand(action, key, value, dir, std::cout, std::cerr);
+        }
+        if (s1->parsed()) {
+            s1Options.allowSleep = !noSleep;
+            return railhop::runS1Command(s1Options, std::cout, std::cerr);
         }
         railhop::RunOptions options;
         options.seed = cl.seed;

@@ -50,7 +50,7 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
         input.addSource(std::make_unique<InputScript>(InputScript::load(options_.inputScriptPath)));
     scene.addService(std::make_unique<PhysicsWorld>());
     scene.addService(std::make_unique<TweenSystem>());
-    scene.addService(std::make_unique<CameraDirector>());
+    scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options_.screenWidth, options_.screenHeight);
     if (saveDir_.empty())
         scene.addService(PrefStore::inMemory(std::cerr));
     else

@@ -259,7 +259,10 @@ struct FieldCodec<std::vector<T>> {
             return;
         }
         for (std::size_t i = 0; i < v.size(); ++i) {
-            c.push("[" + std::to_string(i) + "]");
+            std::string part = "[";  // built up rather than with +: g++ 12 warns falsely on that here
+            part += std::to_string(i);
+            part += ']';
+            c.push(std::move(part));
             FieldCodec<T>::check(v[i], c);
             c.pop();
         }

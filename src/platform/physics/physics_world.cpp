@@ -64,6 +64,56 @@ void solidContactsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Exact overlap of two oriented boxes by the separating axis test (touching counts).
+bool boxesTouch(const btTransform& ta, const btVector3& a, const btTransform& tb, const btVector3& b) {
+    const btMatrix3x3& ma = ta.getBasis();
+    const btMatrix3x3& mb = tb.getBasis();
+    float r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ma.getColumn(i).dot(mb.getColumn(j));
+            absR[i][j] = std::fabs(r[i][j]) + 1e-6f;
+        }
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    const float t[3] = {d.dot(ma.getColumn(0)), d.dot(ma.getColumn(1)), d.dot(ma.getColumn(2))};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2];
+        if (std::fabs(t[i]) > a[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j];
+        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + b[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+            const float rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Squared distance from a point to an oriented box.
+float boxPointDistance2(const btTransform& tb, const btVector3& half, const btVector3& point) {
+    const btVector3 local = tb.invXform(point);
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float excess = std::fabs(local[i]) - half[i];
+        if (excess > 0) d2 += excess * excess;
+    }
+    return d2;
+}
+
+// The nearest point to `point` on a capsule's core segment.
+btVector3 segmentPoint(const btTransform& t, int axis, float halfSegment, const btVector3& point) {
+    const btVector3 dir = t.getBasis().getColumn(axis);
+    const float along = std::clamp((point - t.getOrigin()).dot(dir), -halfSegment, halfSegment);
+    return t.getOrigin() + dir * along;
+}
+
 struct TouchTest final : btCollisionWorld::ContactResultCallback {
     bool touching = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -97,6 +147,7 @@ struct Event {
     Vec3 point{0, 0, 0};
     Vec3 normal{0, 1, 0};    // from b towards a
     Vec3 relative{0, 0, 0};  // a's velocity minus b's, before the step
+    std::uint32_t serialA = 0, serialB = 0;
 };
 
 struct SweptEnter {
@@ -126,6 +177,7 @@ struct PhysicsWorldImpl {
     double accumulator = 0.0;
     std::uint64_t steps = 0;
     std::uint32_t nextSerial = 1;
+    bool dynamicMoved = false;  // an awake dynamic body moved in this step
 
     std::vector<ColliderState*> colliders;  // registration order
     std::vector<Rigidbody*> bodies;
@@ -164,15 +216,20 @@ struct PhysicsWorldImpl {
             case ShapeKind::Box: {
                 const Vec3 half = glm::max(glm::abs(d.size) * 0.5f * scale, Vec3(1e-4f));
                 s.shape.emplace<btBoxShape>(toBt(half));
+                s.halfExtents = half;
                 break;
             }
             case ShapeKind::Sphere:
-                s.shape.emplace<btSphereShape>(std::max(std::fabs(d.radius) * std::max({scale.x, scale.y, scale.z}), 1e-4f));
+                s.radius = std::max(std::fabs(d.radius) * std::max({scale.x, scale.y, scale.z}), 1e-4f);
+                s.shape.emplace<btSphereShape>(s.radius);
                 break;
             case ShapeKind::Capsule: {
                 const int axis = std::clamp(d.axis, 0, 2);
                 const float r = std::max(std::fabs(d.radius) * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]), 1e-4f);
                 const float cylinder = std::max(0.0f, std::fabs(d.height) * scale[axis] - 2.0f * r);
+                s.radius = r;
+                s.halfSegment = cylinder * 0.5f;
+                s.axis = axis;
                 if (axis == 0)
                     s.shape.emplace<btCapsuleShapeX>(r, cylinder);
                 else if (axis == 1)
@@ -205,7 +262,7 @@ struct PhysicsWorldImpl {
         btRigidBody& o = *s.object;
         const float mass = std::max(b.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
-        s.convex()->calculateLocalInertia(mass, inertia);
+        if (btConvexShape* shape = s.convex()) shape->calculateLocalInertia(mass, inertia);
         o.setMassProps(mass, inertia);
         o.updateInertiaTensor();
         const auto damping = [](float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); };
@@ -245,7 +302,7 @@ struct PhysicsWorldImpl {
         world.addRigidBody(&o, groupOf(s.layer), static_cast<int>(settings.collides[s.layer]));
         if (s.mode == BodyMode::Dynamic) {
             o.setGravity(s.gravity ? toBt(settings.gravity) : btVector3(0, 0, 0));
-            o.forceActivationState(ACTIVE_TAG);
+            o.forceActivationState(settings.allowSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
             o.activate(true);
         } else if (s.mode == BodyMode::Kinematic) {
             o.forceActivationState(DISABLE_DEACTIVATION);
@@ -295,6 +352,22 @@ struct PhysicsWorldImpl {
     }
 
     bool touchingNow(ColliderState& a, ColliderState& b) {
+        // Exact tests of our own for the common shapes; Bullet's general one for the rest.
+        const ShapeKind ka = a.appliedShape.kind, kb = b.appliedShape.kind;
+        const btTransform& ta = a.object->getWorldTransform();
+        const btTransform& tb = b.object->getWorldTransform();
+        if (ka == ShapeKind::Box && kb == ShapeKind::Box)
+            return boxesTouch(ta, toBt(a.halfExtents), tb, toBt(b.halfExtents));
+        if (ka == ShapeKind::Sphere && kb == ShapeKind::Sphere)
+            return (ta.getOrigin() - tb.getOrigin()).length() <= a.radius + b.radius;
+        if (ka == ShapeKind::Box && kb == ShapeKind::Sphere)
+            return boxPointDistance2(ta, toBt(a.halfExtents), tb.getOrigin()) <= b.radius * b.radius;
+        if (ka == ShapeKind::Sphere && kb == ShapeKind::Box)
+            return boxPointDistance2(tb, toBt(b.halfExtents), ta.getOrigin()) <= a.radius * a.radius;
+        if (ka == ShapeKind::Capsule && kb == ShapeKind::Sphere)
+            return (segmentPoint(ta, a.axis, a.halfSegment, tb.getOrigin()) - tb.getOrigin()).length() <= a.radius + b.radius;
+        if (ka == ShapeKind::Sphere && kb == ShapeKind::Capsule)
+            return (segmentPoint(tb, b.axis, b.halfSegment, ta.getOrigin()) - ta.getOrigin()).length() <= a.radius + b.radius;
         TouchTest test;
         world.contactPairTest(a.object.get(), b.object.get(), test);
         return test.touching;
@@ -428,8 +501,10 @@ struct PhysicsWorldImpl {
     }
 
     void writeBackDynamicPoses() {
+        dynamicMoved = false;
         for (ColliderState* s : colliders) {
             if (!s->inWorld || s->mode != BodyMode::Dynamic || !s->object->isActive()) continue;
+            dynamicMoved = true;
             Collider& c = *s->owner;
             Transform& t = c.transform();
             const btTransform& pose = s->object->getWorldTransform();
@@ -491,9 +566,12 @@ struct PhysicsWorldImpl {
     }
 
     void collectTriggerEvents() {
-        // Pairs are only as fresh as their bounding boxes: bring them up to the new poses.
-        world.updateAabbs();
-        world.computeOverlappingPairs();
+        // Pairs are only as fresh as their bounding boxes: the step moved the awake dynamic
+        // bodies (and what hangs below them), so bring the pairs up to the new poses.
+        if (dynamicMoved) {
+            world.updateAabbs();
+            world.computeOverlappingPairs();
+        }
         overlappingNext.clear();
         stays.clear();
         const std::size_t firstEnter = events.size();
@@ -512,14 +590,18 @@ struct PhysicsWorldImpl {
             if (!touchingNow(*a, *b)) continue;
             overlappingNext.push_back(key);
             if (!isTriggerPair || contains(enteredBySweep, key)) continue;
-            if (was)
-                stays.push_back({Event::Stay, Ref<Collider>(a->owner), Ref<Collider>(b->owner)});
-            else
-                events.push_back({Event::Enter, Ref<Collider>(a->owner), Ref<Collider>(b->owner)});
+            Event e{Event::Enter, Ref<Collider>(a->owner), Ref<Collider>(b->owner)};
+            e.serialA = a->serial;
+            e.serialB = b->serial;
+            if (was) {
+                e.kind = Event::Stay;
+                stays.push_back(std::move(e));
+            } else {
+                events.push_back(std::move(e));
+            }
         }
         const auto byAge = [](const Event& x, const Event& y) {
-            const auto sx = x.a->physicsState()->serial, sy = y.a->physicsState()->serial;
-            return sx != sy ? sx < sy : x.b->physicsState()->serial < y.b->physicsState()->serial;
+            return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
         };
         std::sort(events.begin() + static_cast<std::ptrdiff_t>(firstEnter), events.end(), byAge);
         std::sort(stays.begin(), stays.end(), byAge);
@@ -606,7 +688,7 @@ struct PhysicsWorldImpl {
         applyQueuedForces();
         for (ColliderState* s : colliders)
             if (s->inWorld && s->mode != BodyMode::Static) s->velocityBefore = fromBt(s->object->getLinearVelocity());
-        world.stepSimulation(static_cast<btScalar>(GameClock::kFixedStep), 0);
+        world.stepSimulation(static_cast<btScalar>(settings.fixedStep), 0);
         clearQueuedForces();
         writeBackDynamicPoses();
         events.clear();
@@ -668,8 +750,9 @@ void PhysicsWorld::beforeUpdate(Scene& scene) {
     impl_->accumulator += scene.time().deltaTime();
     // A long frame runs several steps; beyond a few the world falls behind rather than stall.
     int budget = 8;
-    while (impl_->accumulator + kTimeEpsilon >= GameClock::kFixedStep && budget-- > 0) {
-        impl_->accumulator -= GameClock::kFixedStep;
+    const double stepLength = impl_->settings.fixedStep;
+    while (impl_->accumulator + kTimeEpsilon >= stepLength && budget-- > 0) {
+        impl_->accumulator -= stepLength;
         impl_->step();
     }
     if (budget < 0) impl_->accumulator = 0.0;
@@ -681,10 +764,15 @@ std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld::onSceneLoaded(Scene& scene, const Json& settings) {
     impl_->scene = &scene;
-    applySettings(PhysicsSettings::fromSceneSettings(settings));
+    PhysicsSettings fromFile = PhysicsSettings::fromSceneSettings(settings);
+    fromFile.fixedStep = impl_->settings.fixedStep;
+    fromFile.allowSleep = impl_->settings.allowSleep;
+    applySettings(fromFile);
 }
 
 void PhysicsWorld::applySettings(const PhysicsSettings& settings) {
+    if (!(settings.fixedStep > 0.0))
+        throw std::invalid_argument("physics fixedStep must be above 0, got " + std::to_string(settings.fixedStep));
     impl_->settings = settings;
     setGravity(settings.gravity);
     // Filters changed: every collider joins again with its new mask.

@@ -46,6 +46,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/service.h"
 #include "platform/core/types.h"
+#include "platform/time/clock.h"
 
 namespace railhop {
 
@@ -69,6 +70,12 @@ struct RaycastHit {
 
 struct PhysicsSettings {
     Vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world units per second squared
+    /// Game seconds per physics step; default GameClock::kFixedStep. A run option (benchmarks
+    /// step once per frame), not part of scene files; must be above 0.
+    double fixedStep = GameClock::kFixedStep;
+    /// Resting dynamic bodies may go to sleep (they wake when touched or pushed); default true.
+    /// A run option, not part of scene files.
+    bool allowSleep = true;
     /// collides[i] bit j: layers i and j interact (contacts, triggers). Default: all pairs.
     LayerMask collides[32];
     PhysicsSettings() {
@@ -96,8 +103,10 @@ public:
     std::uint64_t stepCount() const;
 
     // ---- settings and layers ----
-    /// Takes gravity and the layer matrix from the scene file's settings.
+    /// Takes gravity and the layer matrix from the scene file's settings; the run options
+    /// (fixedStep, allowSleep) stay as they are.
     void onSceneLoaded(Scene& scene, const Json& settings) override;
+    /// Replaces every setting; throws std::invalid_argument when fixedStep is not above 0.
     void applySettings(const PhysicsSettings& settings);
     const PhysicsSettings& settings() const;
     /// Lets layers `a` and `b` interact or not (symmetric).
