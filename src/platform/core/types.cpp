@@ -469,7 +469,7 @@ void SceneEvent::invoke() const {
 
 namespace {
 
-// The parts of one checked binding entry that reading needs again.
+// A binding's target as written: "@id" or "@id:Type".
 struct BindingTarget {
     std::string_view id;
     std::string_view typeName;

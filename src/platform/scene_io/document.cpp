@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace railhop::scene_io {
@@ -178,8 +179,25 @@ bool readTextFile(const std::string& path, std::string& out) {
 }
 
 bool parseJsonText(const std::string& path, const std::string& text, Json& out, std::vector<std::string>& errors) {
+    // The parser keeps the last of two equal keys without a word; an author who wrote a
+    // key twice meant one of them, so say so.
+    std::vector<std::set<std::string>> keys;
+    std::vector<std::string> duplicates;
+    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            keys.emplace_back();
+        } else if (event == Json::parse_event_t::object_end) {
+            if (!keys.empty()) keys.pop_back();
+        } else if (event == Json::parse_event_t::key && !keys.empty()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!keys.back().insert(key).second) duplicates.push_back(key);
+        }
+        return true;
+    };
     try {
-        out = Json::parse(text);
+        out = Json::parse(text, noteKeys);
+        for (const std::string& key : duplicates)
+            errors.push_back(path + ": the key " + inQuotes(key) + " appears twice in one object");
         return true;
     } catch (const Json::parse_error& e) {
         // Position from the byte offset, so the message does not depend on the library's wording.

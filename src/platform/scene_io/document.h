@@ -73,7 +73,8 @@ std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind 
                                         std::vector<std::string>& errors);
 
 /// Parses JSON text, turning a syntax error into "path: invalid JSON at line L, column C: reason".
-/// Returns false (and adds the message) on a syntax error.
+/// Returns false (and adds the message) on a syntax error. A key written twice in one object
+/// is reported too, but the text still counts as parsed (the later value holds).
 bool parseJsonText(const std::string& path, const std::string& text, Json& out, std::vector<std::string>& errors);
 
 /// Reads a whole file; false when it cannot be read.

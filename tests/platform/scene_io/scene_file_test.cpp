@@ -54,6 +54,8 @@ TEST_P(BrokenSceneTest, ReportsTheProblemAndCreatesNothing) {
 
 const BrokenCase kBrokenCases[] = {
     {"InvalidJson", "{\n  \"objects\": [\n    {\"id\": \"a\",, }\n  ]\n}", "broken.json: invalid JSON at line 3, column 16: syntax error"},
+    {"DuplicateKey", R"({"objects": [{"id": "a", "layer": 1, "layer": 2}]})",
+     "broken.json: the key \"layer\" appears twice in one object"},
     {"NotAnObject", "[1, 2]", "expected an object"},
     {"UnknownTopLevelKey", R"({"objects": [], "objcts": []})", "unknown key \"objcts\""},
     {"MissingId", R"({"objects": [{"name": "A"}]})", "objects[0]: missing \"id\""},
