@@ -40,6 +40,11 @@ struct ColliderState {
     Rigidbody* body = nullptr;  // the body this collider gives its shape to, this step
     btTransform sweepFrom;      // start of a swept move, valid while listed for a sweep
     Vec3 velocityBefore{0, 0, 0};  // linear velocity at the start of the step, for contact reports
+    // The built shape's world-size dimensions, for exact overlap tests without Bullet.
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
+    float radius = 0.5f;                  // sphere and capsule
+    float halfSegment = 0.0f;             // capsule: half the length of its core segment
+    int axis = 1;                         // capsule
 
     btConvexShape* convex() {
         return std::visit(

@@ -2,6 +2,8 @@
 // or a fast move does to them.
 #include <gmock/gmock.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "physics_fixture.h"
 
 namespace railhop::testing {
@@ -221,6 +223,65 @@ TEST_F(Triggers, AWriteAfterTheSweptMoveMakesItATeleport) {
     simulate(0.02);
     EXPECT_THAT(log, IsEmpty());
 }
+
+}  // namespace
+}  // namespace railhop::testing
+
+namespace railhop::testing {
+namespace {
+
+struct ShapePairCase {
+    const char* name;
+    Collider& (*makeTrigger)(GameObject&);
+    Collider& (*makeOther)(GameObject&);
+    Vec3 otherPosition;
+    bool touching;
+};
+
+Collider& unitBox(GameObject& o) { return o.addComponent<BoxCollider>(); }
+Collider& turnedBox(GameObject& o) {
+    o.transform().setRotation(glm::angleAxis(glm::radians(45.0f), Vec3(0, 1, 0)));
+    return o.addComponent<BoxCollider>();
+}
+Collider& ball(GameObject& o) { return o.addComponent<SphereCollider>(); }
+Collider& upright(GameObject& o) {
+    auto& c = o.addComponent<CapsuleCollider>();
+    c.height = 3;
+    return c;
+}
+
+class ShapePairs : public PhysicsFixture, public ::testing::WithParamInterface<ShapePairCase> {};
+
+// Each pair is placed 0.02 inside or outside touching; the bounding boxes overlap in the
+// corner cases, so only an exact test gets them right.
+TEST_P(ShapePairs, OverlapIsExact) {
+    const ShapePairCase& c = GetParam();
+    GameObject& trigger = scene.createObject("trigger");
+    c.makeTrigger(trigger).isTrigger = true;
+    GameObject& other = scene.createObject("other");
+    other.transform().setPosition(c.otherPosition);
+    c.makeOther(other);
+    other.addComponent<Rigidbody>().isKinematic = true;
+    record(trigger, "T");
+    simulate(0.02);
+    EXPECT_EQ(!log.empty(), c.touching);
+}
+
+// A box turned 45 degrees has a face at 0.5 along the diagonal: a unit box's corner meets it at d = 0.8536.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapePairs,
+    ::testing::Values(ShapePairCase{"TurnedBoxFaceToCornerApart", turnedBox, unitBox, {0.875f, 0, 0.875f}, false},
+                      ShapePairCase{"TurnedBoxFaceToCornerTouching", turnedBox, unitBox, {0.84f, 0, 0.84f}, true},
+                      ShapePairCase{"BoxFaceAndBallApart", unitBox, ball, {1.02f, 0, 0}, false},
+                      ShapePairCase{"BoxCornerAndBallApart", unitBox, ball, {0.87f, 0.87f, 0}, false},
+                      ShapePairCase{"BoxCornerAndBallTouching", unitBox, ball, {0.8f, 0.8f, 0}, true},
+                      ShapePairCase{"BallsApart", ball, ball, {1.02f, 0, 0}, false},
+                      ShapePairCase{"BallsTouching", ball, ball, {0.98f, 0, 0}, true},
+                      ShapePairCase{"CapsuleCapAndBallApart", upright, ball, {0, 2.02f, 0}, false},
+                      ShapePairCase{"CapsuleCapAndBallTouching", upright, ball, {0, 1.98f, 0}, true},
+                      ShapePairCase{"CapsuleSideAndBoxApart", upright, unitBox, {1.02f, 0, 0}, false},
+                      ShapePairCase{"CapsuleSideAndBoxTouching", upright, unitBox, {0.98f, 0, 0}, true}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace railhop::testing
