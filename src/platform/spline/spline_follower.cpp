@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
 #include "platform/spline/spline_node.h"
 
 namespace railhop {
@@ -58,7 +59,18 @@ void SplineFollower::move(double distance) {
     }
     wholePercent_ = p;
 
+    // Only a move that carries on from the previous one is swept by physics; if anything else
+    // wrote the transform, or the spline or percent changed, since then, this placement jumps.
+    const bool continuous = transform().version() == versionAfterMove_ && changeCount() == changesAfterMove_;
     place();
+    if (continuous)
+        if (PhysicsWorld* physics = scene().findService<PhysicsWorld>()) physics->markSweptMove(gameObject());
+    raiseMoveEvents(arrived, forward);
+    versionAfterMove_ = transform().version();
+    changesAfterMove_ = changeCount();
+}
+
+void SplineFollower::raiseMoveEvents(bool arrived, bool forward) {
     const std::uint64_t placedAs = changeCount();
     motionApplied.emit();
     if (changeCount() != placedAs) return;

@@ -17,12 +17,18 @@
 //      of a closed spline is an arrival too.
 // If a handler moves the tracer (setPercent) or gives it another spline, the later steps
 // of that move are skipped: the move's old result means nothing any more.
+//
+// Physics: when the scene has a PhysicsWorld, a move that carries on from the follower's
+// previous move is declared a swept move, so a fast engine enters every trigger it passes.
+// The first move, and any move after a setPercent, a new spline or another write to the
+// transform (a restart, a tween), is a jump: triggers see only where it lands.
 // A follower stopped at an open end moves again once its percent, spline or direction changes.
 //
 // Scene fields: the tracer's (spline_tracer.h), plus
 //   followSpeed   float   world units per second of game time; negative counts as 0 (default 0)
 //   startPercent  float   clip-range percent where it starts (default 0)
 // Bindable operation: setFollowSpeed(float).
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/signal.h"
@@ -55,8 +61,13 @@ private:
     /// Appends the nodes sitting exactly at percent `at`.
     void collectNodesAt(const Spline& spline, double at, bool forward);
 
+    void raiseMoveEvents(bool arrived, bool forward);
+
     float followSpeed_ = 0.0f;
     std::vector<PassedNode> passed_;  // kept across frames
+    // The transform's version and the tracer's change count when the last move ended.
+    std::uint64_t versionAfterMove_ = 0;
+    std::uint64_t changesAfterMove_ = 0;
 };
 
 }  // namespace railhop
