@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/ui/ui_cast.h"
 
 namespace railhop {
 
@@ -42,7 +43,7 @@ template <class Visit>
 void forEachGroup(const GameObject& object, Visit visit) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
         for (Component* c : t->gameObject().components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled()) visit(*g);
+            if (auto* g = ui_detail::as<CanvasGroup>(c); g && g->enabled()) visit(*g);
 }
 }  // namespace
 

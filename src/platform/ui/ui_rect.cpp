@@ -5,6 +5,9 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_cast.h"
+#include "platform/ui/ui_system.h"
 
 namespace railhop {
 
@@ -12,7 +15,10 @@ namespace railhop {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) { t.field("sortOrder", &Canvas::sortOrder); }
 
-void Canvas::awake() { placeRoot(); }
+void Canvas::awake() {
+    placeRoot();
+    if (auto* ui = scene().findService<UiSystem>()) ui->addCanvas(*this);
+}
 
 void Canvas::placeRoot() {
     Transform& t = transform();
@@ -23,7 +29,7 @@ void Canvas::placeRoot() {
 
 namespace {
 void collectRects(GameObject& object, std::vector<UiRect*>& out) {
-    if (auto* r = object.getComponent<UiRect>()) out.push_back(r);
+    if (auto* r = ui_detail::find<UiRect>(object)) out.push_back(r);
     for (Transform* child : object.transform().children()) collectRects(child->gameObject(), out);
 }
 }  // namespace
@@ -66,12 +72,12 @@ void UiRect::awake() { setAnchoredPosition(anchoredPositionAtCreation); }
 void UiRect::parentFrame(Vec2& min, Vec2& size) const {
     for (Transform* p = transform().parent(); p; p = p->parent()) {
         GameObject& o = p->gameObject();
-        if (auto* c = o.getComponent<Canvas>()) {
+        if (auto* c = ui_detail::find<Canvas>(o)) {
             min = {0, 0};
             size = c->size();
             return;
         }
-        if (auto* r = o.getComponent<UiRect>()) {
+        if (auto* r = ui_detail::find<UiRect>(o)) {
             size = r->size();
             min = -r->pivot * size;
             return;
@@ -110,7 +116,11 @@ UiBox UiRect::localBox() const {
     return {-pivot * s, (Vec2(1, 1) - pivot) * s};
 }
 
-Canvas* UiRect::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+Canvas* UiRect::canvas() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* c = ui_detail::find<Canvas>(t->gameObject())) return c;
+    return nullptr;
+}
 
 bool UiRect::containsCanvasPoint(Vec2 canvasPoint) const {
     const Canvas* c = canvas();

@@ -4,6 +4,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_cast.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_rect.h"
@@ -13,13 +14,21 @@ namespace railhop {
 namespace {
 constexpr std::int64_t kScriptPointer = -1;  // the pointer of clicks by name; no finger uses it
 
+using ui_detail::as;
+
 bool catchesTouches(const GameObject& object) {
     for (Component* c : object.components()) {
         if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c); image && image->raycastTarget) return true;
-        if (auto* text = dynamic_cast<Text*>(c); text && text->raycastTarget) return true;
-        if (dynamic_cast<Button*>(c) || dynamic_cast<HoldControl*>(c)) return true;
+        if (auto* image = as<Image>(c); image && image->raycastTarget) return true;
+        if (auto* text = as<Text>(c); text && text->raycastTarget) return true;
+        if (as<Button>(c) || as<HoldControl>(c)) return true;
     }
+    return false;
+}
+
+bool hasCanvasAbove(const Canvas& canvas) {
+    for (const Transform* t = canvas.transform().parent(); t; t = t->parent())
+        if (ui_detail::find<Canvas>(t->gameObject())) return true;
     return false;
 }
 }  // namespace
@@ -31,24 +40,38 @@ UiSystem::UiSystem() {
 
 UiSystem::~UiSystem() = default;
 
+void UiSystem::addCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& k : known_)
+        if (k.get() == &canvas) return;
+    known_.emplace_back(&canvas);
+}
+
 void UiSystem::collectCanvases(Scene& scene) {
+    if (!scanned_) {
+        std::vector<Canvas*> existing;
+        scene.findComponents<Canvas>(existing);
+        for (Canvas* c : existing) addCanvas(*c);
+        scanned_ = true;
+    }
+    std::erase_if(known_, [](const Ref<Canvas>& c) { return !c; });
     canvases_.clear();
-    scene.findComponents<Canvas>(canvases_);
-    // Only root canvases start a tree; a canvas inside another one is part of its tree.
-    std::erase_if(canvases_, [](Canvas* c) {
-        const Transform* parent = c->transform().parent();
-        return !c->isActiveAndEnabled() || (parent && parent->gameObject().getComponentInParent<Canvas>());
-    });
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Ref<Canvas>& ref : known_) {
+        Canvas* c = ref.get();
+        // Only root canvases start a tree; a canvas inside another one is part of its tree.
+        if (!c->isActiveAndEnabled() || c->gameObject().isTemplate() || hasCanvasAbove(*c)) continue;
+        // Insertion by sortOrder, keeping wake order among equals (a handful of canvases at most).
+        auto at = canvases_.end();
+        while (at != canvases_.begin() && (*(at - 1))->sortOrder > c->sortOrder) --at;
+        canvases_.insert(at, c);
+    }
 }
 
 void UiSystem::collectTargets(GameObject& object, bool raycastsAllowed) {
     if (!object.activeInHierarchy() || object.destroyRequested()) return;
     for (Component* c : object.components())
-        if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled() && !g->blocksRaycasts) raycastsAllowed = false;
+        if (auto* g = as<CanvasGroup>(c); g && g->enabled() && !g->blocksRaycasts) raycastsAllowed = false;
     if (raycastsAllowed)
-        if (auto* rect = object.getComponent<UiRect>(); rect && catchesTouches(object)) targets_.push_back({&object, rect});
+        if (auto* rect = ui_detail::find<UiRect>(object); rect && catchesTouches(object)) targets_.push_back({&object, rect});
     for (Transform* child : object.transform().children()) collectTargets(child->gameObject(), raycastsAllowed);
 }
 
@@ -72,9 +95,9 @@ Component* UiSystem::receiverOf(GameObject& hit) const {
         GameObject& o = t->gameObject();
         for (Component* c : o.components()) {
             if (!c->enabled()) continue;
-            if (dynamic_cast<Button*>(c) || dynamic_cast<HoldControl*>(c)) return c;
+            if (as<Button>(c) || as<HoldControl>(c)) return c;
         }
-        if (o.getComponent<Canvas>()) break;
+        if (ui_detail::find<Canvas>(o)) break;
     }
     return nullptr;
 }
@@ -83,9 +106,10 @@ void UiSystem::touchBegan(Scene& scene, const Touch& touch) {
     GameObject* hit = hitTest(scene, touch.position);
     if (!hit) return;
     Component* receiver = receiverOf(*hit);
-    if (auto* button = dynamic_cast<Button*>(receiver)) {
+    if (!receiver) return;
+    if (auto* button = as<Button>(receiver)) {
         if (button->isInteractable()) captures_.push_back({touch.fingerId, Ref<Button>(button), {}});
-    } else if (auto* hold = dynamic_cast<HoldControl*>(receiver)) {
+    } else if (auto* hold = as<HoldControl>(receiver)) {
         if (groupsAllowInteraction(hold->gameObject())) {
             captures_.push_back({touch.fingerId, {}, Ref<HoldControl>(hold)});
             hold->pointerDown(touch.fingerId);
@@ -106,7 +130,7 @@ void UiSystem::touchOver(Scene& scene, const Touch& touch, bool cancelled) {
     } else if (Button* button = capture.button.get(); button && !cancelled) {
         GameObject* hit = hitTest(scene, touch.position);
         if (hit && receiverOf(*hit) == button && button->click()) {
-            scene.trace().record("ui", {{"click", button->gameObject().name()}});
+            if (scene.trace().enabled()) scene.trace().record("ui", {{"click", button->gameObject().name()}});
             targetsFresh_ = false;
         }
     }
@@ -121,9 +145,9 @@ bool UiSystem::clickNamed(Scene& scene, std::string_view objectName) {
     GameObject* object = scene.find(objectName);
     if (!object) return missed("no active object of that name");
     targetsFresh_ = false;
-    if (auto* button = object->getComponent<Button>()) {
+    if (auto* button = ui_detail::find<Button>(*object)) {
         if (!button->click()) return missed("the button is not interactable");
-    } else if (auto* hold = object->getComponent<HoldControl>()) {
+    } else if (auto* hold = ui_detail::find<HoldControl>(*object)) {
         if (!hold->isActiveAndEnabled() || !groupsAllowInteraction(*object)) return missed("the hold control is off");
         hold->pointerDown(kScriptPointer);
         hold->pointerUp(kScriptPointer);
@@ -160,34 +184,62 @@ void UiSystem::onSceneUnloading(Scene&) {
 }
 
 namespace {
-void drawTree(const GameObject& object, std::vector<UiDrawItem>& out) {
+Mat4 localMatrix(const Transform& t) {
+    Mat4 m = glm::mat4_cast(t.localRotation());
+    const Vec3& s = t.localScale();
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vec4(t.localPosition(), 1);
+    return m;
+}
+
+// Groups' alpha and the world matrix are carried down the walk, so each object costs one pass
+// over its components and one matrix product.
+void drawTree(const GameObject& object, const Mat4& parentToWorld, float parentAlpha, std::vector<UiDrawItem>& out) {
     if (!object.activeInHierarchy() || object.destroyRequested()) return;
-    if (auto* slider = object.getComponent<Slider>(); slider && slider->enabled()) slider->applyToFill();
-    if (auto* rect = object.getComponent<UiRect>()) {
+    const Mat4 toWorld = parentToWorld * localMatrix(object.transform());
+    float alpha = parentAlpha;
+    UiRect* rect = nullptr;
+    for (Component* c : object.components()) {
+        if (auto* g = as<CanvasGroup>(c); g && g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        else if (auto* slider = as<Slider>(c); slider && slider->enabled()) slider->applyToFill();
+        else if (auto* r = as<UiRect>(c); r && !rect) rect = r;
+    }
+    if (rect) {
+        bool placed = false;
+        UiDrawItem item;
         for (Component* c : object.components()) {
             if (!c->enabled()) continue;
-            auto* image = dynamic_cast<Image*>(c);
-            auto* text = dynamic_cast<Text*>(c);
+            const Image* image = as<Image>(c);
+            const Text* text = image ? nullptr : as<Text>(c);
             if (!image && !text) continue;
-            UiDrawItem item;
+            if (!placed) {
+                const UiBox b = rect->localBox();
+                const Vec2 local[4] = {b.min, {b.min.x, b.max.y}, b.max, {b.max.x, b.min.y}};
+                for (int i = 0; i < 4; ++i) item.corners[i] = Vec3(toWorld * Vec4(local[i], 0, 1));
+                item.object = &object;
+                item.scale = glm::length(Vec3(toWorld[0]));
+                placed = true;
+            }
             item.kind = image ? UiDrawItem::Kind::Image : UiDrawItem::Kind::Text;
-            item.object = &object;
             item.image = image;
             item.text = text;
-            rect->worldCorners(item.corners);
             item.color = image ? image->color : text->color;
-            item.color.a *= effectiveAlpha(object);
-            item.scale = object.transform().lossyScale().x;
+            item.color.a *= alpha;
             out.push_back(item);
         }
     }
-    for (const Transform* child : object.transform().children()) drawTree(child->gameObject(), out);
+    for (const Transform* child : object.transform().children()) drawTree(child->gameObject(), toWorld, alpha, out);
 }
 }  // namespace
 
 void UiSystem::buildDrawList(Scene& scene, std::vector<UiDrawItem>& out) {
     collectCanvases(scene);
-    for (Canvas* c : canvases_) drawTree(c->gameObject(), out);
+    for (Canvas* c : canvases_) {
+        const Transform* parent = c->transform().parent();
+        drawTree(c->gameObject(), parent ? parent->localToWorld() : Mat4(1.0f), 1.0f, out);
+    }
 }
 
 }  // namespace railhop

@@ -68,6 +68,9 @@ public:
     void buildDrawList(Scene& scene, std::vector<UiDrawItem>& out);
     /// Touches currently held on a button or hold control.
     int capturedTouchCount() const { return static_cast<int>(captures_.size()); }
+    /// Canvas components call this when they wake; canvases that woke before the service was
+    /// added are found on its first frame.
+    void addCanvas(Canvas& canvas);
 
 private:
     struct Target {
@@ -86,7 +89,9 @@ private:
     void touchOver(Scene& scene, const Touch& touch, bool cancelled);
     Component* receiverOf(GameObject& hit) const;
 
-    std::vector<Canvas*> canvases_;
+    std::vector<Ref<Canvas>> known_;  // every canvas that woke; dead ones are dropped as met
+    std::vector<Canvas*> canvases_;   // this frame's active root canvases, by sortOrder
+    bool scanned_ = false;
     std::vector<Target> targets_;   // catching objects in draw order
     std::vector<Capture> captures_;
     bool targetsFresh_ = false;

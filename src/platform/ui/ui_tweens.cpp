@@ -11,9 +11,12 @@ namespace railhop {
 Tween tweenColor(TweenSystem& tweens, Image& image, const Color& to, double duration) {
     Ref<Image> ref(&image);
     return tweens
-        .colorTo([ref, to] { return ref ? ref->color : to; },
+        .colorTo([ref, to] {
+                     const Image* p = ref.get();
+                     return p ? p->color : to;
+                 },
                  [ref](const Color& c) {
-                     if (ref) ref->color = c;
+                     if (Image* p = ref.get()) p->color = c;
                  },
                  to, duration)
         .setTarget(image.gameObject());
@@ -22,9 +25,12 @@ Tween tweenColor(TweenSystem& tweens, Image& image, const Color& to, double dura
 Tween tweenFill(TweenSystem& tweens, Image& image, float to, double duration) {
     Ref<Image> ref(&image);
     return tweens
-        .floatTo([ref, to] { return ref ? ref->fillAmount() : to; },
+        .floatTo([ref, to] {
+                     const Image* p = ref.get();
+                     return p ? p->fillAmount() : to;
+                 },
                  [ref](float v) {
-                     if (ref) ref->setFillAmount(v);
+                     if (Image* p = ref.get()) p->setFillAmount(v);
                  },
                  to, duration)
         .setTarget(image.gameObject());
@@ -33,9 +39,12 @@ Tween tweenFill(TweenSystem& tweens, Image& image, float to, double duration) {
 Tween tweenAlpha(TweenSystem& tweens, CanvasGroup& group, float to, double duration) {
     Ref<CanvasGroup> ref(&group);
     return tweens
-        .floatTo([ref, to] { return ref ? ref->alpha : to; },
+        .floatTo([ref, to] {
+                     const CanvasGroup* p = ref.get();
+                     return p ? p->alpha : to;
+                 },
                  [ref](float v) {
-                     if (ref) ref->alpha = v;
+                     if (CanvasGroup* p = ref.get()) p->alpha = v;
                  },
                  to, duration)
         .setTarget(group.gameObject());
@@ -44,9 +53,12 @@ Tween tweenAlpha(TweenSystem& tweens, CanvasGroup& group, float to, double durat
 Tween tweenAnchoredPositionY(TweenSystem& tweens, UiRect& rect, float to, double duration) {
     Ref<UiRect> ref(&rect);
     return tweens
-        .floatTo([ref, to] { return ref ? ref->anchoredPosition().y : to; },
+        .floatTo([ref, to] {
+                     const UiRect* p = ref.get();
+                     return p ? p->anchoredPosition().y : to;
+                 },
                  [ref](float v) {
-                     if (ref) ref->setAnchoredPositionY(v);
+                     if (UiRect* p = ref.get()) p->setAnchoredPositionY(v);
                  },
                  to, duration)
         .setTarget(rect.gameObject());

@@ -191,3 +191,25 @@ TEST_F(RoutingTest, AClickThatOpensAPanelBlocksTheNextTouchOfTheSameFrame) {
 
 }  // namespace
 }  // namespace railhop::testing
+
+namespace railhop::testing {
+namespace {
+
+TEST(UiSystemSetUp, FindsCanvasesThatWokeBeforeItWasAdded) {
+    UiTypes types;
+    Scene scene(types);
+    Input& input = scene.addService(std::make_unique<Input>());
+    GameObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& o = scene.createObject("Drive", &canvas);
+    o.addComponent<UiRect>().sizeDelta = {1080, 1920};
+    o.getComponent<UiRect>()->setAnchoredPosition({0, 0});
+    HoldControl& hold = o.addComponent<HoldControl>();
+    scene.addService(std::make_unique<UiSystem>());
+    input.pressFinger(0, {540, 960});
+    scene.step(0.1);
+    EXPECT_TRUE(hold.pressed());
+}
+
+}  // namespace
+}  // namespace railhop::testing
