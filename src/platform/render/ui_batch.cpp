@@ -23,12 +23,16 @@ Vec2 rimPoint(const PixelRect& r, float angle) {
 
 }  // namespace
 
+void UiBatch::addVertex(Vec2 local, Vec2 uv, const Vec4& color, float textured) {
+    vertices_.push_back({origin_ + xAxis_ * local.x + yAxis_ * local.y, uv, color, textured});
+}
+
 void UiBatch::addQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, const Vec4& color, float textured) {
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.push_back({{p0.x, p0.y}, {uv0.x, uv0.y}, color, textured});
-    vertices_.push_back({{p1.x, p0.y}, {uv1.x, uv0.y}, color, textured});
-    vertices_.push_back({{p1.x, p1.y}, {uv1.x, uv1.y}, color, textured});
-    vertices_.push_back({{p0.x, p1.y}, {uv0.x, uv1.y}, color, textured});
+    addVertex({p0.x, p0.y}, {uv0.x, uv0.y}, color, textured);
+    addVertex({p1.x, p0.y}, {uv1.x, uv0.y}, color, textured);
+    addVertex({p1.x, p1.y}, {uv1.x, uv1.y}, color, textured);
+    addVertex({p0.x, p1.y}, {uv0.x, uv1.y}, color, textured);
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -37,15 +41,17 @@ void UiBatch::addRect(const PixelRect& rect, const Color& color) {
     addQuad({rect.x, rect.y}, {rect.right(), rect.top()}, {0, 0}, {0, 0}, toVec4(color), 0);
 }
 
-void UiBatch::addHorizontalFill(const PixelRect& rect, const Color& color, float fill, bool fromRight) {
+void UiBatch::addLinearFill(const PixelRect& rect, const Color& color, float fill, FillEdge edge) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     PixelRect part = rect;
-    part.width = rect.width * fill;
-    if (fromRight) part.x = rect.right() - part.width;
+    if (edge == FillEdge::Left || edge == FillEdge::Right) part.width = rect.width * fill;
+    else part.height = rect.height * fill;
+    if (edge == FillEdge::Right) part.x = rect.right() - part.width;
+    if (edge == FillEdge::Top) part.y = rect.top() - part.height;
     addRect(part, color);
 }
 
-void UiBatch::addRadialFill(const PixelRect& rect, const Color& color, float fill) {
+void UiBatch::addRadialFill(const PixelRect& rect, const Color& color, float fill, FillEdge start, bool clockwise) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (fill <= 0 || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
     if (fill >= 1) {
@@ -53,26 +59,35 @@ void UiBatch::addRadialFill(const PixelRect& rect, const Color& color, float fil
         return;
     }
     constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
-    const float end = fill * kTurn;
-    // The sweep is cut at every corner so the edges stay straight, and in steps small enough
-    // that a rim point between cuts lies on the same side.
-    const float cornerAngles[4] = {std::atan2(rect.width, rect.height), kTurn / 2 - std::atan2(rect.width, rect.height),
-                                   kTurn / 2 + std::atan2(rect.width, rect.height),
-                                   kTurn - std::atan2(rect.width, rect.height)};
+    // Angles run clockwise from twelve o'clock; an anticlockwise sweep mirrors them.
+    float startAngle = 0;
+    if (start == FillEdge::Right) startAngle = kTurn / 4;
+    if (start == FillEdge::Bottom) startAngle = kTurn / 2;
+    if (start == FillEdge::Left) startAngle = 3 * kTurn / 4;
+    const float sign = clockwise ? 1.0f : -1.0f;
+    const float sweep = fill * kTurn;
+    // The sweep is cut at every corner so the rim stays on the rectangle's edges.
+    const float c0 = std::atan2(rect.width, rect.height);
+    const float corners[4] = {c0, kTurn / 2 - c0, kTurn / 2 + c0, kTurn - c0};
     const Vec4 c = toVec4(color);
     const auto centre = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.push_back({rect.centre(), {0, 0}, c, 0});
-    vertices_.push_back({rimPoint(rect, 0), {0, 0}, c, 0});
-    float at = 0;
-    int corner = 0;
-    while (at < end) {
-        float next = end;
-        while (corner < 4 && cornerAngles[corner] <= at) ++corner;
-        if (corner < 4) next = std::min(next, cornerAngles[corner]);
-        vertices_.push_back({rimPoint(rect, next), {0, 0}, c, 0});
+    addVertex(rect.centre(), {0, 0}, c, 0);
+    addVertex(rimPoint(rect, startAngle), {0, 0}, c, 0);
+    float done = 0;
+    while (done < sweep) {
+        // The next corner after the current angle, in the sweep's direction.
+        const float at = startAngle + sign * done;
+        float toCorner = kTurn;
+        for (float corner : corners) {
+            float d = std::fmod(sign * (corner - at) + 2 * kTurn, kTurn);
+            if (d < 1e-5f) d = kTurn;
+            toCorner = std::min(toCorner, d);
+        }
+        const float step = std::min(toCorner, sweep - done);
+        done += step;
+        addVertex(rimPoint(rect, startAngle + sign * done), {0, 0}, c, 0);
         const auto last = static_cast<std::uint32_t>(vertices_.size() - 1);
         indices_.insert(indices_.end(), {centre, last - 1, last});
-        at = next;
     }
 }
 

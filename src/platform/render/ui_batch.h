@@ -4,13 +4,14 @@
 //
 // Index
 //   PixelRect, UiVertex, UiBatch
+//   UiBatch::setFrame            where the following shapes go (position, rotation, scale)
 //   UiBatch::addRect             a filled rectangle
-//   UiBatch::addHorizontalFill   the left (or right) part of a rectangle, by a fill amount
-//   UiBatch::addRadialFill       a pie of a rectangle, clockwise from the top
+//   UiBatch::addLinearFill       the part of a rectangle from one edge, by a fill amount
+//   UiBatch::addRadialFill       a pie of a rectangle, swept from one edge's middle
 //   UiBatch::addText             a text label laid out in a rectangle
 //
-// Coordinates are canvas pixels from the bottom-left corner (y up), like touches and the
-// cameras' screen points. Colours are 0..1, alpha included; callers fold group alpha in.
+// Shapes are given in a local frame that setFrame maps to the target's pixels (y up from the
+// bottom-left corner). Colours are 0..1, alpha included; callers fold group alpha in.
 // Keeps its buffers: clear() once a frame and refill without allocating.
 #include <cstdint>
 #include <string_view>
@@ -38,6 +39,8 @@ struct UiVertex {
 };
 
 enum class TextAlignX { Left, Centre, Right };
+/// The edge a fill grows from.
+enum class FillEdge { Left, Right, Bottom, Top };
 enum class TextAlignY { Top, Middle, Bottom };
 
 class UiBatch {
@@ -51,11 +54,21 @@ public:
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     std::size_t triangleCount() const { return indices_.size() / 3; }
 
+    /// Local point p goes to origin + p.x * xAxis + p.y * yAxis. Default: identity.
+    void setFrame(Vec2 origin, Vec2 xAxis, Vec2 yAxis) {
+        origin_ = origin;
+        xAxis_ = xAxis;
+        yAxis_ = yAxis;
+    }
+    void resetFrame() { setFrame({0, 0}, {1, 0}, {0, 1}); }
+
     void addRect(const PixelRect& rect, const Color& color);
-    /// The rectangle filled from its left edge (or its right edge) to `fill` (0..1, clamped) of its width.
-    void addHorizontalFill(const PixelRect& rect, const Color& color, float fill, bool fromRight = false);
-    /// The part of the rectangle swept clockwise from twelve o'clock through `fill` (0..1) of a turn.
-    void addRadialFill(const PixelRect& rect, const Color& color, float fill);
+    /// The rectangle filled from `edge` over `fill` (0..1, clamped) of its width or height.
+    void addLinearFill(const PixelRect& rect, const Color& color, float fill, FillEdge edge);
+    /// The part of the rectangle swept about its centre through `fill` (0..1) of a turn, starting
+    /// at the middle of `edge`, clockwise or not.
+    void addRadialFill(const PixelRect& rect, const Color& color, float fill, FillEdge start = FillEdge::Top,
+                       bool clockwise = true);
     /// Lays `text` out inside `rect` at pixel size `size` (the height of a line), one line per "\n",
     /// aligned as asked. Characters the atlas lacks draw as '?'. Text may overflow the rectangle.
     void addText(const FontAtlas& font, std::string_view text, const PixelRect& rect, float size, const Color& color,
@@ -63,6 +76,8 @@ public:
 
 private:
     void addQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, const Vec4& color, float textured);
+    void addVertex(Vec2 local, Vec2 uv, const Vec4& color, float textured);
+    Vec2 origin_{0, 0}, xAxis_{1, 0}, yAxis_{0, 1};
     std::vector<UiVertex> vertices_;
     std::vector<std::uint32_t> indices_;
 };

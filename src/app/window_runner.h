@@ -1,0 +1,54 @@
+#pragma once
+// Plays a scene in a window: the SDL window and GL context, the frame loop on the real
+// clock, window input into the Input service, the application pause, and screenshots.
+//
+// The frame loop (one iteration):
+//   window events -> Input (fingers, the mouse as one finger, keys) and the pause;
+//   scene.step(frame time) with the real frame time clamped to 0.1 s (1/60 s in screenshot
+//   mode, so a screenshot with an input script is the same image on every run);
+//   draw, swap, then wait for the next frame if the game's target frame rate asks for it.
+// While the window is minimised or has lost focus the scene is paused and does not advance.
+//
+// This runner is the only place in the program that reads a clock.
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/runtime.h"
+
+namespace railhop {
+
+struct WindowOptions {
+    int width = 540;              ///< window size in screen points; the drawable may be larger (high DPI)
+    int height = 960;
+    bool fullscreen = false;      ///< full screen at the desktop's resolution
+    bool showFps = false;         ///< small frame-time overlay at the top-left
+    /// PNG to write and exit; empty: play normally. The run uses a fixed frame time of 1/60 s.
+    std::string screenshotPath;
+    /// Game time of the screenshot, seconds: frames run until this time is reached (at least one).
+    double screenshotAt = 0.0;
+    /// Scene file to play; empty: `level`, or the sandbox when neither is given.
+    std::string scenePath;
+    std::optional<int> level;
+    /// Stop after this many frames (0: no limit); with showFps a summary goes to the error stream.
+    int maxFrames = 0;
+    /// Font for every text, DejaVu Sans from fonts-dejavu-core.
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+};
+
+/// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to
+/// `err`) and plays until the window closes, Esc is pressed, the scene asks to quit, or the
+/// screenshot is written. Returns 0 on success, 1 on a failure (message on `err`).
+int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, const WindowOptions& window,
+                   std::ostream& err);
+
+/// Opens the window and plays the runtime's scene (loading the one the options name) until the
+/// window closes, Esc is pressed, the scene asks to quit, or the screenshot is written.
+/// Returns 0 on success, 1 when the window, the renderer or the scene failed (message on `err`).
+int runWindow(Runtime& runtime, const WindowOptions& window, std::ostream& err);
+
+/// Builds the runtime for a window (the canvas at the window's size) and runs it.
+int runWindowGame(const RunOptions& options, const WindowOptions& window, std::ostream& err);
+
+}  // namespace railhop

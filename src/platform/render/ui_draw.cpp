@@ -1,0 +1,86 @@
+#include "platform/render/ui_draw.h"
+
+#include "platform/core/scene.h"
+#include "platform/render/font_atlas.h"
+#include "platform/ui/ui_controls.h"
+#include "platform/ui/ui_graphics.h"
+#include "platform/ui/ui_system.h"
+
+namespace railhop {
+namespace {
+
+void alignmentOf(TextAlignment a, TextAlignX& x, TextAlignY& y) {
+    const int i = static_cast<int>(a);
+    x = i % 3 == 0 ? TextAlignX::Left : (i % 3 == 1 ? TextAlignX::Centre : TextAlignX::Right);
+    y = i / 3 == 0 ? TextAlignY::Top : (i / 3 == 1 ? TextAlignY::Middle : TextAlignY::Bottom);
+}
+
+/// The colour of a control's image, after its state.
+Color controlLook(const GameObject& object, Color c) {
+    if (const Button* button = object.getComponent<Button>()) {
+        if (!button->isInteractable()) {
+            const float grey = (c.r + c.g + c.b) / 3.0f;
+            return Color{(c.r + grey) * 0.4f, (c.g + grey) * 0.4f, (c.b + grey) * 0.4f, c.a * 0.7f};
+        }
+    }
+    if (const HoldControl* hold = object.getComponent<HoldControl>(); hold && hold->pressed())
+        return Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
+    return c;
+}
+
+FillEdge linearEdge(FillMethod method, int origin) {
+    if (method == FillMethod::Horizontal) return origin == 1 ? FillEdge::Right : FillEdge::Left;
+    return origin == 1 ? FillEdge::Top : FillEdge::Bottom;
+}
+
+FillEdge radialStart(int origin) {
+    switch (origin) {
+        case 1: return FillEdge::Right;
+        case 2: return FillEdge::Top;
+        case 3: return FillEdge::Left;
+        default: return FillEdge::Bottom;
+    }
+}
+
+}  // namespace
+
+UiDrawList::UiDrawList() = default;
+UiDrawList::~UiDrawList() = default;
+
+void UiDrawList::build(Scene& scene, UiSystem& ui, const FontAtlas& font, UiBatch& batch) {
+    items_.clear();
+    ui.buildDrawList(scene, items_);
+    for (const UiDrawItem& item : items_) {
+        // A local frame in canvas pixels: origin at the bottom-left corner, axes along the edges.
+        const Vec2 origin(item.corners[0]);
+        const Vec2 across = Vec2(item.corners[3]) - origin;
+        const Vec2 up = Vec2(item.corners[1]) - origin;
+        const float scale = item.scale > 0 ? item.scale : 1.0f;
+        const float w = glm::length(across), h = glm::length(up);
+        if (w <= 0 || h <= 0) continue;
+        batch.setFrame(origin, across / w * scale, up / h * scale);
+        const PixelRect local{0, 0, w / scale, h / scale};
+        if (item.kind == UiDrawItem::Kind::Image && item.image) {
+            const Image& image = *item.image;
+            const Color c = controlLook(*item.object, item.color);
+            switch (image.fillMethod) {
+                case FillMethod::None: batch.addRect(local, c); break;
+                case FillMethod::Horizontal:
+                case FillMethod::Vertical:
+                    batch.addLinearFill(local, c, image.fillAmount(), linearEdge(image.fillMethod, image.fillOrigin));
+                    break;
+                case FillMethod::Radial360:
+                    batch.addRadialFill(local, c, image.fillAmount(), radialStart(image.fillOrigin), image.fillClockwise);
+                    break;
+            }
+        } else if (item.kind == UiDrawItem::Kind::Text && item.text && !item.text->text.empty()) {
+            TextAlignX ax;
+            TextAlignY ay;
+            alignmentOf(item.text->alignment, ax, ay);
+            batch.addText(font, item.text->text, local, item.text->fontSize, item.color, ax, ay);
+        }
+    }
+    batch.resetFrame();
+}
+
+}  // namespace railhop
