@@ -316,11 +316,14 @@ struct PhysicsWorldImpl {
         s.inWorld = false;
     }
 
+    // Joins again with a new mode or filter. Only a change of mode resets the motion: a body
+    // that merely changes layer (a thrown item) keeps flying.
     void readd(ColliderState& s, BodyMode mode, int layer) {
         removeFromWorld(s);
+        const bool modeChanged = mode != s.mode;
         s.mode = mode;
         s.layer = layer;
-        configure(s);
+        if (modeChanged) configure(s);
         addToWorld(s);
     }
 

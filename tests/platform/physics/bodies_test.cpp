@@ -78,6 +78,15 @@ TEST_F(Bodies, ImpulsesAndExplosionsPushTheRightWay) {
     }
 }
 
+TEST_F(Bodies, ALayerChangeKeepsTheBodyMoving) {
+    Rigidbody& rb = floatingBody({0, 0, 0});
+    rb.addForce({0, 3, 1}, ForceMode::Impulse);
+    rb.gameObject().setLayer(11);  // thrown off the train
+    simulate(0.04);
+    EXPECT_NEAR(rb.velocity().y, 3.0f, 1e-4f);
+    EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-4f);
+}
+
 TEST_F(Bodies, TorqueImpulseSpinsAboutItsAxis) {
     Rigidbody& rb = floatingBody({0, 0, 0});
     rb.addTorque({0, 5, 0}, ForceMode::Impulse);
@@ -163,6 +172,28 @@ TEST_F(Bodies, ChildCollidersFollowADynamicParent) {
     auto hit = physics->raycast({0, 20, 3}, {0, -1, 0}, 40, layerBit(6));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, child.transform().position().y + 0.5f, 0.05f);
+}
+
+TEST_F(Bodies, EachBodyOfAHierarchyMovesOnItsOwn) {
+    GameObject& wagon = makeBox("wagon", {.position = {0, 5, 0}, .body = Body::Kinematic});
+    GameObject& box = scene.createObject("box", &wagon);
+    box.transform().setLocalPosition({3, 0, 0});
+    box.addComponent<BoxCollider>();
+    box.addComponent<Rigidbody>();
+    simulate(0.5);
+    EXPECT_EQ(wagon.transform().position().y, 5.0f);
+    EXPECT_LT(box.transform().position().y, 4.0f);
+    EXPECT_NEAR(box.transform().position().x, 3.0f, 1e-4f);
+    EXPECT_EQ(box.transform().parent(), &wagon.transform());
+
+    box.getComponent<Rigidbody>()->setIsKinematic(true);  // back under the wagon's control
+    const Vec3 local = box.transform().localPosition();
+    wagon.transform().translate({0, 0, 10});
+    simulate(0.1);
+    EXPECT_EQ(box.transform().localPosition(), local);
+    auto hit = physics->raycast({3, 20, 10}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "box");
 }
 
 // The same seed, steps and input give the same run to the bit.
