@@ -1,6 +1,8 @@
 // How long a level-sized scene takes to check and create, and what a bound event costs.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -37,7 +39,7 @@ struct Node : Component {
 class Files {
 public:
     explicit Files(int objects) {
-        dir_ = std::filesystem::temp_directory_path() / ("railhop_scene_io_bench_" + std::to_string(objects));
+        dir_ = std::filesystem::temp_directory_path() / ("railhop_scene_io_bench_" + std::to_string(getpid()) + "_" + std::to_string(objects));
         std::filesystem::create_directories(dir_ / "templates");
         std::ofstream(dir_ / "templates/coach.json") << R"({"name": "coach", "objects": [
             {"id": "body", "components": [{"type": "Node", "next": "@seat"}]},

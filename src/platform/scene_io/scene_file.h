@@ -25,6 +25,7 @@ namespace railhop {
 /// Thrown by a load that found problems; nothing was created.
 class SceneError : public std::runtime_error {
 public:
+    /// what() is the messages joined by newlines.
     explicit SceneError(std::vector<std::string> errors);
     /// One message per problem, in file order (templates after the scene that uses them).
     const std::vector<std::string>& errors() const { return errors_; }

@@ -3,6 +3,8 @@
 // calls and bound operations, and a fixture that writes scene files to a fresh folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -145,7 +147,8 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& ch : name)
             if (ch == '/') ch = '_';
-        dir = std::filesystem::temp_directory_path() / ("railhop_scene_io_" + name);
+        // The process id keeps runs from several build folders apart.
+        dir = std::filesystem::temp_directory_path() / ("railhop_scene_io_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
         std::filesystem::create_directories(dir / "templates");
