@@ -83,8 +83,7 @@ Analytics::~Analytics() {
 }
 
 void Analytics::record(const char* service, const char* op, Json arguments) {
-    Json fields = {{"service", service}, {"op", op}};
-    for (auto it = arguments.begin(); it != arguments.end(); ++it) fields[it.key()] = *it;
+    Json fields = {{"service", service}, {"op", op}, {"args", std::move(arguments)}};
     scene_.trace().record("analytics", fields);
     if (!file_) return;
     Json line = {{"frame", scene_.time().frameCount()}, {"time", scene_.time().time()}};

@@ -114,7 +114,7 @@ private:
     friend class AttributionClient;
     friend class AppEventsClient;
     friend class ProgressionClient;
-    /// Writes one call: {"frame", "time", "service", "op", ...arguments}.
+    /// Writes one call: {"frame", "time", "service", "op", "args": {...}}.
     void record(const char* service, const char* op, nlohmann::json arguments);
 
     Scene& scene_;

@@ -52,17 +52,17 @@ TEST_F(AnalyticsTest, EachCallIsOneLineWithItsArgumentsUnchanged) {
     analytics->appEvents().logAppEvent("Score", 2.5);
     analytics->appEvents().activateApp();
 
+    auto line = [](const char* service, const char* op, Json args) {
+        return Json{{"frame", 1}, {"time", 0.5}, {"service", service}, {"op", op}, {"args", std::move(args)}};
+    };
     const std::vector<Json> expected = {
-        {{"frame", 1}, {"time", 0.5}, {"service", "attribution"}, {"op", "sendEvent"}, {"event", "LevelStart"},
-         {"values", {{"LevelStart", "3"}}}},
-        {{"frame", 1}, {"time", 0.5}, {"service", "progression"}, {"op", "initialize"}},
-        {{"frame", 1}, {"time", 0.5}, {"service", "progression"}, {"op", "addProgressionEvent"}, {"status", "start"},
-         {"progression", "Level3"}},
-        {{"frame", 1}, {"time", 0.5}, {"service", "appEvents"}, {"op", "logAppEvent"}, {"event", "Level Start"},
-         {"parameters", {{"Level", "3"}}}},
-        {{"frame", 1}, {"time", 0.5}, {"service", "appEvents"}, {"op", "logAppEvent"}, {"event", "Level Complete 3"}},
-        {{"frame", 1}, {"time", 0.5}, {"service", "appEvents"}, {"op", "logAppEvent"}, {"event", "Score"}, {"value", 2.5}},
-        {{"frame", 1}, {"time", 0.5}, {"service", "appEvents"}, {"op", "activateApp"}},
+        line("attribution", "sendEvent", {{"event", "LevelStart"}, {"values", {{"LevelStart", "3"}}}}),
+        line("progression", "initialize", Json::object()),
+        line("progression", "addProgressionEvent", {{"status", "start"}, {"progression", "Level3"}}),
+        line("appEvents", "logAppEvent", {{"event", "Level Start"}, {"parameters", {{"Level", "3"}}}}),
+        line("appEvents", "logAppEvent", {{"event", "Level Complete 3"}}),
+        line("appEvents", "logAppEvent", {{"event", "Score"}, {"value", 2.5}}),
+        line("appEvents", "activateApp", Json::object()),
     };
     EXPECT_EQ(logLines(), expected);
 
@@ -101,8 +101,8 @@ TEST_F(AnalyticsTest, InitialisationCompletesOnTheNextFrameNotInsideTheCall) {
     EXPECT_EQ(ops, (std::vector<std::string>{"isInitialized", "init", "isInitialized", "initialized", "activateApp",
                                              "isInitialized"}));
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{1, 1, 1, 2, 2, 2}));
-    EXPECT_EQ(logLines()[0]["result"], false);
-    EXPECT_EQ(logLines()[5]["result"], true);
+    EXPECT_EQ(logLines()[0]["args"]["result"], false);
+    EXPECT_EQ(logLines()[5]["args"]["result"], true);
 }
 
 TEST_F(AnalyticsTest, AnInitialisationStartedByACallbackCompletesAFrameLater) {
@@ -129,7 +129,7 @@ TEST_F(AnalyticsTest, TheLogIsAppendedAcrossRuns) {
     const auto lines = logLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["op"], "sendEvent");
-    EXPECT_EQ(lines[1]["status"], "fail");
+    EXPECT_EQ(lines[1]["args"]["status"], "fail");
 }
 
 TEST(AnalyticsFile, AnUnwritableFolderWarnsOnceAndKeepsTheTrace) {
@@ -144,7 +144,7 @@ TEST(AnalyticsFile, AnUnwritableFolderWarnsOnceAndKeepsTheTrace) {
               std::string::npos);
     analytics.progression().addProgressionEvent(ProgressionStatus::Complete, "Level2");
     ASSERT_EQ(trace->ofKind("analytics").size(), 1u);
-    EXPECT_EQ(trace->ofKind("analytics")[0].fields["progression"], "Level2");
+    EXPECT_EQ(trace->ofKind("analytics")[0].fields["args"]["progression"], "Level2");
 }
 
 }  // namespace
