@@ -305,12 +305,13 @@ void Scene::loadScene(int index) {
 void Scene::performLoad(int index) {
     pendingLoad_ = -1;
     if (!loader_) throw std::logic_error("scene has no loader");
-    for (auto& s : services_) s->onSceneUnloading(*this);
     for (GameObject* root : rootObjects())
         if (!root->survivesLoads_) destroy(*root);
     const bool wasInFrame = inFrame_;
     inFrame_ = false;
     flushDestroys();
+    // After the destroys, so that what their onDestroy hooks started goes with the old scene too.
+    for (auto& s : services_) s->onSceneUnloading(*this);
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
     LoadedScene loaded = loader_(*this, index);
     buildIndex_ = index;

@@ -19,7 +19,8 @@ public:
     virtual void afterLateUpdate(Scene&) {}
     /// A scene file was loaded; `settings` is its "settings" object (may be null).
     virtual void onSceneLoaded(Scene&, const Json& /*settings*/) {}
-    /// The current scene's objects are about to be destroyed for a load.
+    /// A load has just destroyed the old scene's objects (all but the survivors); the new
+    /// scene's objects come next. Drop what belonged to the old scene.
     virtual void onSceneUnloading(Scene&) {}
     /// An object is being destroyed (after its components' onDestroy).
     virtual void onObjectDestroyed(GameObject&) {}
