@@ -824,7 +824,9 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     RaycastHit hit;
     hit.collider = stateOf(ray.m_collisionObject)->owner;
     hit.point = fromBt(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(fromBt(ray.m_hitNormalWorld));
+    const Vec3 normal = fromBt(ray.m_hitNormalWorld);
+    // A ray that starts inside a shape has no surface normal: report one facing the ray.
+    hit.normal = glm::length(normal) > 1e-6f ? glm::normalize(normal) : -direction / len;
     hit.distance = ray.m_closestHitFraction * reach;
     return hit;
 }
