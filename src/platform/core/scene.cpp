@@ -69,19 +69,21 @@ Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component>
         lateUpdaters_.push_back(&c);
         pendingStart_.push_back(&c);
         if (wake) {
-            c.awoken_ = true;
-            c.awake();
+            Component* one = &c;  // not a view into order_, which awake() may grow
+            this->wake(std::span<Component* const>(&one, 1));
         }
     }
     return c;
 }
 
 void Scene::wake(std::span<Component* const> components) {
+    ++waking_;
     for (Component* c : components) {
         if (c->awoken_ || c->destroyRequested_ || c->object_->isTemplate_) continue;
         c->awoken_ = true;
         c->awake();
     }
+    if (--waking_ == 0 && !inFrame_) flushDestroys();
 }
 
 namespace {
@@ -106,7 +108,7 @@ void collectTree(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-GameObject& Scene::copyTree(GameObject& original, Transform* parent) {
+GameObject& Scene::copyTree(GameObject& original, Transform* parent, std::vector<Component*>* unwoken) {
     std::vector<GameObject*> originals;
     collectTree(original, originals);
 
@@ -150,12 +152,15 @@ GameObject& Scene::copyTree(GameObject& original, Transform* parent) {
         Transform* p = dst->transform_.parent();
         dst->activeInHierarchy_ = dst->activeSelf_ && (p ? p->gameObject().activeInHierarchy_ : true);
     }
-    wake(created);
+    if (unwoken)
+        unwoken->insert(unwoken->end(), created.begin(), created.end());
+    else
+        wake(created);
     return top;
 }
 
 GameObject& Scene::instantiate(GameObject& original, const Vec3& position, const Quat& rotation) {
-    GameObject& root = copyTree(original, nullptr);
+    GameObject& root = copyTree(original, nullptr, nullptr);
     root.transform_.localPosition_ = position;
     root.transform_.localRotation_ = glm::normalize(rotation);
     root.transform_.changed();
@@ -163,23 +168,22 @@ GameObject& Scene::instantiate(GameObject& original, const Vec3& position, const
 }
 
 GameObject& Scene::instantiate(GameObject& original, Transform* parent, bool keepWorldPose) {
-    if (!keepWorldPose || original.isTemplate_) return copyTree(original, parent);
+    if (!keepWorldPose || original.isTemplate_) return copyTree(original, parent, nullptr);
     const Vec3 p = original.transform_.position();
     const Quat r = original.transform_.rotation();
-    GameObject& root = copyTree(original, nullptr);
+    std::vector<Component*> created;
+    GameObject& root = copyTree(original, nullptr, &created);
     root.transform_.localPosition_ = p;
     root.transform_.localRotation_ = r;
     root.transform_.localScale_ = original.transform_.lossyScale();
     if (parent) root.transform_.setParent(parent, true);
+    wake(created);
     return root;
 }
 
-namespace {
-void markTree(GameObject& object, std::vector<GameObject*>& out) {
-    out.push_back(&object);
-    for (Transform* child : object.transform().children()) markTree(child->gameObject(), out);
+GameObject& Scene::instantiateUnwoken(GameObject& original, Transform* parent, std::vector<Component*>& created) {
+    return copyTree(original, parent, &created);
 }
-}  // namespace
 
 void Scene::destroy(GameObject& object, double delay) {
     if (object.isTemplate_ || object.destroyRequested_) return;
@@ -191,20 +195,20 @@ void Scene::destroy(GameObject& object, double delay) {
     for (Component* c : object.components_) c->destroyRequested_ = true;
     // Children are destroyed with their parent.
     std::vector<GameObject*> tree;
-    markTree(object, tree);
+    collectTree(object, tree);
     for (GameObject* o : tree) {
         o->destroyRequested_ = true;
         for (Component* c : o->components_) c->destroyRequested_ = true;
     }
     destroyQueue_.push_back(Ref<GameObject>(&object));
-    if (!inFrame_) flushDestroys();
+    if (!deferDestroys()) flushDestroys();
 }
 
 void Scene::destroy(Component& component) {
     if (component.destroyRequested_ || component.object_->isTemplate_) return;
     component.destroyRequested_ = true;
     componentDestroyQueue_.push_back(&component);
-    if (!inFrame_) flushDestroys();
+    if (!deferDestroys()) flushDestroys();
 }
 
 void Scene::dontDestroyOnLoad(GameObject& object) {
@@ -244,7 +248,7 @@ void Scene::destroyComponentNow(Component& c) {
 
 void Scene::destroyNow(GameObject& object) {
     std::vector<GameObject*> tree;
-    markTree(object, tree);
+    collectTree(object, tree);
     for (GameObject* o : tree) {
         o->destroyRequested_ = true;
         for (Component* c : o->components_) {

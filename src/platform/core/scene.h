@@ -77,7 +77,12 @@ public:
     /// Deep copy under `parent`; with `keepWorldPose` the copy keeps the original's world pose,
     /// otherwise its local values are taken relative to `parent`.
     GameObject& instantiate(GameObject& original, Transform* parent = nullptr, bool keepWorldPose = false);
+    /// Like instantiate(original, parent), but the copy's components are not woken: they are
+    /// appended to `created` for a later `wake` (scene loading wakes a whole file at once).
+    GameObject& instantiateUnwoken(GameObject& original, Transform* parent, std::vector<Component*>& created);
     /// Destroys `object` and its children at the end of the frame, or after `delay` seconds of game time.
+    /// Outside a frame it happens at once, except while components wake (a copy destroying itself
+    /// in its awake): then it waits until every wake of that batch has returned.
     void destroy(GameObject& object, double delay = 0.0);
     /// Destroys one component at the end of the frame.
     void destroy(Component& component);
@@ -131,7 +136,8 @@ private:
         Ref<GameObject> object;
     };
     GameObject& newObject(std::string name, GameObject* parent, bool isTemplate);
-    GameObject& copyTree(GameObject& original, Transform* parent);
+    GameObject& copyTree(GameObject& original, Transform* parent, std::vector<Component*>* unwoken);
+    bool deferDestroys() const { return inFrame_ || waking_ > 0; }
     void onHierarchyDeactivated(GameObject& object);
     void flushDestroys();
     void destroyNow(GameObject& object);
@@ -168,6 +174,7 @@ private:
     int pendingLoad_ = -1;
     OwnerId nextComponentId_ = 1;
     bool inFrame_ = false;
+    int waking_ = 0;  // > 0 while a batch of components wakes
     bool paused_ = false;
     bool quitRequested_ = false;
     bool orderDirty_ = false;

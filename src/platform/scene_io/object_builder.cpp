@@ -9,25 +9,6 @@ namespace railhop::scene_io {
 
 namespace {
 
-class CopyRemap final : public FieldRemap {
-public:
-    GameObject* map(GameObject* original) const override {
-        auto it = objects.find(original);
-        return it == objects.end() ? original : it->second;
-    }
-    Component* map(Component* original) const override {
-        auto it = components.find(original);
-        return it == components.end() ? original : it->second;
-    }
-    std::unordered_map<GameObject*, GameObject*> objects;
-    std::unordered_map<Component*, Component*> components;
-};
-
-void collectTree(GameObject& root, std::vector<GameObject*>& out) {
-    out.push_back(&root);
-    for (Transform* child : root.transform().children()) collectTree(child->gameObject(), out);
-}
-
 Component* componentNamed(GameObject& object, std::string_view typeName) {
     for (Component* c : object.components())
         if (c->type() && c->type()->name == typeName) return c;
@@ -35,43 +16,6 @@ Component* componentNamed(GameObject& object, std::string_view typeName) {
 }
 
 }  // namespace
-
-GameObject& copyTemplateTree(Scene& scene, GameObject& templateRoot, std::vector<Component*>& created) {
-    std::vector<GameObject*> originals;
-    collectTree(templateRoot, originals);
-
-    CopyRemap remap;
-    std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
-    for (GameObject* src : originals) {
-        GameObject* parent = src == &templateRoot ? nullptr : remap.objects.at(&src->transform().parent()->gameObject());
-        GameObject& dst = scene.createObject(src->name(), parent);
-        dst.setTag(src->tag());
-        dst.setLayer(src->layer());
-        dst.transform().setLocalPosition(src->transform().localPosition());
-        dst.transform().setLocalRotation(src->transform().localRotation());
-        dst.transform().setLocalScale(src->transform().localScale());
-        remap.objects[src] = &dst;
-        for (Component* c : src->components()) {
-            const ComponentType* type = c->type();
-            if (!type || !type->create)
-                throw std::logic_error("cannot copy \"" + src->name() + "\": its component type is not registered");
-            Component& copy = scene.attachComponent(dst, type->create(), type, false);
-            copy.setEnabled(c->enabled());
-            remap.components[c] = &copy;
-            pairs.emplace_back(c, &copy);
-            created.push_back(&copy);
-        }
-    }
-    for (auto [from, to] : pairs) {
-        const ComponentType* type = from->type();
-        const void* src = type->self(*from);
-        void* dst = type->self(*to);
-        for (const FieldInfo& f : type->fields) f.copy(src, dst, remap);
-    }
-    for (GameObject* src : originals)
-        if (!src->activeSelf()) remap.objects.at(src)->setActive(false);
-    return *remap.objects.at(&templateRoot);
-}
 
 // ---------------------------------------------------------------------------
 
@@ -85,7 +29,7 @@ void DocumentBuilder::createObjects() {
         if (entry.isInstance()) {
             GameObject* original = scene_.findTemplate(entry.templateName);
             if (!original) throw std::logic_error("template \"" + entry.templateName + "\" vanished after its check");
-            object = &copyTemplateTree(scene_, *original, components_);
+            object = &scene_.instantiateUnwoken(*original, nullptr, components_);
             if (entry.name) object->setName(*entry.name);
         } else {
             object = asTemplate_ ? &scene_.createTemplateObject(entry.displayName())

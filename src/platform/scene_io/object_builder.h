@@ -47,8 +47,4 @@ private:
     std::vector<Component*> components_;
 };
 
-/// Copies the tree of a template's root as live objects without waking anything; references
-/// inside the tree point into the copy. The copy's components are appended to `created`.
-GameObject& copyTemplateTree(Scene& scene, GameObject& templateRoot, std::vector<Component*>& created);
-
 }  // namespace railhop::scene_io
