@@ -563,7 +563,9 @@ struct PhysicsWorldImpl {
             return x.fraction != y.fraction ? x.fraction < y.fraction : x.serial < y.serial;
         });
         for (const SweptEnter& e : sweptEnters) {
-            events.push_back({Event::Enter, e.mover, e.other});
+            // Within the pair the older collider's object hears first, as for every event.
+            const bool moverOlder = e.mover->physicsState()->serial < e.serial;
+            events.push_back({Event::Enter, moverOlder ? e.mover : e.other, moverOlder ? e.other : e.mover});
             insertSorted(enteredBySweep, e.key);
         }
     }

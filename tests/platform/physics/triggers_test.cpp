@@ -212,6 +212,33 @@ TEST_F(Triggers, SweptEntersComeInCrossingOrder) {
     }
 }
 
+TEST_F(Triggers, ResizedShapesTakeEffectAtTheNextStep) {
+    struct Case {
+        const char* name;
+        void (*grow)(GameObject&);
+    };
+    const Case cases[] = {
+        {"size", [](GameObject& o) { o.getComponent<BoxCollider>()->size = {3.2f, 1, 1}; }},
+        {"centre", [](GameObject& o) { o.getComponent<BoxCollider>()->center = {1.2f, 0, 0}; }},
+        {"scale", [](GameObject& o) { o.transform().setLocalScale({3.2f, 1, 1}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject& trigger = makeBox("trigger", {.position = {2, 0, 0}, .trigger = true});
+        GameObject& body = makeBox("body", {.body = Body::Kinematic});
+        record(trigger, "T");
+        simulate(0.04);
+        EXPECT_TRUE(log.empty());
+        c.grow(body);
+        simulate(0.02);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_THAT(log, ::testing::Each(::testing::HasSubstr("enter body")));
+        scene.destroy(trigger);
+        scene.destroy(body);
+    }
+}
+
 TEST_F(Triggers, AWriteAfterTheSweptMoveMakesItATeleport) {
     GameObject& gate = makeBox("gate", {.position = {0, 0, 10}, .size = {1, 1, 0.2f}, .trigger = true});
     GameObject& engine = makeBox("engine", {.position = {0, 0, 9.3f}, .size = {0.2f, 0.2f, 0.2f}});
