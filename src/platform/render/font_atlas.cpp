@@ -77,7 +77,9 @@ bool FontAtlas::load(const std::string& ttfPath, std::string& error) {
 bool FontAtlas::loadFromMemory(std::vector<unsigned char> fontData, std::string& error) {
     fontData_ = std::move(fontData);
     auto info = std::make_shared<stbtt_fontinfo>();
-    if (fontData_.empty() || !stbtt_InitFont(info.get(), fontData_.data(), stbtt_GetFontOffsetForIndex(fontData_.data(), 0))) {
+    // The rasteriser trusts its input, so anything that is not a font file is turned away first.
+    const int offset = fontData_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(fontData_.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(info.get(), fontData_.data(), offset)) {
         error = "not a TrueType font";
         return false;
     }

@@ -1,0 +1,157 @@
+// Draws tiny scenes into a real GL context and reads pixels back. Needs a display (Xvfb) or
+// Mesa's surfaceless EGL; without either the tests skip.
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/camera_types.h"
+#include "platform/core/scene.h"
+#include "platform/render/mesh_renderer.h"
+
+// GL drivers keep a few allocations until the process ends; they are not ours to free.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace railhop {
+namespace {
+
+constexpr int kSize = 64;
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        window_ = SDL_CreateWindow("render test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(renderer_.init(kFont, false, error)) << error;
+
+        registerRenderTypes(types_);
+        registerCameraTypes(types_);
+        scene_ = std::make_unique<Scene>(types_);
+        GameObject& eye = scene_->createObject("camera");
+        eye.transform().setPosition({0, 0, -6});
+        eye.addComponent<Camera>().setScreenSize(kSize, kSize);
+        box_ = &scene_->createObject("box");
+        box_->transform().setLocalScale({2, 2, 2});
+        boxLook_ = &box_->addComponent<MeshRenderer>();
+        boxLook_->setMaterial(Material{Color{1, 0, 0, 1}, true});
+        boxLook_->castShadow = false;
+    }
+
+    void TearDown() override {
+        scene_.reset();
+        if (context_) {
+            // The renderer's GL objects go while the context still exists.
+            renderer_.~Renderer();
+            new (&renderer_) Renderer();
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    Pixel drawAndRead(int x, int yFromTop) {
+        renderer_.draw(*scene_, kSize, kSize, Vec2(kSize, kSize));
+        Renderer::readPixels(kSize, kSize, pixels_);
+        const std::size_t at = (static_cast<std::size_t>(yFromTop) * kSize + static_cast<std::size_t>(x)) * 4;
+        return {pixels_[at], pixels_[at + 1], pixels_[at + 2]};
+    }
+    Pixel read(int x, int yFromTop) const {
+        const std::size_t at = (static_cast<std::size_t>(yFromTop) * kSize + static_cast<std::size_t>(x)) * 4;
+        return {pixels_[at], pixels_[at + 1], pixels_[at + 2]};
+    }
+
+    static void expectNear(Pixel p, Pixel want, const char* what) {
+        EXPECT_NEAR(p.r, want.r, 3) << what;
+        EXPECT_NEAR(p.g, want.g, 3) << what;
+        EXPECT_NEAR(p.b, want.b, 3) << what;
+    }
+    Pixel sky() const {
+        const Color& c = const_cast<Renderer&>(renderer_).lighting().sky;
+        return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    Renderer renderer_;
+    ComponentTypes types_;
+    std::unique_ptr<Scene> scene_;
+    GameObject* box_ = nullptr;
+    MeshRenderer* boxLook_ = nullptr;
+    std::vector<std::uint8_t> pixels_;
+};
+
+TEST_F(RendererTest, DrawsAnUnlitMeshInItsColourOverTheSky) {
+    expectNear(drawAndRead(32, 32), {255, 0, 0}, "centre of the box");
+    expectNear(read(2, 2), sky(), "corner");
+    EXPECT_EQ(renderer_.stats().meshesDrawn, 1);
+}
+
+TEST_F(RendererTest, MaterialSwapShowsInTheNextFrame) {
+    drawAndRead(32, 32);
+    boxLook_->setMaterial(Material{Color{0, 1, 0, 1}, true});
+    expectNear(drawAndRead(32, 32), {0, 255, 0}, "after the swap");
+}
+
+TEST_F(RendererTest, SunLightsFacesTurnedToItMoreThanOthers) {
+    boxLook_->setMaterial(Material{Color{1, 1, 1, 1}, false});
+    // Turned so that two faces show: the one turned to the sun is brighter.
+    box_->transform().setLocalEulerAngles({0, 45, 0});
+    renderer_.lighting().sunDirection = glm::normalize(Vec3{1, 0, 1});  // shining towards +X: lights the -X face
+    drawAndRead(32, 32);
+    const Pixel left = read(26, 32), right = read(38, 32);
+    EXPECT_GT(left.r, right.r + 40);
+}
+
+TEST_F(RendererTest, OutlineRingsTheSilhouetteOnly) {
+    renderer_.setOutlineLookup([](const GameObject& o, OutlineLook& look) {
+        look.color = Color{0, 0, 0, 1};
+        look.width = 4;
+        return o.name() == "box";
+    });
+    drawAndRead(32, 32);
+    // The box spans about x 21..43 at this distance; the ring lies just outside it.
+    expectNear(read(32, 32), {255, 0, 0}, "inside stays the mesh's colour");
+    expectNear(read(45, 32), {0, 0, 0}, "just right of the edge");
+    expectNear(read(18, 32), {0, 0, 0}, "just left of the edge");
+    expectNear(read(55, 32), sky(), "well outside");
+    EXPECT_EQ(renderer_.stats().outlinesDrawn, 1);
+}
+
+TEST_F(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
+    renderer_.setUiSource([](Scene&, UiBatch& batch, Vec2 canvas) {
+        // The top-left quarter, blue; y grows upwards.
+        batch.addRect(PixelRect{0, canvas.y / 2, canvas.x / 2, canvas.y / 2}, Color{0, 0, 1, 1});
+    });
+    drawAndRead(32, 32);
+    expectNear(read(8, 8), {0, 0, 255}, "top-left quarter");
+    expectNear(read(56, 56), sky(), "bottom-right corner");
+    expectNear(read(40, 40), {255, 0, 0}, "box outside the quarter");
+}
+
+TEST_F(RendererTest, WithoutACameraOnlyTheSkyAndUiShow) {
+    scene_->destroy(*scene_->find("camera"));
+    scene_->step(1.0 / 60.0);
+    expectNear(drawAndRead(32, 32), sky(), "no world without a camera");
+    EXPECT_EQ(renderer_.stats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace railhop
