@@ -21,6 +21,7 @@ void SandboxTrain::start() {
         return;
     }
     home_ = follower_->spline();
+    homePercent_ = follower_->percent();
     legs_.assign(1, Leg{home_, follower_->splinePercent(), 0.0});
     follower_->nodePassed.add([this](const std::vector<PassedNode>& nodes) { onNodes(nodes); });
 }
@@ -90,8 +91,8 @@ void SandboxTrain::reset() {
     if (!follower_ || !home_) return;
     follower_->setFollowSpeed(0);
     follower_->setSpline(home_);
-    follower_->setPercent(0.0);
-    legs_.assign(1, Leg{home_, 0.0, 0.0});
+    follower_->setPercent(homePercent_);
+    legs_.assign(1, Leg{home_, follower_->splinePercent(), 0.0});
 }
 
 void SandboxTrain::describe(TypeBuilder<SandboxTrain>& t) {

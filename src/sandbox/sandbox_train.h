@@ -42,7 +42,7 @@ public:
     void press() { driving_ = true; }
     /// The hold control came up: coast to a stop.
     void release() { driving_ = false; }
-    /// Back to the start of the first spline, stopped, steering right.
+    /// Back to where the train started, stopped, steering right.
     void reset();
 
     float speed() const { return speed_; }
@@ -70,6 +70,7 @@ private:
 
     SplineFollower* follower_ = nullptr;
     Spline* home_ = nullptr;
+    double homePercent_ = 0;
     std::vector<Leg> legs_;
     float speed_ = 0;
     bool driving_ = false;
