@@ -152,7 +152,8 @@ struct Event {
 
 struct SweptEnter {
     float fraction;
-    std::uint32_t serial;  // ties go by collider age
+    std::uint32_t serial;  // the crossed collider's; ties go by collider age
+    std::uint32_t moverSerial;
     PairKey key;
     Ref<Collider> mover, other;
 };
@@ -556,7 +557,8 @@ struct PhysicsWorldImpl {
                 bool seen = false;
                 for (const SweptEnter& e : sweptEnters) seen = seen || e.key == key;
                 if (seen) continue;
-                sweptEnters.push_back({h.fraction, h.other->serial, key, Ref<Collider>(s->owner), Ref<Collider>(h.other->owner)});
+                sweptEnters.push_back({h.fraction, h.other->serial, s->serial, key, Ref<Collider>(s->owner),
+                                       Ref<Collider>(h.other->owner)});
             }
         }
         std::sort(sweptEnters.begin(), sweptEnters.end(), [](const SweptEnter& x, const SweptEnter& y) {
@@ -564,7 +566,7 @@ struct PhysicsWorldImpl {
         });
         for (const SweptEnter& e : sweptEnters) {
             // Within the pair the older collider's object hears first, as for every event.
-            const bool moverOlder = e.mover->physicsState()->serial < e.serial;
+            const bool moverOlder = e.moverSerial < e.serial;
             events.push_back({Event::Enter, moverOlder ? e.mover : e.other, moverOlder ? e.other : e.mover});
             insertSorted(enteredBySweep, e.key);
         }

@@ -14,7 +14,7 @@ class Bodies : public PhysicsFixture {
 protected:
     Rigidbody& floatingBody(const Vec3& position) {
         GameObject& o = makeBox("body", {.position = position, .body = Body::Dynamic});
-        auto* rb = o.getComponent<Rigidbody>();
+        auto* rb = &the<Rigidbody>(o);
         rb->useGravity = false;
         simulate(0.02);  // in the world now
         return *rb;
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(Bodies, SwitchesKinematicToDynamicAndBack) {
     GameObject& o = makeBox("body", {.position = {0, 5, 0}, .body = Body::Kinematic});
-    auto& rb = *o.getComponent<Rigidbody>();
+    auto& rb = the<Rigidbody>(o);
     simulate(0.5);
     EXPECT_EQ(o.transform().position().y, 5.0f);
 
@@ -109,7 +109,7 @@ TEST_F(Bodies, ContinuousForceActsForExactlyOneStepEvenWithoutAStepThatFrame) {
 
 TEST_F(Bodies, ImpulseBeforeTheBodyJoinsIsKeptForItsFirstStep) {
     GameObject& o = makeBox("piece", {.body = Body::Dynamic});
-    auto& rb = *o.getComponent<Rigidbody>();
+    auto& rb = the<Rigidbody>(o);
     rb.useGravity = false;
     rb.addForce({0, 12, 0}, ForceMode::Impulse);  // as a template copy does when it starts
     simulate(0.02);
@@ -119,7 +119,7 @@ TEST_F(Bodies, ImpulseBeforeTheBodyJoinsIsKeptForItsFirstStep) {
 TEST_F(Bodies, ForcesWakeASleepingBody) {
     makeBox("ground", {.position = {0, -0.5f, 0}, .size = {20, 1, 20}});
     GameObject& o = makeBox("crate", {.position = {0, 0.5f, 0}, .body = Body::Dynamic});
-    auto& rb = *o.getComponent<Rigidbody>();
+    auto& rb = the<Rigidbody>(o);
     simulate(4.0);
     ASSERT_TRUE(rb.isSleeping());
     rb.addForce({0, 5, 0}, ForceMode::Impulse);
@@ -186,7 +186,7 @@ TEST_F(Bodies, EachBodyOfAHierarchyMovesOnItsOwn) {
     EXPECT_NEAR(box.transform().position().x, 3.0f, 1e-4f);
     EXPECT_EQ(box.transform().parent(), &wagon.transform());
 
-    box.getComponent<Rigidbody>()->setIsKinematic(true);  // back under the wagon's control
+    the<Rigidbody>(box).setIsKinematic(true);  // back under the wagon's control
     const Vec3 local = box.transform().localPosition();
     wagon.transform().translate({0, 0, 10});
     simulate(0.1);
@@ -216,7 +216,7 @@ std::vector<Vec3> runPile() {
     for (int frame = 0; frame < 150; ++frame) {
         if (frame == 60)
             for (GameObject* o : crates)
-                o->getComponent<Rigidbody>()->addExplosionForce(300, {0.3f, 0, 0.2f}, 20, 1);
+                the<Rigidbody>(*o).addExplosionForce(300, {0.3f, 0, 0.2f}, 20, 1);
         scene.step(1.0 / 60);
     }
     EXPECT_GT(physics.stepCount(), 120u);

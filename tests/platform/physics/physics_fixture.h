@@ -3,6 +3,7 @@
 // step each, box makers, and a recorder that logs events with their step number so a
 // test reads as a timeline.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ struct Mover : Component {
         if (swept) scene().service<PhysicsWorld>().markSweptMove(gameObject());
     }
 };
+
+/// The component of type T on `o`; it must be there.
+template <class T>
+T& the(GameObject& o) {
+    T* c = o.getComponent<T>();
+    if (!c) throw std::logic_error("the test object has no such component");
+    return *c;
+}
 
 enum class Body { None, Kinematic, Dynamic };
 

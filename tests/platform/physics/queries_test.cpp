@@ -50,7 +50,7 @@ TEST_F(Queries, RaycastHonoursMaskIgnoreAndLength) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Collider* ignore = c.ignoreNear ? near_->getComponent<Collider>() : nullptr;
+        const Collider* ignore = c.ignoreNear ? &the<Collider>(*near_) : nullptr;
         auto hit = physics->raycast({0, 0, 0}, {0, 0, 3}, c.maxDistance, c.mask, ignore);
         if (!c.hit) {
             EXPECT_FALSE(hit);
@@ -77,13 +77,13 @@ TEST_F(Queries, RaySeesTheWorldAsOfTheLastStep) {
 TEST_F(Queries, OverlapSphereHonoursMaskAndSeesTriggers) {
     std::vector<Collider*> found;
     physics->overlapSphere({0, 0, 5.9f}, 0.5f, kAllLayers, found);  // 0.4 from the near box's face
-    EXPECT_THAT(found, ElementsAre(near_->getComponent<Collider>()));
+    EXPECT_THAT(found, ElementsAre(&the<Collider>(*near_)));
     physics->overlapSphere({0, 0, 5.9f}, 0.5f, ~layerBit(0), found);
     EXPECT_THAT(found, IsEmpty());
     physics->overlapSphere({0, 0, 9.4f}, 0.2f, kAllLayers, found);
-    EXPECT_THAT(found, ElementsAre(far_->getComponent<Collider>()));
+    EXPECT_THAT(found, ElementsAre(&the<Collider>(*far_)));
     physics->overlapSphere({0, 0, 7.5f}, 3.0f, kAllLayers, found);  // both, oldest first
-    EXPECT_THAT(found, ElementsAre(near_->getComponent<Collider>(), far_->getComponent<Collider>()));
+    EXPECT_THAT(found, ElementsAre(&the<Collider>(*near_), &the<Collider>(*far_)));
     physics->overlapSphere({0, 0, 7.5f}, 1.5f, kAllLayers, found);
     EXPECT_THAT(found, IsEmpty());
 }

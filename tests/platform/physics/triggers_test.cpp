@@ -74,7 +74,7 @@ TEST_F(Triggers, SwitchingToSolidAndBackRaisesNoNewEnterWhileOverlapping) {
     GameObject& obstacle = makeBox("obstacle", {.position = {5, 0, 0}, .trigger = true});
     GameObject& engine = makeBox("engine", {.position = {5, 0, 0}, .body = Body::Kinematic});
     record(obstacle, "T");
-    auto* box = obstacle.getComponent<BoxCollider>();
+    auto* box = &the<BoxCollider>(obstacle);
     simulate(0.02);
     box->isTrigger = false;  // solid: no trigger events, but the overlap is remembered
     simulate(0.06);
@@ -97,7 +97,7 @@ TEST_F(Triggers, SolidBoxMadeTriggerOverAnOverlapOnlyStays) {
     record(wall, "W");
     simulate(0.06);
     EXPECT_THAT(log, IsEmpty());
-    wall.getComponent<BoxCollider>()->isTrigger = true;
+    the<BoxCollider>(wall).isTrigger = true;
     simulate(0.04);
     EXPECT_THAT(log, ElementsAre("W 4 stay engine", "W 5 stay engine"));
 }
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeavingTheWorld,
                          ::testing::Values(LeaveCase{"ObjectDeactivated", [](GameObject& o, bool on) { o.setActive(on); }},
                                            LeaveCase{"ColliderDisabled",
                                                      [](GameObject& o, bool on) {
-                                                         o.getComponent<BoxCollider>()->setEnabled(on);
+                                                         the<BoxCollider>(o).setEnabled(on);
                                                      }}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
@@ -218,8 +218,8 @@ TEST_F(Triggers, ResizedShapesTakeEffectAtTheNextStep) {
         void (*grow)(GameObject&);
     };
     const Case cases[] = {
-        {"size", [](GameObject& o) { o.getComponent<BoxCollider>()->size = {3.2f, 1, 1}; }},
-        {"centre", [](GameObject& o) { o.getComponent<BoxCollider>()->center = {1.2f, 0, 0}; }},
+        {"size", [](GameObject& o) { the<BoxCollider>(o).size = {3.2f, 1, 1}; }},
+        {"centre", [](GameObject& o) { the<BoxCollider>(o).center = {1.2f, 0, 0}; }},
         {"scale", [](GameObject& o) { o.transform().setLocalScale({3.2f, 1, 1}); }},
     };
     for (const Case& c : cases) {
