@@ -128,6 +128,8 @@ public:
     /// Declares the latest write to `object`'s transform a continuous move. At the next step its
     /// colliders and its children's sweep from their last synced pose to the current one.
     /// Any later write to the transform before that step turns it back into a teleport.
+    /// Mark only a move that carries on from the previous one: the sweep starts where physics
+    /// last saw the object, so every write since then must have been such a move.
     void markSweptMove(GameObject& object);
 
     // ---- registration (called by the components themselves) ----
