@@ -49,6 +49,36 @@ TEST(Haptics, PresetNamesRoundTripAndUnknownNamesAreRefused) {
     EXPECT_EQ(out, HapticPreset::Light);
 }
 
+// Scene files name presets; a wrong name is an error of the file, with the list of good ones.
+TEST(Haptics, SceneFieldsTakePresetNames) {
+    struct Checker : FieldChecker {
+        std::vector<std::string> errors;
+        void error(const std::string& message) override { errors.push_back(message); }
+        bool hasObject(std::string_view) const override { return false; }
+        bool hasComponent(std::string_view, const std::type_index&, std::string_view) const override { return false; }
+        bool hasTemplate(std::string_view) const override { return false; }
+        const ComponentTypes& types() const override { return registry; }
+        ComponentTypes registry;
+    } checker;
+    struct NoRefs : FieldReader {
+        GameObject* object(std::string_view) const override { return nullptr; }
+        GameObject* templateRoot(std::string_view) const override { return nullptr; }
+    } reader;
+
+    FieldCodec<HapticPreset>::check("heavy", checker);
+    EXPECT_TRUE(checker.errors.empty());
+    HapticPreset p = HapticPreset::Light;
+    FieldCodec<HapticPreset>::read("heavy", p, reader);
+    EXPECT_EQ(p, HapticPreset::Heavy);
+    EXPECT_EQ(FieldCodec<HapticPreset>::write(HapticPreset::Success), Json("success"));
+
+    FieldCodec<HapticPreset>::check("loud", checker);
+    FieldCodec<HapticPreset>::check(2, checker);
+    ASSERT_EQ(checker.errors.size(), 2u);
+    EXPECT_EQ(checker.errors[0],
+              "expected a haptic preset (selection, success, warning, failure, light, medium, heavy), got \"loud\"");
+}
+
 TEST(Outline, IsAddedAtRunTimeWithItsDefaults) {
     ComponentTypes types;
     registerServiceTypes(types);

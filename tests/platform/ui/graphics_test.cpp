@@ -33,7 +33,7 @@ TEST_F(GraphicsTest, DrawListFollowsDrawOrderAndSkipsHiddenGraphics) {
     GameObject& a = panel("A", {0, 0}, {10, 10});
     GameObject& b = panel("B", {0, 0}, {10, 10});
     box("Label", {0, 0}, {10, 10}, &a).addComponent<Text>().text = "Level 3";
-    panel("Off", {0, 0}, {10, 10}).getComponent<Image>()->setEnabled(false);
+    box("Off", {0, 0}, {10, 10}).addComponent<Image>().setEnabled(false);
     panel("Inactive", {0, 0}, {10, 10}, &b).setActive(false);
     std::vector<UiDrawItem> items;
     ui.buildDrawList(scene, items);

@@ -52,9 +52,10 @@ TEST_F(LayoutTest, SceneAnchoredPositionIsAppliedWhenTheObjectIsCreated) {
 }
 
 TEST_F(LayoutTest, ATallerScreenGrowsTheCanvasAndKeepsAnchoredLayout) {
-    GameObject& top = box("Top", {0, 0}, {100, 100});
-    top.getComponent<UiRect>()->anchorMin = top.getComponent<UiRect>()->anchorMax = {0, 1};
-    top.getComponent<UiRect>()->setAnchoredPosition({10, -110});
+    UiRect& topRect = boxRect("Top", {0, 0}, {100, 100});
+    topRect.anchorMin = topRect.anchorMax = {0, 1};
+    topRect.setAnchoredPosition({10, -110});
+    GameObject& top = topRect.gameObject();
     GameObject& bottom = box("Bottom", {10, 10}, {100, 100});
 
     canvas.setScreenSize(1080, 2340);
@@ -89,8 +90,8 @@ TEST_F(LayoutTest, APopUpCreatedAtAScreenPositionStaysThereUnderTheCanvas) {
 }
 
 TEST_F(LayoutTest, RotatedRectanglesAreHitWhereTheyAreDrawn) {
-    GameObject& handle = box("Handle", {0, 0}, {200, 20});
-    UiRect& r = *handle.getComponent<UiRect>();
+    UiRect& r = boxRect("Handle", {0, 0}, {200, 20});
+    GameObject& handle = r.gameObject();
     r.pivot = {0.5f, 0.5f};
     r.setAnchoredPosition({500, 500});
     handle.addComponent<Image>();

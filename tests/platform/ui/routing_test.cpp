@@ -22,8 +22,7 @@ TEST_F(RoutingTest, TouchesGoToTheTopmostCatchingObject) {
     popup.addComponent<Image>();
     GameObject& hidden = panel("Hidden", {0, 0}, {100, 100});
     hidden.setActive(false);
-    GameObject& ghost = panel("Ghost", {0, 0}, {100, 100});
-    ghost.getComponent<Image>()->raycastTarget = false;
+    box("Ghost", {0, 0}, {100, 100}).addComponent<Image>().raycastTarget = false;
 
     struct Case {
         Vec2 at;
@@ -69,11 +68,12 @@ TEST_F(RoutingTest, AButtonThatIsNotInteractableSwallowsTheTouch) {
     // A group that is not interactable locks the buttons under it the same way.
     journal.clear();
     locked.interactable = true;
-    locked.gameObject().addComponent<CanvasGroup>().interactable = false;
+    CanvasGroup& group = locked.gameObject().addComponent<CanvasGroup>();
+    group.interactable = false;
     tap(0, {150, 150});
     EXPECT_EQ(journal, "");
     // A group that does not block raycasts lets the touch through to what lies behind.
-    locked.gameObject().getComponent<CanvasGroup>()->blocksRaycasts = false;
+    group.blocksRaycasts = false;
     tap(0, {150, 150});
     EXPECT_EQ(journal, "Behind.click ");
 }

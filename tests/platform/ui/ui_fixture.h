@@ -33,14 +33,17 @@ protected:
 
     UiTest() { scene.trace().addSink(trace); }
 
-    /// A box whose bottom-left corner is at `corner` in its parent's rectangle.
-    GameObject& box(const std::string& name, Vec2 corner, Vec2 size, GameObject* parent = nullptr) {
+    /// The rectangle of a box whose bottom-left corner is at `corner` in its parent's rectangle.
+    UiRect& boxRect(const std::string& name, Vec2 corner, Vec2 size, GameObject* parent = nullptr) {
         GameObject& o = scene.createObject(name, parent ? parent : &canvasObject);
         UiRect& r = o.addComponent<UiRect>();
         r.anchorMin = r.anchorMax = r.pivot = {0, 0};
         r.sizeDelta = size;
         r.setAnchoredPosition(corner);
-        return o;
+        return r;
+    }
+    GameObject& box(const std::string& name, Vec2 corner, Vec2 size, GameObject* parent = nullptr) {
+        return boxRect(name, corner, size, parent).gameObject();
     }
     /// A panel: a box with a raycast-target image.
     GameObject& panel(const std::string& name, Vec2 corner, Vec2 size, GameObject* parent = nullptr) {
