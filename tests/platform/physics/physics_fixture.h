@@ -51,7 +51,7 @@ T& the(GameObject& o) {
 
 enum class Body { None, Kinematic, Dynamic };
 
-struct BoxSpec {
+struct BoxSetup {
     Vec3 position{0, 0, 0};
     Vec3 size{1, 1, 1};
     bool trigger = false;
@@ -73,17 +73,17 @@ protected:
         for (int i = 0; i < frames; ++i) scene.step(GameClock::kFixedStep);
     }
 
-    GameObject& makeBox(const std::string& name, const BoxSpec& spec) {
+    GameObject& makeBox(const std::string& name, const BoxSetup& setup) {
         GameObject& o = scene.createObject(name);
-        o.transform().setPosition(spec.position);
-        o.setLayer(spec.layer);
-        o.setTag(spec.tag);
+        o.transform().setPosition(setup.position);
+        o.setLayer(setup.layer);
+        o.setTag(setup.tag);
         auto& box = o.addComponent<BoxCollider>();
-        box.size = spec.size;
-        box.isTrigger = spec.trigger;
-        if (spec.body != Body::None) {
+        box.size = setup.size;
+        box.isTrigger = setup.trigger;
+        if (setup.body != Body::None) {
             auto& rb = o.addComponent<Rigidbody>();
-            rb.isKinematic = spec.body == Body::Kinematic;
+            rb.isKinematic = setup.body == Body::Kinematic;
         }
         return o;
     }
