@@ -213,3 +213,58 @@ TEST(UiSystemSetUp, FindsCanvasesThatWokeBeforeItWasAdded) {
 
 }  // namespace
 }  // namespace railhop::testing
+
+namespace railhop::testing {
+namespace {
+
+// The drive of a level: a scene binding from the hold control to a component's operations.
+struct Throttle : Component {
+    std::vector<std::string> calls;
+    void accelerate() { calls.push_back("Accelerate@" + std::to_string(scene().time().frameCount())); }
+    void deaccelerate() { calls.push_back("Deaccelerate@" + std::to_string(scene().time().frameCount())); }
+    static void describe(TypeBuilder<Throttle>& t) {
+        t.op("Accelerate", &Throttle::accelerate);
+        t.op("Deaccelerate", &Throttle::deaccelerate);
+    }
+};
+
+struct DriveTypes : UiTypes {
+    DriveTypes() { add<Throttle>("Throttle"); }
+};
+
+TEST(ScriptedDrive, TwoFingersOnTheHoldControlDriveOnceFromFirstDownToLastUp) {
+    DriveTypes types;
+    Scene scene(types);
+    Input& input = scene.addService(std::make_unique<Input>());
+    scene.addService(std::make_unique<UiSystem>());
+    GameObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& control = scene.createObject("HoldControl", &canvas);
+    UiRect& rect = control.addComponent<UiRect>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    rect.setAnchoredPosition({0, 0});
+    HoldControl& hold = control.addComponent<HoldControl>();
+    GameObject& speed = scene.createObject("SpeedManager");
+    Throttle& throttle = speed.addComponent<Throttle>();
+    const ComponentType& type = *types.find("Throttle");
+    hold.onPress.bindings.push_back({&speed, &throttle, type.op("Accelerate"), {}});
+    hold.onRelease.bindings.push_back({&speed, &throttle, type.op("Deaccelerate"), {}});
+
+    input.addSource(std::make_unique<InputScript>(InputScript::parse(
+        R"({"t": 0.1, "touch": "down", "x": 540, "y": 300}
+{"t": 0.2, "touch": "down", "x": 800, "y": 300, "finger": 1}
+{"t": 0.3, "touch": "up"}
+{"t": 0.5, "touch": "up", "finger": 1}
+{"t": 0.6, "touch": "down", "x": 540, "y": 300}
+{"t": 0.7, "touch": "cancel"})",
+        "drive.jsonl")));
+    scene.runPendingStarts();
+    for (int i = 0; i < 8; ++i) scene.step(0.1);
+    EXPECT_EQ(throttle.calls,
+              (std::vector<std::string>{"Accelerate@1", "Deaccelerate@5", "Accelerate@6", "Deaccelerate@7"}));
+}
+
+}  // namespace
+}  // namespace railhop::testing
