@@ -37,13 +37,15 @@ void collectRects(GameObject& object, std::vector<UiRect*>& out) {
 void Canvas::setScreenSize(int width, int height) {
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
+    const float scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
+    if (scale == scale_ && size_ == Vec2(w / scale, h / scale)) return;
     std::vector<UiRect*> rects;
     collectRects(gameObject(), rects);
     std::vector<Vec2> anchored;
     anchored.reserve(rects.size());
     for (UiRect* r : rects) anchored.push_back(r->anchoredPosition());
-    scale_ = std::min(w / kReferenceWidth, h / kReferenceHeight);
-    size_ = {w / scale_, h / scale_};
+    scale_ = scale;
+    size_ = {w / scale, h / scale};
     placeRoot();
     // Parents come before children, and sizes do not depend on positions, so one pass will do.
     for (std::size_t i = 0; i < rects.size(); ++i) rects[i]->setAnchoredPosition(anchored[i]);
