@@ -51,22 +51,24 @@ struct Pixel {
     int r, g, b;
 };
 
-class RendererTest : public ::testing::Test {
+/// Runs on a desktop GL 3.3 core context and on a GLES 3.0 one (the dialect a browser build needs).
+class RendererTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        const bool es = GetParam();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         window_ = SDL_CreateWindow("render test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
+        if (!context_) GTEST_SKIP() << "no " << (es ? "GLES 3.0" : "GL 3.3") << " context: " << SDL_GetError();
         std::string error;
-        ASSERT_TRUE(renderer_.init(kFont, false, error)) << error;
+        ASSERT_TRUE(renderer_.init(kFont, es, error)) << error;
 
         registerRenderTypes(types_);
         registerCameraTypes(types_);
@@ -124,19 +126,19 @@ protected:
     std::vector<std::uint8_t> pixels_;
 };
 
-TEST_F(RendererTest, DrawsAnUnlitMeshInItsColourOverTheSky) {
+TEST_P(RendererTest, DrawsAnUnlitMeshInItsColourOverTheSky) {
     expectNear(drawAndRead(32, 32), {255, 0, 0}, "centre of the box");
     expectNear(read(2, 2), sky(), "corner");
     EXPECT_EQ(renderer_.stats().meshesDrawn, 1);
 }
 
-TEST_F(RendererTest, MaterialSwapShowsInTheNextFrame) {
+TEST_P(RendererTest, MaterialSwapShowsInTheNextFrame) {
     drawAndRead(32, 32);
     boxLook_->setMaterial(Material{Color{0, 1, 0, 1}, true});
     expectNear(drawAndRead(32, 32), {0, 255, 0}, "after the swap");
 }
 
-TEST_F(RendererTest, SunLightsFacesTurnedToItMoreThanOthers) {
+TEST_P(RendererTest, SunLightsFacesTurnedToItMoreThanOthers) {
     boxLook_->setMaterial(Material{Color{1, 1, 1, 1}, false});
     // Turned so that two faces show: the one turned to the sun is brighter.
     box_->transform().setLocalEulerAngles({0, 45, 0});
@@ -146,7 +148,7 @@ TEST_F(RendererTest, SunLightsFacesTurnedToItMoreThanOthers) {
     EXPECT_GT(left.r, right.r + 40);
 }
 
-TEST_F(RendererTest, OutlineRingsTheSilhouetteOnly) {
+TEST_P(RendererTest, OutlineRingsTheSilhouetteOnly) {
     renderer_.setOutlineLookup([](const GameObject& o, OutlineLook& look) {
         look.color = Color{0, 0, 0, 1};
         look.width = 4;
@@ -161,7 +163,7 @@ TEST_F(RendererTest, OutlineRingsTheSilhouetteOnly) {
     EXPECT_EQ(renderer_.stats().outlinesDrawn, 1);
 }
 
-TEST_F(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
+TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     renderer_.setUiSource([](Scene&, UiBatch& batch, Vec2 canvas) {
         // The top-left quarter, blue; y grows upwards.
         batch.addRect(PixelRect{0, canvas.y / 2, canvas.x / 2, canvas.y / 2}, Color{0, 0, 1, 1});
@@ -172,7 +174,7 @@ TEST_F(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     expectNear(read(40, 40), {255, 0, 0}, "box outside the quarter");
 }
 
-TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
+TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     registerSplineTypes(types_);
     GameObject& track = scene_->createObject("track");
     track.addComponent<Spline>().setPoints({{0, 0, 0}, {2, 0, 10}, {0, 0, 20}});
@@ -194,12 +196,15 @@ TEST_F(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     EXPECT_GT(renderer_.stats().uiTriangles, 0u);
 }
 
-TEST_F(RendererTest, WithoutACameraOnlyTheSkyAndUiShow) {
+TEST_P(RendererTest, WithoutACameraOnlyTheSkyAndUiShow) {
     scene_->destroy(*scene_->find("camera"));
     scene_->step(1.0 / 60.0);
     expectNear(drawAndRead(32, 32), sky(), "no world without a camera");
     EXPECT_EQ(renderer_.stats().drawCalls, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RendererTest, ::testing::Values(false, true),
+                         [](const auto& param) { return std::string(param.param ? "GLES30" : "GL33"); });
 
 }  // namespace
 }  // namespace railhop
