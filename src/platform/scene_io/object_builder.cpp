@@ -61,9 +61,13 @@ void DocumentBuilder::readValues() {
         for (std::size_t j = 0; j < entry.components.size(); ++j) {
             const ComponentType& type = *entry.components[j].type;
             void* self = type.self(*made_[i].components[j]);
-            for (const auto& [key, value] : entry.components[j].json->items())
-                if (key != "type")
-                    if (const FieldInfo* field = type.field(key)) field->read(self, value, *this);
+            for (const auto& [key, value] : entry.components[j].json->items()) {
+                if (key == "type") continue;
+                if (key == "enabled")
+                    made_[i].components[j]->setEnabled(value.get<bool>());
+                else if (const FieldInfo* field = type.field(key))
+                    field->read(self, value, *this);
+            }
         }
         for (const OverrideEntry& o : entry.overrides) {
             Component* c = componentNamed(*made_[i].object, o.typeName);

@@ -96,6 +96,10 @@ private:
             for (const auto& [key, value] : c.json->items()) {
                 if (key == "type") continue;
                 const std::string at = "component " + c.type->name + ": ";
+                if (key == "enabled") {  // every component's own flag, not a declared field
+                    if (!value.is_boolean()) objectError(entry, at + "\"enabled\" must be true or false, got " + value.dump());
+                    continue;
+                }
                 const FieldInfo* field = c.type->field(key);
                 if (!field) {
                     objectError(entry, at + "unknown field " + inQuotes(key));

@@ -177,6 +177,9 @@ const BrokenCase kBrokenCases[] = {
      R"({"objects": [{"id": "a", "components": [{"type": "Probe", "onEvent": [{"target": "@r:Receiver", "op": "takeProbe", "arg": "@r:Receiver"}]}]},
         {"id": "r", "components": [{"type": "Receiver"}]}]})",
      "field \"onEvent\"[0].arg: component type Receiver is not a Probe"},
+    {"EnabledNotABool",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "enabled": 0}]}]})",
+     "component Probe: \"enabled\" must be true or false, got 0"},
     {"EventDanglingArg",
      R"({"objects": [{"id": "a", "components": [{"type": "Probe", "onEvent": [{"target": "@r:Receiver", "op": "takeTransform", "arg": "@ghost"}]}]},
         {"id": "r", "components": [{"type": "Receiver"}]}]})",
@@ -225,7 +228,7 @@ TEST_F(SceneFileTest, CreatesObjectsWithEveryValue) {
                          "weights": [0.5, 1.5], "target": "@b", "anchor": "@root", "receiver": "@b:Receiver",
                          "prefab": "template:spark"}]},
         {"id": "b", "name": "B", "active": false, "components": [{"type": "Receiver"}]},
-        {"id": "c", "components": [{"type": "Probe", "tint": [0, 0.5, 1], "receiver": "@loud", "target": null}]},
+        {"id": "c", "components": [{"type": "Probe", "enabled": false, "tint": [0, 0.5, 1], "receiver": "@loud", "target": null}]},
         {"id": "loud", "components": [{"type": "LoudReceiver", "volume": 11}]}
       ]})"));
 
@@ -276,6 +279,8 @@ TEST_F(SceneFileTest, CreatesObjectsWithEveryValue) {
     const Probe& c = *named("c").getComponent<Probe>();
     EXPECT_EQ(c.tint, (Color{0, 0.5f, 1, 1}));
     EXPECT_EQ(c.count, 7) << "a field not in the file keeps its default";
+    EXPECT_FALSE(c.enabled()) << "every component takes \"enabled\"";
+    EXPECT_TRUE(p.enabled());
     EXPECT_EQ(c.receiver.get(), named("loud").getComponent<LoudReceiver>()) << "a bare @id finds a derived type";
     EXPECT_EQ(named("loud").getComponent<LoudReceiver>()->volume, 11);
 }
