@@ -1,5 +1,6 @@
 #include "app/runtime.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,11 @@
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/services/analytics.h"
+#include "platform/services/haptics.h"
+#include "platform/services/services_types.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_types.h"
 #include "platform/scene_io/scene_file.h"
 #include "platform/spline/spline_types.h"
 #include "platform/tween/tween.h"
@@ -21,12 +27,25 @@
 namespace railhop {
 namespace {
 
+/// The analytics log's folder: the save folder when one is given, else $XDG_STATE_HOME/railhop
+/// (or ~/.local/state/railhop); empty when neither can be found.
+std::string analyticsDir(const std::string& saveDir) {
+    if (!saveDir.empty()) return saveDir;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/railhop";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/state/railhop";
+    return {};
+}
+
 void registerTypes(ComponentTypes& types) {
     registerPhysicsTypes(types);
     registerSplineTypes(types);
     registerCameraTypes(types);
     registerAnimTypes(types);
     registerRenderTypes(types);
+    registerUiTypes(types);
+    registerServiceTypes(types);
     registerSampleTypes(types);
 }
 
@@ -48,9 +67,12 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     // A broken script is refused before anything runs.
     if (!options_.inputScriptPath.empty())
         input.addSource(std::make_unique<InputScript>(InputScript::load(options_.inputScriptPath)));
+    scene.addService(std::make_unique<UiSystem>());
     scene.addService(std::make_unique<PhysicsWorld>());
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options_.screenWidth, options_.screenHeight);
+    scene.addService(std::make_unique<Haptics>(scene.trace()));
+    scene.addService(std::make_unique<Analytics>(scene, analyticsDir(options_.saveDir), std::cerr));
     if (saveDir_.empty())
         scene.addService(PrefStore::inMemory(std::cerr));
     else

@@ -1,5 +1,6 @@
 #include "app/sample_components.h"
 
+#include "platform/physics/collider.h"
 #include "platform/prefs/pref_store.h"
 
 namespace railhop {
@@ -62,7 +63,21 @@ void SampleRunCounter::describe(TypeBuilder<SampleRunCounter>& t) {
     t.field("delay", &SampleRunCounter::delay);
 }
 
+void SampleAnnouncer::say(const std::string& text) {
+    scene().log().write(text);
+}
+
+void SampleAnnouncer::onTriggerEnter(Collider& other) {
+    if (other.gameObject().compareTag(watchTag)) scene().log().write(other.gameObject().name() + " entered " + gameObject().name());
+}
+
+void SampleAnnouncer::describe(TypeBuilder<SampleAnnouncer>& t) {
+    t.field("watchTag", &SampleAnnouncer::watchTag);
+    t.op("say", &SampleAnnouncer::say);
+}
+
 void registerSampleTypes(ComponentTypes& types) {
+    types.add<SampleAnnouncer>("SampleAnnouncer");
     types.add<SampleTicker>("SampleTicker");
     types.add<SampleSpawner>("SampleSpawner");
     types.add<SampleSpark>("SampleSpark");

@@ -51,6 +51,15 @@ private:
     int runs_ = 0;
 };
 
+/// Writes a line to the log when called from a scene event ("say"), and when a collider
+/// tagged `watchTag` enters its object's trigger volume.
+struct SampleAnnouncer : Component {
+    std::string watchTag = "Engine";
+    void say(const std::string& text);
+    void onTriggerEnter(Collider& other) override;
+    static void describe(TypeBuilder<SampleAnnouncer>& t);
+};
+
 void registerSampleTypes(ComponentTypes& types);
 
 }  // namespace railhop

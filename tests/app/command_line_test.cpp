@@ -110,6 +110,34 @@ TEST_F(CommandLine, ABrokenSceneExitsOneWithItsErrorsAndValidateFindsThemAll) {
     EXPECT_EQ(ok.code, 0) << ok.output;
 }
 
+TEST_F(CommandLine, AnInputScriptDrivesClicksAndTheHoldControlIntoTheTrace) {
+    const std::string assets = std::string(RAILHOP_SOURCE_DIR) + "/assets";
+    Result r = run("--headless --seconds 4 --save-dir " + at("s") + " --trace " + at("t.jsonl") + " --scene " + assets +
+                   "/scenes/input-demo.json --input " + assets + "/input/input-demo.jsonl");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(readFile(at("t.jsonl")));
+    for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
+    auto find = [&](const std::string& kind, const std::string& key, const std::string& value) -> const nlohmann::json* {
+        for (const auto& e : events)
+            if (e["kind"] == kind && e.value(key, "") == value) return &e;
+        return nullptr;
+    };
+    const auto* click = find("ui", "click", "StartButton");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ((*click)["frame"], 30);
+    ASSERT_NE(find("log", "text", "start pressed"), nullptr);
+    // Held from 1 s at 8 units/s: the engine's front reaches the gate's near side (z 10.5) after 1.06 s more.
+    const auto* entered = find("log", "text", "Engine entered Gate");
+    ASSERT_NE(entered, nullptr);
+    EXPECT_NEAR((*entered)["time"].get<double>(), 2.07, 0.02);
+
+    std::ofstream(at("bad.jsonl")) << "{\"t\": 1, \"touch\": \"press\"}\n";
+    Result bad = run("--headless --seconds 1 --save-dir " + at("s") + " --input " + at("bad.jsonl"));
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.output.find("bad.jsonl:1:"), std::string::npos) << bad.output;
+}
+
 TEST_F(CommandLine, VersionAndHelp) {
     Result v = run("--version");
     EXPECT_EQ(v.code, 0);
