@@ -10,6 +10,8 @@ namespace railhop {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
+constexpr std::uint32_t kAsciiFirst = 0x20;
+constexpr std::uint32_t kAsciiCount = 0x7F - 0x20;
 constexpr unsigned char kOnEdge = 128;
 
 std::vector<std::uint32_t> coveredCodepoints() {
@@ -142,10 +144,23 @@ bool FontAtlas::loadFromMemory(std::vector<unsigned char> fontData, std::string&
     fallback_ = 0;
     for (std::size_t i = 0; i < glyphs_.size(); ++i)
         if (glyphs_[i].codepoint == '?') fallback_ = i;
+    // Text is mostly ASCII: its glyphs and kerning pairs are read from tables, not searched.
+    asciiGlyph_.assign(kAsciiCount, fallback_);
+    for (std::size_t i = 0; i < glyphs_.size(); ++i)
+        if (glyphs_[i].codepoint >= kAsciiFirst && glyphs_[i].codepoint < kAsciiFirst + kAsciiCount)
+            asciiGlyph_[glyphs_[i].codepoint - kAsciiFirst] = i;
+    asciiKerning_.assign(kAsciiCount * kAsciiCount, 0.0f);
+    for (std::uint32_t a = 0; a < kAsciiCount; ++a)
+        for (std::uint32_t b = 0; b < kAsciiCount; ++b)
+            asciiKerning_[a * kAsciiCount + b] =
+                static_cast<float>(stbtt_GetCodepointKernAdvance(info.get(), static_cast<int>(a + kAsciiFirst),
+                                                                 static_cast<int>(b + kAsciiFirst))) *
+                scale_;
     return true;
 }
 
 const Glyph& FontAtlas::glyph(std::uint32_t codepoint) const {
+    if (codepoint - kAsciiFirst < kAsciiCount && !asciiGlyph_.empty()) return glyphs_[asciiGlyph_[codepoint - kAsciiFirst]];
     auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
                                [](const Glyph& g, std::uint32_t cp) { return g.codepoint < cp; });
     if (it != glyphs_.end() && it->codepoint == codepoint) return *it;
@@ -154,6 +169,8 @@ const Glyph& FontAtlas::glyph(std::uint32_t codepoint) const {
 
 float FontAtlas::kerning(std::uint32_t left, std::uint32_t right) const {
     if (!fontInfo_) return 0.0f;
+    if (left - kAsciiFirst < kAsciiCount && right - kAsciiFirst < kAsciiCount)
+        return asciiKerning_[(left - kAsciiFirst) * kAsciiCount + (right - kAsciiFirst)];
     const auto* info = static_cast<const stbtt_fontinfo*>(fontInfo_);
     return static_cast<float>(stbtt_GetCodepointKernAdvance(info, static_cast<int>(left), static_cast<int>(right))) *
            scale_;

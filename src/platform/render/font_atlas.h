@@ -59,6 +59,8 @@ private:
     std::vector<unsigned char> fontData_;
     std::vector<std::uint8_t> pixels_;
     std::vector<Glyph> glyphs_;        // sorted by codepoint
+    std::vector<float> asciiKerning_;  // pairs of printable ASCII, looked up every frame
+    std::vector<std::size_t> asciiGlyph_;  // index into glyphs_ of each printable ASCII character
     const void* fontInfo_ = nullptr;   // owned stbtt_fontinfo
     std::shared_ptr<void> fontInfoOwner_;
     float scale_ = 1.0f;

@@ -116,8 +116,10 @@ out vec4 fragColor;
 void main() {
     if (vTextured > 0.5) {
         float d = texture(uAtlas, vUv).r;
-        float w = max(fwidth(d) * 0.75, 1e-3);
-        fragColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+        // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
+        float w = max(fwidth(d) * 0.7, 1e-3);
+        float edge = 0.5 - min(w * 0.6, 0.12);
+        fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
     } else {
         fragColor = vColor;
     }
@@ -283,7 +285,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  font_.pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Mip levels keep small text whole: thin strokes survive where one level would skip them.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
