@@ -216,7 +216,10 @@ struct Renderer::Gpu {
         GpuMesh mesh;
         std::uint64_t splineBuild = 0;
         const Spline* spline = nullptr;
+        std::uint64_t drawnInFrame = 0;
     };
+    std::uint64_t frame = 0;
+    std::size_t tracksDrawn = 0;  // this frame
     std::unordered_map<OwnerId, Track> tracks;
     MeshData scratch;  // reused when a track is (re)built
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
@@ -243,6 +246,10 @@ struct Renderer::Gpu {
         if (!spline || spline->pointCount() < 2) return nullptr;
         spline->curve();  // rebuilds a changed curve first, so its build count is current
         Track& track = tracks[r.id()];
+        if (track.drawnInFrame != frame) {
+            track.drawnInFrame = frame;
+            ++tracksDrawn;
+        }
         if (track.mesh.vao && track.spline == spline && track.splineBuild == spline->buildCount()) return &track.mesh;
         scratch.clear();
         TrackStyle style;
@@ -252,6 +259,19 @@ struct Renderer::Gpu {
         track.spline = spline;
         track.splineBuild = spline->buildCount();
         return &track.mesh;
+    }
+
+    /// Frees the meshes of tracks that were not drawn this frame (their renderers are gone).
+    void dropUnusedTracks() {
+        if (tracks.size() <= tracksDrawn) return;
+        for (auto it = tracks.begin(); it != tracks.end();) {
+            if (it->second.drawnInFrame != frame) {
+                destroyMesh(it->second.mesh);
+                it = tracks.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 };
 
@@ -319,6 +339,8 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
 
 void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSize) {
     Gpu& g = *gpu_;
+    ++g.frame;
+    g.tracksDrawn = 0;
     stats_ = FrameStats{};
     const Lighting& l = lighting_;
     glViewport(0, 0, pixelWidth, pixelHeight);
@@ -420,6 +442,7 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
             if (drawOne(*r, 0)) ++stats_.meshesDrawn;
         }
         glDepthMask(GL_TRUE);
+        g.dropUnusedTracks();
     }
 
     // The canvas.
