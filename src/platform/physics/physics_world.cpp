@@ -531,14 +531,17 @@ struct PhysicsWorldImpl {
             const btTransform& to = s->object->getWorldTransform();
             if ((to.getOrigin() - s->sweepFrom.getOrigin()).length2() < 1e-12f) continue;
             struct Sweep final : btCollisionWorld::ConvexResultCallback {
-                Sweep(ColliderState& self, const PhysicsSettings& settings, std::vector<SweptHit>& hits)
-                    : self_(self), settings_(settings), hits_(hits) {}
+                Sweep(ColliderState& self, const PhysicsSettings& settings, const std::vector<PairKey>& overlapping,
+                      std::vector<SweptHit>& hits)
+                    : self_(self), settings_(settings), overlapping_(overlapping), hits_(hits) {}
                 bool needsCollision(btBroadphaseProxy* proxy) const override {
                     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                     const ColliderState* o = stateOf(object);
                     if (!o || o == &self_ || !o->inWorld) return false;
                     if (!self_.trigger && !o->trigger) return false;
-                    return (settings_.collides[self_.layer] & layerBit(o->layer)) != 0;
+                    if ((settings_.collides[self_.layer] & layerBit(o->layer)) == 0) return false;
+                    // A pair that already overlaps raises no enter: skip its (penetrating, costly) cast.
+                    return !contains(overlapping_, pairKey(self_, *o));
                 }
                 btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
                     hits_.push_back({r.m_hitFraction, stateOf(r.m_hitCollisionObject)});
@@ -546,10 +549,11 @@ struct PhysicsWorldImpl {
                 }
                 ColliderState& self_;
                 const PhysicsSettings& settings_;
+                const std::vector<PairKey>& overlapping_;
                 std::vector<SweptHit>& hits_;
             };
             sweptHits.clear();
-            Sweep sweep(*s, settings, sweptHits);
+            Sweep sweep(*s, settings, overlapping, sweptHits);
             world.convexSweepTest(s->convex(), s->sweepFrom, to, sweep, 0.0f);
             for (const SweptHit& h : sweptHits) {
                 const PairKey key = pairKey(*s, *h.other);
