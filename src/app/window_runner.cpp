@@ -168,7 +168,7 @@ int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, c
         look.width = outline->width;
         return true;
     });
-    if (ui) renderer.setUiSource([&](Scene& s, UiBatch& batch, Vec2) { uiDraw.build(s, *ui, renderer.font(), batch); });
+    if (ui) renderer.setUiSource([&](Scene& s, UiBatch& batch, Vec2) { uiDraw.build(s, *ui, input, renderer.font(), batch); });
 
     const bool screenshot = !o.screenshotPath.empty();
     const int screenshotFrames = std::max(1, static_cast<int>(std::ceil(o.screenshotAt / kScreenshotFrameSeconds - 1e-6)));

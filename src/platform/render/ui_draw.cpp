@@ -1,6 +1,9 @@
 #include "platform/render/ui_draw.h"
 
+#include <algorithm>
+
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
 #include "platform/render/font_atlas.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
@@ -15,16 +18,26 @@ void alignmentOf(TextAlignment a, TextAlignX& x, TextAlignY& y) {
     y = i / 3 == 0 ? TextAlignY::Top : (i / 3 == 1 ? TextAlignY::Middle : TextAlignY::Bottom);
 }
 
+Color darker(const Color& c) { return Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a}; }
+
+/// True when `button`'s object is `hit` or one of its parents.
+bool under(const GameObject* hit, const GameObject& button) {
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &button) return true;
+    return false;
+}
+
 /// The colour of a control's image, after its state.
-Color controlLook(const GameObject& object, Color c) {
+Color controlLook(const GameObject& object, Color c, const std::vector<const GameObject*>& touched) {
     if (const Button* button = object.getComponent<Button>()) {
         if (!button->isInteractable()) {
             const float grey = (c.r + c.g + c.b) / 3.0f;
             return Color{(c.r + grey) * 0.4f, (c.g + grey) * 0.4f, (c.b + grey) * 0.4f, c.a * 0.7f};
         }
+        if (std::any_of(touched.begin(), touched.end(), [&](const GameObject* hit) { return under(hit, object); }))
+            return darker(c);
     }
-    if (const HoldControl* hold = object.getComponent<HoldControl>(); hold && hold->pressed())
-        return Color{c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
+    if (const HoldControl* hold = object.getComponent<HoldControl>(); hold && hold->pressed()) return darker(c);
     return c;
 }
 
@@ -47,7 +60,15 @@ FillEdge radialStart(int origin) {
 UiDrawList::UiDrawList() = default;
 UiDrawList::~UiDrawList() = default;
 
-void UiDrawList::build(Scene& scene, UiSystem& ui, const FontAtlas& font, UiBatch& batch) {
+void UiDrawList::build(Scene& scene, UiSystem& ui, const Input* input, const FontAtlas& font, UiBatch& batch) {
+    touched_.clear();
+    if (input) {
+        for (int i = 0; i < input->touchCount(); ++i) {
+            const Touch& touch = input->getTouch(i);
+            if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
+            if (const GameObject* hit = ui.hitTest(scene, touch.position)) touched_.push_back(hit);
+        }
+    }
     items_.clear();
     ui.buildDrawList(scene, items_);
     for (const UiDrawItem& item : items_) {
@@ -62,7 +83,7 @@ void UiDrawList::build(Scene& scene, UiSystem& ui, const FontAtlas& font, UiBatc
         const PixelRect local{0, 0, w / scale, h / scale};
         if (item.kind == UiDrawItem::Kind::Image && item.image) {
             const Image& image = *item.image;
-            const Color c = controlLook(*item.object, item.color);
+            const Color c = controlLook(*item.object, item.color, touched_);
             switch (image.fillMethod) {
                 case FillMethod::None: batch.addRect(local, c); break;
                 case FillMethod::Horizontal:
