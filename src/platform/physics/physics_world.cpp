@@ -391,14 +391,20 @@ struct PhysicsWorldImpl {
         }
     }
 
+    // Which colliders share a body's object, found once when either joins (not every step).
+    static void refreshOwnColliders(Rigidbody& r) {
+        r.ownColliders_.clear();
+        for (Component* comp : r.gameObject().components())
+            if (auto* c = dynamic_cast<Collider*>(comp)) r.ownColliders_.push_back(c);
+    }
+
     void bindBodies() {
         for (ColliderState* s : colliders) s->body = nullptr;
         for (Rigidbody* r : bodies) {
             r->bodyCollider_ = nullptr;
             if (r->destroyRequested() || !r->gameObject().activeInHierarchy()) continue;
-            for (Component* comp : r->gameObject().components()) {
-                auto* c = dynamic_cast<Collider*>(comp);
-                if (c && c->physicsState() && wants(*c)) {
+            for (Collider* c : r->ownColliders_) {
+                if (c->physicsState() && wants(*c)) {
                     r->bodyCollider_ = c;
                     c->physicsState()->body = r;
                     break;
@@ -868,6 +874,8 @@ void PhysicsWorld::addCollider(Collider& collider) {
     state->object->setUserPointer(state.get());
     impl_->colliders.push_back(state.get());
     collider.state_ = std::move(state);
+    for (Rigidbody* r : impl_->bodies)
+        if (&r->gameObject() == &collider.gameObject()) PhysicsWorldImpl::refreshOwnColliders(*r);
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
@@ -876,13 +884,16 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     impl_->removeFromWorld(*s);
     std::erase(impl_->colliders, s);
     std::erase(impl_->sweeping, s);
-    for (Rigidbody* r : impl_->bodies)
+    for (Rigidbody* r : impl_->bodies) {
         if (r->bodyCollider_ == &collider) r->bodyCollider_ = nullptr;
+        std::erase(r->ownColliders_, &collider);
+    }
 }
 
 void PhysicsWorld::addBody(Rigidbody& body) {
     if (std::find(impl_->bodies.begin(), impl_->bodies.end(), &body) == impl_->bodies.end())
         impl_->bodies.push_back(&body);
+    PhysicsWorldImpl::refreshOwnColliders(body);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& body) {

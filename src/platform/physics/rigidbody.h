@@ -15,6 +15,7 @@
 // one. `Impulse` changes the velocity at once (or at the next step, when the body
 // is not in the world yet). Every force wakes a sleeping body. Forces on a
 // kinematic body are ignored.
+#include <vector>
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/types.h"
@@ -76,6 +77,7 @@ private:
     friend struct PhysicsWorldImpl;
     PhysicsWorld* world_ = nullptr;
     Collider* bodyCollider_ = nullptr;
+    std::vector<Collider*> ownColliders_;  // the colliders on this object, in component order
     // Queued until the next step.
     Vec3 pendingForce_{0, 0, 0};
     Vec3 pendingTorque_{0, 0, 0};
