@@ -102,7 +102,10 @@ TEST_F(SandboxTest, WagonsTrailOnThePathAtTheirGaps) {
     float previousGap = 0;
     for (const char* name : {"Wagon 1", "Wagon 2"}) {
         const GameObject* wagon = scene_->find(name);
-        const float gap = wagon->getComponent<SandboxWagon>()->gap;
+        ASSERT_NE(wagon, nullptr) << name;
+        const SandboxWagon* follower = wagon->getComponent<SandboxWagon>();
+        ASSERT_NE(follower, nullptr) << name;
+        const float gap = follower->gap;
         const float chord = glm::length(wagon->transform().position() - engine);
         // On a curve the straight distance is a little shorter than the path's.
         EXPECT_LE(chord, gap + 1e-3f) << name;
