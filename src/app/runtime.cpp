@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/sample_components.h"
+#include "sandbox/sandbox_train.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
@@ -47,6 +48,7 @@ void registerTypes(ComponentTypes& types) {
     registerUiTypes(types);
     registerServiceTypes(types);
     registerSampleTypes(types);
+    registerSandboxTypes(types);
 }
 
 }  // namespace
