@@ -166,6 +166,7 @@ int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, c
         if (!outline || !outline->enabled()) return false;
         look.color = outline->color;
         look.width = outline->width;
+        look.throughGeometry = outline->mode == OutlineMode::All;
         return true;
     });
     if (ui) renderer.setUiSource([&](Scene& s, UiBatch& batch, Vec2) { uiDraw.build(s, *ui, input, renderer.font(), batch); });

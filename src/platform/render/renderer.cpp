@@ -354,6 +354,7 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
     if (camera) {
         renderers_.clear();
         seeThrough_.clear();
+        throughOutlines_.clear();
         scene.findComponents(renderers_);
 
         const Mat4 viewProj = camera->viewProjectionMatrix();
@@ -410,7 +411,12 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
             glCullFace(GL_FRONT);
             OutlineLook look;
             for (MeshRenderer* r : renderers_) {
+                look = OutlineLook{};
                 if (!visible(*r) || !outlineLookup_(r->gameObject(), look)) continue;
+                if (look.throughGeometry) {
+                    throughOutlines_.emplace_back(r, look);
+                    continue;
+                }
                 setColor(g.u.color, look.color);
                 glUniform1f(g.u.outlineWidth, look.width);
                 if (drawOne(*r, 1)) ++stats_.outlinesDrawn;
@@ -440,6 +446,36 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
             setColor(g.u.color, m.color);
             glUniform1i(g.u.emissive, m.emissive ? 1 : 0);
             if (drawOne(*r, 0)) ++stats_.meshesDrawn;
+        }
+        // Outlines seen through geometry: the mesh marks its own pixels in the top stencil bit,
+        // the hull draws everywhere else with no depth test, then the mark is wiped.
+        if (!throughOutlines_.empty()) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(0x80);
+            for (auto& [r, look] : throughOutlines_) {
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_ALWAYS, 0x80, 0x80);
+                glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+                drawOne(*r, 0);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                glCullFace(GL_FRONT);
+                setColor(g.u.color, look.color);
+                glUniform1f(g.u.outlineWidth, look.width);
+                if (drawOne(*r, 1)) ++stats_.outlinesDrawn;
+                glCullFace(GL_BACK);
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_ALWAYS, 0, 0x80);
+                glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+                drawOne(*r, 0);
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            }
+            glStencilMask(0xFF);
+            glDisable(GL_STENCIL_TEST);
+            glEnable(GL_DEPTH_TEST);
         }
         glDepthMask(GL_TRUE);
         g.dropUnusedTracks();

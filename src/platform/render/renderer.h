@@ -13,7 +13,8 @@
 // A frame, in order: clear to the sky; opaque meshes (front faces, depth); outlines as
 // inverted hulls pushed out by a constant number of pixels; ground shadows, the meshes
 // flattened onto the ground along the sun and blended once per pixel (stencil); see-through
-// meshes; the UI in one draw call.
+// meshes; outlines that show through geometry (the hull without depth test, kept off the
+// mesh's own pixels by the stencil); the UI in one draw call.
 //
 // Meshes of the primitive shapes are uploaded once, at init. A track is built from its spline
 // and uploaded the first time it is drawn, and again only when its spline changes. The draw
@@ -48,7 +49,8 @@ struct Lighting {
 
 struct OutlineLook {
     Color color{0, 0, 0, 1};
-    float width = 2.0f;  ///< pixels of the window
+    float width = 2.0f;             ///< pixels of the window
+    bool throughGeometry = false;   ///< also where other meshes hide the edge (drawn last, over them)
 };
 
 struct FrameStats {
@@ -104,6 +106,7 @@ private:
     FrameStats stats_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<MeshRenderer*> seeThrough_;
+    std::vector<std::pair<MeshRenderer*, OutlineLook>> throughOutlines_;
 };
 
 /// Writes RGBA rows (top first) as a PNG. False when the file cannot be written.

@@ -167,6 +167,28 @@ TEST_P(RendererTest, OutlineRingsTheSilhouetteOnly) {
     EXPECT_EQ(renderer_.stats().outlinesDrawn, 1);
 }
 
+TEST_P(RendererTest, AnOutlineThroughGeometryShowsOverAWallInFront) {
+    // A grey wall between the camera and the box hides the box and its edge.
+    GameObject& wall = scene_->createObject("wall");
+    wall.transform().setPosition({0, 0, -3});
+    wall.transform().setLocalScale({4, 4, 0.2f});
+    wall.addComponent<MeshRenderer>().setMaterial(Material{Color{0.5f, 0.5f, 0.5f, 1}, true});
+    for (bool through : {false, true}) {
+        renderer_.setOutlineLookup([through](const GameObject& o, OutlineLook& look) {
+            look.color = Color{0, 0, 1, 1};
+            look.width = 4;
+            look.throughGeometry = through;
+            return o.name() == "box";
+        });
+        drawAndRead(32, 32);
+        expectNear(read(32, 32), {128, 128, 128}, "the wall covers the box itself");
+        if (through)
+            expectNear(read(45, 32), {0, 0, 255}, "the edge shows through the wall");
+        else
+            expectNear(read(45, 32), {128, 128, 128}, "the edge stays hidden");
+    }
+}
+
 TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     renderer_.setUiSource([](Scene&, UiBatch& batch, Vec2 canvas) {
         // The top-left quarter, blue; y grows upwards.
