@@ -1,25 +1,9 @@
 // Frame overhead of the engine core: 1,000 objects with 3 components each, half of them
 // with a pending delayed call or a routine waiting on game time.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
 #include "platform/core/scene.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace railhop {
 namespace {
@@ -63,14 +47,14 @@ void CoreFrame(benchmark::State& state) {
     Scene scene(types);
     buildScene(scene);
     for (int i = 0; i < 10; ++i) scene.step(1.0 / 60.0);
-    const long long before = allocations.load();
+    const auto before = testing::allocationCount();
     long long frames = 0;
     for (auto _ : state) {
         scene.step(1.0 / 60.0);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(testing::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
     state.counters["pending_calls"] = static_cast<double>(scene.timers().pendingCount());
     state.counters["routines"] = static_cast<double>(scene.routines().runningCount());
 }

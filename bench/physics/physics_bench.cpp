@@ -6,9 +6,8 @@
 // as a swept move, as the engine is), and 50 dynamic crates that have settled beside it.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "allocation_counter.h"
+
 #include <optional>
 
 #include "platform/core/scene.h"
@@ -16,33 +15,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-// GCC cannot see that the replaced operator new above uses malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace railhop {
 namespace {
@@ -127,10 +99,10 @@ void BM_PhysicsStep(benchmark::State& state) {
     Level level;
     for (int i = 0; i < 400; ++i) level.step();  // crates settle, buffers reach their size
     const long eventsBefore = level.events;
-    const long allocationsBefore = gAllocations.load();
+    const auto allocationsBefore = railhop::testing::allocationCount();
     for (auto _ : state) level.step();
     const double steps = static_cast<double>(state.iterations());
-    state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - allocationsBefore) / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(railhop::testing::allocationCount() - allocationsBefore) / steps;
     state.counters["events_per_step"] = static_cast<double>(level.events - eventsBefore) / steps;
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);

@@ -1,24 +1,8 @@
 // A shorter S1 (600 frames per iteration), so the benchmark suite covers the stress scene.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
 #include "app/bench_s1.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace railhop {
 namespace {
@@ -46,14 +30,14 @@ void S1SteadyFrame(benchmark::State& state) {
     options.layoutPath = RAILHOP_S1_LAYOUT;
     S1World world(options);
     for (int i = 0; i < 600; ++i) world.step();
-    const long long before = allocations.load();
+    const auto before = testing::allocationCount();
     long long frames = 0;
     for (auto _ : state) {
         world.step();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(testing::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(S1SteadyFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

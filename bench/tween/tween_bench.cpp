@@ -2,30 +2,15 @@
 // operator new in this executable.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include "allocation_counter.h"
+
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
 #include "platform/tween/tween.h"
 
-namespace {
-std::size_t gAllocations = 0;
-}
-
-// Kept out of line so the compiler does not pair a malloc with a delete it can see through.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return ::operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace railhop {
 namespace {
@@ -67,10 +52,10 @@ void BM_AdvanceRunningTweens(benchmark::State& state) {
     World w;
     startMix(w, static_cast<int>(state.range(0)));
     w.tweens.advance(kFrame);  // warm
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     for (auto _ : state) w.tweens.advance(kFrame);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["running"] = static_cast<double>(w.tweens.runningCount());
 }
 BENCHMARK(BM_AdvanceRunningTweens)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -80,10 +65,10 @@ void BM_SceneFrameWithTweens(benchmark::State& state) {
     World w;
     startMix(w, static_cast<int>(state.range(0)));
     w.scene.step(kFrame);
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     for (auto _ : state) w.scene.step(kFrame);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SceneFrameWithTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -112,10 +97,10 @@ void BM_ChainLegs(benchmark::State& state) {
         chains.back().next();
     }
     for (int i = 0; i < 3; ++i) w.tweens.advance(kFrame);  // warm the pool
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     for (auto _ : state) w.tweens.advance(kFrame);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["legs/frame"] = static_cast<double>(count);
 }
 BENCHMARK(BM_ChainLegs)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -134,13 +119,13 @@ void BM_CompleteAllChains(benchmark::State& state) {
         w.tweens.completeAll();
         w.tweens.advance(0);  // releases the finished legs
     }
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     for (auto _ : state) {
         w.tweens.completeAll();
         w.tweens.advance(0);
     }
     state.counters["allocs/call"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CompleteAllChains)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

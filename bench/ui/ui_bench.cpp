@@ -2,9 +2,9 @@
 // by replacing the global operator new in this executable.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include "allocation_counter.h"
+
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -16,20 +16,6 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
 
-namespace {
-std::size_t gAllocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return ::operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace railhop {
 namespace {
@@ -88,7 +74,7 @@ void BM_FrameWithFingerSliding(benchmark::State& state) {
     hud.scene.step(kFrame);
     float x = 540;
     for (int i = 0; i < 100; ++i) hud.scene.step(kFrame);  // warm
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     std::size_t frames = 0;
     for (auto _ : state) {
         x = x > 900 ? 200 : x + 3;
@@ -97,7 +83,7 @@ void BM_FrameWithFingerSliding(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_FrameWithFingerSliding);
 
@@ -110,7 +96,7 @@ void BM_TapOnButton(benchmark::State& state) {
         hud.input.releaseFinger(1);
         hud.scene.step(kFrame);
     }
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     std::size_t taps = 0;
     for (auto _ : state) {
         hud.input.pressFinger(1, {200, 150});
@@ -120,7 +106,7 @@ void BM_TapOnButton(benchmark::State& state) {
         ++taps;
     }
     if (hud.clicks < static_cast<int>(taps)) state.SkipWithError("the taps did not click");
-    state.counters["allocs_per_tap"] = static_cast<double>(gAllocations - before) / static_cast<double>(taps ? taps : 1);
+    state.counters["allocs_per_tap"] = static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(taps ? taps : 1);
 }
 BENCHMARK(BM_TapOnButton);
 
@@ -129,7 +115,7 @@ void BM_DrawList(benchmark::State& state) {
     Hud hud;
     std::vector<UiDrawItem> items;
     hud.ui.buildDrawList(hud.scene, items);
-    const std::size_t before = gAllocations;
+    const std::size_t before = railhop::testing::allocationCount();
     std::size_t builds = 0;
     for (auto _ : state) {
         items.clear();
@@ -139,7 +125,7 @@ void BM_DrawList(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(items.size());
     state.counters["allocs_per_build"] =
-        static_cast<double>(gAllocations - before) / static_cast<double>(builds ? builds : 1);
+        static_cast<double>(railhop::testing::allocationCount() - before) / static_cast<double>(builds ? builds : 1);
 }
 BENCHMARK(BM_DrawList);
 

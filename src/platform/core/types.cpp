@@ -11,6 +11,15 @@
 
 namespace railhop {
 
+std::string inQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Checker paths and reference syntax
 
@@ -48,14 +57,6 @@ bool parseTemplateName(std::string_view text, std::string_view& name) {
 
 namespace {
 
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
 
 // A readable C++ type name for messages about records.
 std::string readableTypeName(const char* mangled) {

@@ -93,6 +93,9 @@ public:
 template <class T, class Enable = void>
 struct FieldCodec;  // specialised below for every supported field type
 
+/// `text` in double quotes, for messages that name a field, an id or a type.
+std::string inQuotes(std::string_view text);
+
 /// Parses "@id" / "@id:Type"; returns false when `text` is not a reference.
 bool parseReference(std::string_view text, std::string_view& id, std::string_view& type);
 /// Parses "template:name".

@@ -9,15 +9,6 @@ namespace railhop::scene_io {
 
 namespace {
 
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
-
 bool isVector3(const Json& v) {
     if (!v.is_array() || v.size() != 3) return false;
     for (const Json& e : v)

@@ -9,15 +9,6 @@ namespace railhop::scene_io {
 
 namespace {
 
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out += s;
-    out += '"';
-    return out;
-}
-
 // A template name that is a plain file name in the templates folder.
 bool isPlainName(std::string_view name) {
     return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&

@@ -1,24 +1,8 @@
 // A steady frame, where nothing is created, scheduled or destroyed, allocates nothing.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
+#include "allocation_counter.h"
 #include "platform/core/scene.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace railhop {
 namespace {
@@ -50,9 +34,9 @@ TEST(SteadyFrame, AllocatesNothingWhileRepeatingCallsAndRoutinesRun) {
         scene.createObject("child", &o).setActive(i % 2 == 0);
     }
     for (int i = 0; i < 120; ++i) scene.step(1.0 / 60.0);  // warm: every buffer has grown
-    const long long before = allocations.load();
+    const auto before = testing::allocationCount();
     for (int i = 0; i < 600; ++i) scene.step(1.0 / 60.0);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(testing::allocationCount() - before, 0u);
     EXPECT_GT(scene.findComponent<Busy>()->ticks, 50);
 }
 
