@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
     std::string progressDir;
     progress->add_option("--save-dir", progressDir, "Folder of the saved progress");
     progress->require_subcommand(1);
-    progress->add_subcommand("show", "Print the saved keys and their values");
-    auto* progressSet = progress->add_subcommand("set", "Write one key with its own type");
+    // --save-dir may come after the action too.
+    progress->add_subcommand("show", "Print the saved keys and their values")->fallthrough();
+    auto* progressSet = progress->add_subcommand("set", "Write one key with its own type")->fallthrough();
     std::string key, value;
     progressSet->add_option("KEY", key, "Key name")->required();
     progressSet->add_option("VALUE", value, "Value")->required();
-    progress->add_subcommand("reset", "Clear the saved progress");
+    progress->add_subcommand("reset", "Clear the saved progress")->fallthrough();
 
     // railhop validate PATH...
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
