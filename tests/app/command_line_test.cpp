@@ -139,17 +139,17 @@ TEST_F(CommandLine, AnInputScriptDrivesClicksAndTheHoldControlIntoTheTrace) {
 }
 
 TEST_F(CommandLine, ProgressToolsTakeTheSaveFolderBeforeOrAfterTheAction) {
-    const std::string dir = " --save-dir " + at("save");
-    ASSERT_EQ(run("progress set _Money 42" + dir).code, 0);
-    ASSERT_EQ(run("progress" + dir + " set _TrainSpeed 10.5").code, 0);
-    EXPECT_EQ(run("progress set _Money 4.5" + dir).code, 2);
-    Result show = run("progress show" + dir);
+    const std::string saveDir = " --save-dir " + at("save");
+    ASSERT_EQ(run("progress set _Money 42" + saveDir).code, 0);
+    ASSERT_EQ(run("progress" + saveDir + " set _TrainSpeed 10.5").code, 0);
+    EXPECT_EQ(run("progress set _Money 4.5" + saveDir).code, 2);
+    Result show = run("progress show" + saveDir);
     EXPECT_EQ(show.code, 0);
     EXPECT_NE(show.output.find("_Money 42\n"), std::string::npos) << show.output;
     EXPECT_NE(show.output.find("_TrainSpeed 10.5\n"), std::string::npos) << show.output;
     EXPECT_NE(show.output.find("tut1 absent\n"), std::string::npos) << show.output;
     // What the tools wrote is what the game reads.
-    ASSERT_EQ(run("--headless --seconds 0.1" + dir + " --state " + at("state.json")).code, 0);
+    ASSERT_EQ(run("--headless --seconds 0.1" + saveDir + " --state " + at("state.json")).code, 0);
     EXPECT_EQ(nlohmann::json::parse(readFile(at("state.json")))["progress"]["_Money"], 42);
 }
 
