@@ -17,6 +17,13 @@
 #include "app/window_runner.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: the GL driver and the desktop bus keep a few small allocations until exit,
+// which the leak checker would turn into a failed window run. Leaks of our own code are caught
+// by the test executables, which keep leak checking on.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 constexpr const char* kVersion = RAILHOP_VERSION;
@@ -39,6 +46,7 @@ struct CommandLine {
     bool showFps = false;
     std::string screenshot;
     double screenshotAt = 0.0;
+    int maxFrames = 0;
 };
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -71,6 +79,8 @@ int main(int argc, char** argv) {
     app.add_flag("--fps", cl.showFps, "Show a frame-time overlay");
     auto* shotOpt = app.add_option("--screenshot", cl.screenshot, "Write the frame at --at SECONDS to this PNG and exit");
     app.add_option("--at", cl.screenshotAt, "Game time of the screenshot in seconds")->needs(shotOpt);
+    app.add_option("--frames", cl.maxFrames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
+        ->check(CLI::PositiveNumber);
 
     // railhop progress show|set|reset
     auto* progress = app.add_subcommand("progress", "Inspect, repair or stage the saved progress");
@@ -158,6 +168,7 @@ int main(int argc, char** argv) {
         window.showFps = cl.showFps;
         window.screenshotPath = cl.screenshot;
         window.screenshotAt = cl.screenshotAt;
+        window.maxFrames = cl.maxFrames;
         window.scenePath = cl.scene;
         window.level = cl.level;
         return railhop::runWindowGame(options, window, std::cerr);

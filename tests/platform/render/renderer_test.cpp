@@ -5,42 +5,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_types.h"
-
-// Counts C++ allocations, to show that a frame of the draw path makes none.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-// The compiler cannot tell that these replace the global pair, and warns that free() meets new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 // GL drivers keep a few allocations until the process ends; they are not ours to free.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -212,12 +183,12 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
         batch.addText(renderer_.font(), "Score 120\nLevel 3", PixelRect{0, 0, 64, 64}, 12, Color{1, 1, 1, 1});
     });
     renderer_.setOverlayText("16.7 ms");
-    const long start = gAllocations.load();
+    const auto start = railhop::testing::allocationCount();
     drawAndRead(32, 32);  // uploads the track, grows the buffers
-    const long before = gAllocations.load();
-    EXPECT_GT(before - start, 0) << "the counter must see the first frame's uploads";
+    const auto before = railhop::testing::allocationCount();
+    EXPECT_GT(before - start, 0u) << "the counter must see the first frame's uploads";
     renderer_.draw(*scene_, kSize, kSize, Vec2(kSize, kSize));
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(railhop::testing::allocationCount() - before, 0u);
     EXPECT_GE(renderer_.stats().meshesDrawn, 2);
     EXPECT_GT(renderer_.stats().uiTriangles, 0u);
 }

@@ -1,10 +1,10 @@
-# Runs the window preview in screenshot mode on the sandbox, with the swipe script and with the
+# Runs the program in screenshot mode on the sandbox, with the swipe script and with the
 # hold script: both must write a picture, and the two must differ (the swipe took the other branch).
-# Called as: cmake -DPREVIEW=... -DASSETS=... -DDOCS=... -DOUT=... -P screenshot_check.cmake
+# Called as: cmake -DRAILHOP=... -DASSETS=... -DDOCS=... -DOUT=... -P screenshot_check.cmake
 set(ENV{SDL_VIDEODRIVER} offscreen)
 function(shoot script png)
   execute_process(
-    COMMAND ${PREVIEW} ${ASSETS}/scenes/sandbox.json --input ${DOCS}/${script} --window 270x480 --screenshot ${png} --at 4.2
+    COMMAND ${RAILHOP} --scene ${ASSETS}/scenes/sandbox.json --save-dir ${OUT}/save --input ${DOCS}/${script} --window 270x480 --screenshot ${png} --at 4.2
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "screenshot with ${script} failed (${rc}): ${out}")
