@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/camera/camera.h"
@@ -43,6 +44,14 @@ public:
             return false;
         }
         sdlUp_ = true;
+        // Without a screen SDL falls back to an invisible window, which would play for ever
+        // unseen; that is only useful for screenshots and timed runs.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && o.screenshotPath.empty() && o.maxFrames == 0) {
+            err << "no screen to open a window on (the video driver is \"" << driver
+                << "\"): play on a desktop, run with --headless, or take a --screenshot\n";
+            return false;
+        }
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Desktop GL 3.3 core first; GLES 3.0 where that is all there is. The renderer speaks both.
