@@ -1,7 +1,6 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -191,8 +190,6 @@ void Scene::destroy(GameObject& object, double delay) {
         delayedDestroys_.push_back({clock_.time() + delay, Ref<GameObject>(&object)});
         return;
     }
-    object.destroyRequested_ = true;
-    for (Component* c : object.components_) c->destroyRequested_ = true;
     // Children are destroyed with their parent.
     std::vector<GameObject*> tree;
     collectTree(object, tree);
