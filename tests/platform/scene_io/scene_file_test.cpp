@@ -114,8 +114,8 @@ const BrokenCase kBrokenCases[] = {
      R"({"objects": [{"id": "a", "components": [{"type": "Probe", "receiver": "@b"}]},
                      {"id": "b", "components": [{"type": "Receiver"}, {"type": "LoudReceiver"}]}]})",
      "object \"b\" has no single Receiver component"},
-    {"MissingTemplateRef", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "prefab": "template:nothing"}]}]})",
-     "field \"prefab\": unknown template \"nothing\""},
+    {"MissingTemplateRef", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "templateRef": "template:nothing"}]}]})",
+     "field \"templateRef\": unknown template \"nothing\""},
     {"MissingTemplateInstance", R"({"objects": [{"id": "a", "template": "nothing"}]})",
      "object \"a\" (a): unknown template \"nothing\" (no file "},
     {"InstanceWithComponents", R"({"objects": [{"id": "a", "template": "kept", "components": []}]})",
@@ -138,8 +138,8 @@ const BrokenCase kBrokenCases[] = {
     {"TemplateNameMismatch", R"({"objects": [{"id": "a", "template": "named"}]})",
      "the template's \"name\" is \"other\", not \"named\"", "named", R"({"name": "other", "objects": [{"id": "p"}]})"},
     {"TemplateRefUnknownInTemplate", R"({"objects": [{"id": "a", "template": "chain"}]})",
-     "chain.json: object \"p\" (p): component Probe: field \"prefab\": unknown template \"gone\"", "chain",
-     R"({"name": "chain", "objects": [{"id": "p", "components": [{"type": "Probe", "prefab": "template:gone"}]}]})"},
+     "chain.json: object \"p\" (p): component Probe: field \"templateRef\": unknown template \"gone\"", "chain",
+     R"({"name": "chain", "objects": [{"id": "p", "components": [{"type": "Probe", "templateRef": "template:gone"}]}]})"},
     {"EventUnknownOp",
      R"({"objects": [{"id": "stop1", "name": "Stop 1", "components": [{"type": "Probe", "onEvent": [
           {"target": "@r:Receiver", "op": "ping"}, {"target": "@r:Receiver", "op": "StartBoarding"}]}]},
@@ -226,7 +226,7 @@ TEST_F(SceneFileTest, CreatesObjectsWithEveryValue) {
                          "offset": [1, 2, 3], "turn": [0, 0, 90], "tint": "#ff800040", "mode": 1,
                          "items": [{"count": 1, "label": "one", "where": "@root"}, {"count": 2}],
                          "weights": [0.5, 1.5], "target": "@b", "anchor": "@root", "receiver": "@b:Receiver",
-                         "prefab": "template:spark"}]},
+                         "templateRef": "template:spark"}]},
         {"id": "b", "name": "B", "active": false, "components": [{"type": "Receiver"}]},
         {"id": "c", "components": [{"type": "Probe", "enabled": false, "tint": [0, 0.5, 1], "receiver": "@loud", "target": null}]},
         {"id": "loud", "components": [{"type": "LoudReceiver", "volume": 11}]}
@@ -270,8 +270,8 @@ TEST_F(SceneFileTest, CreatesObjectsWithEveryValue) {
     EXPECT_EQ(p.target.get(), &b);
     EXPECT_EQ(p.anchor.get(), &root.transform());
     EXPECT_EQ(p.receiver.get(), b.getComponent<Receiver>());
-    EXPECT_EQ(p.prefab.get(), scene->findTemplate("spark"));
-    EXPECT_TRUE(p.prefab->isTemplate());
+    EXPECT_EQ(p.templateRef.get(), scene->findTemplate("spark"));
+    EXPECT_TRUE(p.templateRef->isTemplate());
 
     EXPECT_FALSE(b.activeSelf());
     EXPECT_TRUE(a.activeSelf());
@@ -323,7 +323,7 @@ TEST_F(SceneFileTest, TemplateInstancesPointInsideTheirOwnCopy) {
     write("templates/puff.json", R"({"name": "puff", "objects": [{"id": "p"}]})");
     write("templates/coach.json", R"({"name": "coach", "objects": [
         {"id": "body", "name": "Coach", "position": [0, 1, 0], "components": [
-            {"type": "Probe", "count": 1, "target": "@seat", "anchor": "@seat", "receiver": "@seat:Receiver", "prefab": "template:puff",
+            {"type": "Probe", "count": 1, "target": "@seat", "anchor": "@seat", "receiver": "@seat:Receiver", "templateRef": "template:puff",
              "items": [{"where": "@seat"}],
              "onEvent": [{"target": "@seat:Receiver", "op": "takeObject", "arg": "@body"}]}]},
         {"id": "seat", "name": "Seat", "parent": "@body", "active": false, "components": [{"type": "Receiver"}]}]})");
@@ -355,7 +355,7 @@ TEST_F(SceneFileTest, TemplateInstancesPointInsideTheirOwnCopy) {
         EXPECT_EQ(p.receiver.get(), seat.getComponent<Receiver>());
         EXPECT_EQ(p.anchor.get(), &seat.transform());
         EXPECT_EQ(p.items.at(0).where.get(), &seat);
-        EXPECT_EQ(p.prefab.get(), scene->findTemplate("puff")) << "template references stay on the template";
+        EXPECT_EQ(p.templateRef.get(), scene->findTemplate("puff")) << "template references stay on the template";
         ASSERT_EQ(p.onEvent.bindings.size(), 1u);
         EXPECT_EQ(p.onEvent.bindings[0].component.get(), seat.getComponent<Receiver>());
         EXPECT_EQ(std::get<Ref<GameObject>>(p.onEvent.bindings[0].arg).get(), coach);
@@ -458,14 +458,14 @@ TEST_F(SceneFileTest, BuildListProblems) {
 }
 
 TEST_F(SceneFileTest, TemplatesMayReferenceEachOther) {
-    write("templates/ping.json", R"({"name": "ping", "objects": [{"id": "p", "components": [{"type": "Probe", "prefab": "template:pong"}]}]})");
-    write("templates/pong.json", R"({"name": "pong", "objects": [{"id": "q", "components": [{"type": "Probe", "prefab": "template:ping"}]}]})");
+    write("templates/ping.json", R"({"name": "ping", "objects": [{"id": "p", "components": [{"type": "Probe", "templateRef": "template:pong"}]}]})");
+    write("templates/pong.json", R"({"name": "pong", "objects": [{"id": "q", "components": [{"type": "Probe", "templateRef": "template:ping"}]}]})");
     load(write("scenes/loop.json", R"({"objects": [{"id": "a", "template": "ping"}]})"));
     GameObject* ping = scene->findTemplate("ping");
     GameObject* pong = scene->findTemplate("pong");
     ASSERT_TRUE(ping && pong);
-    EXPECT_EQ(ping->getComponent<Probe>()->prefab.get(), pong);
-    EXPECT_EQ(pong->getComponent<Probe>()->prefab.get(), ping);
+    EXPECT_EQ(ping->getComponent<Probe>()->templateRef.get(), pong);
+    EXPECT_EQ(pong->getComponent<Probe>()->templateRef.get(), ping);
     EXPECT_EQ(scene->componentCount(), 1u) << "template trees are not live";
 }
 

@@ -55,7 +55,7 @@ struct Probe : Component {
     Ref<GameObject> target;
     Ref<Transform> anchor;
     Ref<Receiver> receiver;
-    Ref<GameObject> prefab;
+    Ref<GameObject> templateRef;
     SceneEvent onEvent;
 
     void awake() override {
@@ -77,7 +77,7 @@ struct Probe : Component {
         t.field("target", &Probe::target);
         t.field("anchor", &Probe::anchor);
         t.field("receiver", &Probe::receiver);
-        t.field("prefab", &Probe::prefab);
+        t.field("templateRef", &Probe::templateRef);
         t.field("onEvent", &Probe::onEvent);
     }
 };

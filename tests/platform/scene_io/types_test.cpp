@@ -101,17 +101,17 @@ TEST_F(SceneFilesTest, CodeCopiesOfATemplateRemapEventBindings) {
             {"target": "@outside:Receiver", "op": "ping"}]}]},
         {"id": "bulb", "name": "Bulb", "parent": "@lamp", "components": [{"type": "Receiver"}]},
         {"id": "outside", "name": "Outside", "parent": "@lamp", "components": [{"type": "Receiver"}]}]})");
-    load(write("scenes/s.json", R"({"objects": [{"id": "holder", "components": [{"type": "Probe", "prefab": "template:lamp"}]}]})"));
-    GameObject& prefab = *named("holder").getComponent<Probe>()->prefab;
+    load(write("scenes/s.json", R"({"objects": [{"id": "holder", "components": [{"type": "Probe", "templateRef": "template:lamp"}]}]})"));
+    GameObject& templateRef = *named("holder").getComponent<Probe>()->templateRef;
 
-    GameObject& copy = scene->instantiate(prefab, Vec3(0, 0, 0), Quat(1, 0, 0, 0));
+    GameObject& copy = scene->instantiate(templateRef, Vec3(0, 0, 0), Quat(1, 0, 0, 0));
     journal->lines.clear();
     copy.getComponent<Probe>()->onEvent.invoke();
 
     GameObject& bulb = copy.transform().child(0)->gameObject();
     EXPECT_THAT(journal->lines, ElementsAre("Bulb.takeObject Lamp", "Outside.ping"));
     EXPECT_FALSE(bulb.activeSelf()) << "the object operation hit the copy's bulb";
-    EXPECT_TRUE(prefab.transform().child(0)->gameObject().activeSelf()) << "not the template's";
+    EXPECT_TRUE(templateRef.transform().child(0)->gameObject().activeSelf()) << "not the template's";
 }
 
 }  // namespace
