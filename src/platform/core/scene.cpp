@@ -208,7 +208,7 @@ void Scene::destroy(Component& component) {
     if (!deferDestroys()) flushDestroys();
 }
 
-void Scene::dontDestroyOnLoad(GameObject& object) {
+void Scene::keepAcrossLoads(GameObject& object) {
     object.transform_.root().gameObject().survivesLoads_ = true;
 }
 

@@ -87,7 +87,7 @@ public:
     /// Destroys one component at the end of the frame.
     void destroy(Component& component);
     /// Keeps a root object (and its tree) across scene loads.
-    void dontDestroyOnLoad(GameObject& object);
+    void keepAcrossLoads(GameObject& object);
     /// First active object named `name`, or null.
     GameObject* find(std::string_view name) const;
     /// Every live (non-template) root object, in creation order.

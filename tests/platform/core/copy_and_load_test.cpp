@@ -94,7 +94,7 @@ TEST_F(CopyAndLoad, ALoadReplacesTheSceneButKeepsSurvivors) {
     scene.loadScene(0);
     auto& keeper = scene.createObject("splash");
     recorder(keeper, "splash");
-    scene.dontDestroyOnLoad(keeper);
+    scene.keepAcrossLoads(keeper);
     frames(1);
 
     struct LoadNext : Component {

@@ -191,7 +191,7 @@ TEST_F(LifetimeFixture, CompleteAllInsideTheFrameKeepsStartOrderWhenLegsEndToget
 TEST_F(LifetimeFixture, ASceneLoadKillsAllButGlobalTweensWithoutCallbacks) {
     scene.setSceneLoader([](Scene&, int) { return LoadedScene{"next", Json()}; });
     GameObject& keeper = scene.createObject("kept across loads");
-    scene.dontDestroyOnLoad(keeper);
+    scene.keepAcrossLoads(keeper);
     Calls local, onKeeper, ramp;
     local.watch(tweens.floatFromTo(0, 1, [](float) {}, 1.0));
     onKeeper.watch(tweens.localMoveY(keeper.transform(), 1, 1.0));
