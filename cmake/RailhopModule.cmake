@@ -1,8 +1,9 @@
-# Shared build settings for every railhop target.
+# Shared build settings for every railhop target. (Not -Wnull-dereference: g++ 12 raises it
+# falsely through inlined standard-library and GoogleTest code in optimised builds.)
 add_library(railhop_settings INTERFACE)
 target_compile_options(railhop_settings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+  -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
 target_include_directories(railhop_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(railhop_settings INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 target_link_libraries(railhop_settings INTERFACE glm::glm)
