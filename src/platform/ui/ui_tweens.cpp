@@ -1,67 +1,59 @@
 #include "platform/ui/ui_tweens.h"
 
+#include <type_traits>
+
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_rect.h"
 
 namespace railhop {
 
-// Getters fall back to the end value when the component is gone, so a dead target holds still.
+namespace {
+
+// One value of a UI component, tweened through `read` and `write` while the component lives.
+// The getter falls back to the end value when the component is gone, so a dead target holds still.
+template <class C, class V, class Read, class Write>
+Tween tweenValue(TweenSystem& tweens, C& component, const V& to, double duration, Read read, Write write) {
+    Ref<C> ref(&component);
+    auto get = [ref, to, read] {
+        const C* p = ref.get();
+        return p ? read(*p) : to;
+    };
+    auto set = [ref, write](const V& v) {
+        if (C* p = ref.get()) write(*p, v);
+    };
+    Tween tween;
+    if constexpr (std::is_same_v<V, Color>)
+        tween = tweens.colorTo(get, set, to, duration);
+    else
+        tween = tweens.floatTo(get, set, to, duration);
+    return tween.setTarget(component.gameObject());
+}
+
+}  // namespace
 
 Tween tweenColor(TweenSystem& tweens, Image& image, const Color& to, double duration) {
-    Ref<Image> ref(&image);
-    return tweens
-        .colorTo([ref, to] {
-                     const Image* p = ref.get();
-                     return p ? p->color : to;
-                 },
-                 [ref](const Color& c) {
-                     if (Image* p = ref.get()) p->color = c;
-                 },
-                 to, duration)
-        .setTarget(image.gameObject());
+    return tweenValue(
+        tweens, image, to, duration, [](const Image& i) { return i.color; },
+        [](Image& i, const Color& c) { i.color = c; });
 }
 
 Tween tweenFill(TweenSystem& tweens, Image& image, float to, double duration) {
-    Ref<Image> ref(&image);
-    return tweens
-        .floatTo([ref, to] {
-                     const Image* p = ref.get();
-                     return p ? p->fillAmount() : to;
-                 },
-                 [ref](float v) {
-                     if (Image* p = ref.get()) p->setFillAmount(v);
-                 },
-                 to, duration)
-        .setTarget(image.gameObject());
+    return tweenValue(
+        tweens, image, to, duration, [](const Image& i) { return i.fillAmount(); },
+        [](Image& i, float v) { i.setFillAmount(v); });
 }
 
 Tween tweenAlpha(TweenSystem& tweens, CanvasGroup& group, float to, double duration) {
-    Ref<CanvasGroup> ref(&group);
-    return tweens
-        .floatTo([ref, to] {
-                     const CanvasGroup* p = ref.get();
-                     return p ? p->alpha : to;
-                 },
-                 [ref](float v) {
-                     if (CanvasGroup* p = ref.get()) p->alpha = v;
-                 },
-                 to, duration)
-        .setTarget(group.gameObject());
+    return tweenValue(
+        tweens, group, to, duration, [](const CanvasGroup& g) { return g.alpha; },
+        [](CanvasGroup& g, float v) { g.alpha = v; });
 }
 
 Tween tweenAnchoredPositionY(TweenSystem& tweens, UiRect& rect, float to, double duration) {
-    Ref<UiRect> ref(&rect);
-    return tweens
-        .floatTo([ref, to] {
-                     const UiRect* p = ref.get();
-                     return p ? p->anchoredPosition().y : to;
-                 },
-                 [ref](float v) {
-                     if (UiRect* p = ref.get()) p->setAnchoredPositionY(v);
-                 },
-                 to, duration)
-        .setTarget(rect.gameObject());
+    return tweenValue(
+        tweens, rect, to, duration, [](const UiRect& r) { return r.anchoredPosition().y; },
+        [](UiRect& r, float v) { r.setAnchoredPositionY(v); });
 }
 
 }  // namespace railhop
