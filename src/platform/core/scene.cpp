@@ -110,6 +110,12 @@ void collectTree(GameObject& root, std::vector<GameObject*>& out) {
 GameObject& Scene::copyTree(GameObject& original, Transform* parent, std::vector<Component*>* unwoken) {
     std::vector<GameObject*> originals;
     collectTree(original, originals);
+    // Refuse the whole tree before creating anything, so a failed copy leaves no part behind.
+    for (GameObject* src : originals)
+        for (Component* c : src->components_)
+            if (!c->type_ || !c->type_->create)
+                throw std::logic_error("cannot copy \"" + original.name_ + "\": a component of \"" + src->name_ +
+                                       "\" has no registered type");
 
     TreeRemap remap;
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
@@ -127,8 +133,6 @@ GameObject& Scene::copyTree(GameObject& original, Transform* parent, std::vector
         remap.objects[src] = &dst;
         for (Component* c : src->components_) {
             const ComponentType* type = c->type_;
-            if (!type || !type->create)
-                throw std::logic_error("cannot copy \"" + src->name_ + "\": its component type is not registered");
             Component& copy = attachComponent(dst, type->create(), type, false);
             copy.enabled_ = c->enabled_;
             remap.components[c] = &copy;

@@ -64,19 +64,31 @@ TEST_F(CopyAndLoad, CopiesRemapReferencesInsideTheTreeAndKeepOutsideOnes) {
 
 TEST_F(CopyAndLoad, TemplatesNeverRunAndTheirCopiesDo) {
     auto& tpl = scene.createTemplateObject("puff");
-    auto c = std::make_shared<Recorder>();
-    c->journal = &journal;
-    c->label = "tpl";
-    scene.attachComponent(tpl, c, nullptr);
-    frames(2);
-    EXPECT_TRUE(journal.empty());
-    tpl.getComponent<Recorder>();
     auto& part = tpl.addComponent<Part>();
     part.count = 3;
     scene.registerTemplate("puff", tpl);
     ASSERT_EQ(scene.findTemplate("puff"), &tpl);
+    frames(2);
     EXPECT_EQ(part.awakes, 0);
-    EXPECT_THROW(scene.instantiate(tpl, Vec3{}, Quat(1, 0, 0, 0)), std::logic_error) << "unregistered Recorder";
+    EXPECT_EQ(scene.componentCount(), 0u) << "template components are not part of the frame";
+
+    GameObject& copy = scene.instantiate(tpl, Vec3{1, 2, 3}, Quat(1, 0, 0, 0));
+    EXPECT_FALSE(copy.isTemplate());
+    ASSERT_NE(copy.getComponent<Part>(), nullptr);
+    EXPECT_EQ(copy.getComponent<Part>()->awakes, 1);
+    EXPECT_EQ(copy.getComponent<Part>()->count, 3);
+    EXPECT_EQ(part.awakes, 0);
+}
+
+TEST_F(CopyAndLoad, ATreeWithAnUnregisteredComponentIsRefusedWholeAndCreatesNothing) {
+    auto& tpl = scene.createTemplateObject("puff");
+    tpl.addComponent<Part>();
+    auto& child = scene.createTemplateObject("smoke", &tpl);
+    scene.attachComponent(child, std::make_shared<Recorder>(), nullptr);  // never registered
+    const std::size_t before = scene.rootObjects().size();
+    EXPECT_THROW(scene.instantiate(tpl, Vec3{}, Quat(1, 0, 0, 0)), std::logic_error);
+    EXPECT_EQ(scene.rootObjects().size(), before);
+    EXPECT_EQ(scene.componentCount(), 0u);
 }
 
 TEST_F(CopyAndLoad, ALoadReplacesTheSceneButKeepsSurvivors) {
