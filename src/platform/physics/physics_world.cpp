@@ -380,14 +380,21 @@ struct PhysicsWorldImpl {
     // A collider that switches between solid and trigger keeps the overlaps it already has,
     // so that the switch raises no new enter. Poses are still those of the last step here.
     void keepOverlapsOf(ColliderState& s) {
+        forEachBroadphasePair([&](ColliderState* a, ColliderState* b) {
+            if ((a == &s || b == &s) && touchingNow(*a, *b)) insertSorted(overlapping, pairKey(*a, *b));
+        });
+    }
+
+    // Calls visit(a, b) for every broadphase pair of two of our colliders.
+    template <class Visit>
+    void forEachBroadphasePair(Visit&& visit) {
         btOverlappingPairCache* cache = world.getPairCache();
         const int n = cache->getNumOverlappingPairs();
         btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
         for (int i = 0; i < n; ++i) {
             ColliderState* a = stateOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
             ColliderState* b = stateOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
-            if (!a || !b || (a != &s && b != &s)) continue;
-            if (touchingNow(*a, *b)) insertSorted(overlapping, pairKey(*a, *b));
+            if (a && b) visit(a, b);
         }
     }
 
@@ -592,21 +599,16 @@ struct PhysicsWorldImpl {
         overlappingNext.clear();
         stays.clear();
         const std::size_t firstEnter = events.size();
-        btOverlappingPairCache* cache = world.getPairCache();
-        const int n = cache->getNumOverlappingPairs();
-        btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
-        for (int i = 0; i < n; ++i) {
-            ColliderState* a = stateOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
-            ColliderState* b = stateOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
-            if (!a || !b || !a->inWorld || !b->inWorld) continue;
+        forEachBroadphasePair([&](ColliderState* a, ColliderState* b) {
+            if (!a->inWorld || !b->inWorld) return;
             if (a->serial > b->serial) std::swap(a, b);
             const PairKey key = pairKey(*a, *b);
             const bool isTriggerPair = a->trigger || b->trigger;
             const bool was = contains(overlapping, key);
-            if (!isTriggerPair && !was) continue;
-            if (!touchingNow(*a, *b)) continue;
+            if (!isTriggerPair && !was) return;
+            if (!touchingNow(*a, *b)) return;
             overlappingNext.push_back(key);
-            if (!isTriggerPair || contains(enteredBySweep, key)) continue;
+            if (!isTriggerPair || contains(enteredBySweep, key)) return;
             Event e{Event::Enter, Ref<Collider>(a->owner), Ref<Collider>(b->owner)};
             e.serialA = a->serial;
             e.serialB = b->serial;
@@ -616,7 +618,7 @@ struct PhysicsWorldImpl {
             } else {
                 events.push_back(std::move(e));
             }
-        }
+        });
         const auto byAge = [](const Event& x, const Event& y) {
             return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
         };
