@@ -87,15 +87,21 @@ struct Chain {
     }
 };
 
-void BM_ChainLegs(benchmark::State& state) {
-    World w;
-    const auto count = static_cast<std::size_t>(state.range(0));
+// `count` running chains; the vector must outlive them (their callbacks point into it).
+std::vector<Chain> startChains(World& w, std::size_t count) {
     std::vector<Chain> chains;
     chains.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         chains.push_back({&w.tweens, &w.scene.createObject("pin").transform()});
         chains.back().next();
     }
+    return chains;
+}
+
+void BM_ChainLegs(benchmark::State& state) {
+    World w;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<Chain> chains = startChains(w, count);
     for (int i = 0; i < 3; ++i) w.tweens.advance(kFrame);  // warm the pool
     const std::size_t before = railhop::testing::allocationCount();
     for (auto _ : state) w.tweens.advance(kFrame);
@@ -109,12 +115,7 @@ BENCHMARK(BM_ChainLegs)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_CompleteAllChains(benchmark::State& state) {
     World w;
     const auto count = static_cast<std::size_t>(state.range(0));
-    std::vector<Chain> chains;
-    chains.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        chains.push_back({&w.tweens, &w.scene.createObject("pin").transform()});
-        chains.back().next();
-    }
+    std::vector<Chain> chains = startChains(w, count);
     for (int i = 0; i < 3; ++i) {
         w.tweens.completeAll();
         w.tweens.advance(0);  // releases the finished legs
