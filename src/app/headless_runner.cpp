@@ -46,8 +46,6 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         err << e.what() << '\n';
         return 1;
     }
-    if (auto* prefs = scene.findService<PrefStore>()) prefs->sync();
-
     if (!options.statePath.empty()) {
         std::ofstream out(options.statePath, std::ios::binary | std::ios::trunc);
         if (!out) {

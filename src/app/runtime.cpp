@@ -2,12 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
 #include "app/sample_components.h"
-#include "sandbox/sandbox_train.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
@@ -19,10 +17,11 @@
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
 #include "platform/services/services_types.h"
+#include "platform/scene_io/scene_file.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
-#include "platform/scene_io/scene_file.h"
 #include "platform/spline/spline_types.h"
+#include "sandbox/sandbox_train.h"
 #include "platform/tween/tween.h"
 
 namespace railhop {
