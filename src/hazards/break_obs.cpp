@@ -1,0 +1,7 @@
+#include "hazards/break_obs.h"
+
+namespace railhop {
+
+void breakObs::start() {}
+
+}  // namespace railhop

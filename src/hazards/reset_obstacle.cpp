@@ -1,0 +1,14 @@
+#include "hazards/reset_obstacle.h"
+
+#include "hazards/get_location.h"
+
+namespace railhop {
+
+void resetObstacle::ResetObs() {}
+
+void resetObstacle::describe(TypeBuilder<resetObstacle>& t) {
+    t.field("allBoxLocation", &resetObstacle::allBoxLocation);
+    t.op("ResetObs", &resetObstacle::ResetObs);
+}
+
+}  // namespace railhop
