@@ -60,6 +60,9 @@ public:
     static void describe(TypeBuilder<jarst_slagboun>& t);
 
 private:
+    /// Turns the arm up (to endRot) or down (to startRot); on arrival the next swing is scheduled.
+    void swing(bool rising);
+
     ArmState state_ = ArmState::Down;
 };
 

@@ -4,7 +4,10 @@
 
 namespace railhop {
 
-void resetObstacle::ResetObs() {}
+void resetObstacle::ResetObs() {
+    for (const Ref<getLocation>& box : allBoxLocation)
+        if (box) box->Resetting();
+}
 
 void resetObstacle::describe(TypeBuilder<resetObstacle>& t) {
     t.field("allBoxLocation", &resetObstacle::allBoxLocation);
