@@ -1,8 +1,11 @@
 #include "hazards/register_types.h"
 
+#include "hazards/arrow.h"
 #include "hazards/break_jarst.h"
 #include "hazards/break_obs.h"
 #include "hazards/car_obstacle.h"
+#include "hazards/collectable.h"
+#include "hazards/fuel_power.h"
 #include "hazards/get_location.h"
 #include "hazards/health_system.h"
 #include "hazards/jarst_slagboun.h"
@@ -11,7 +14,11 @@
 #include "hazards/npc_train.h"
 #include "hazards/obstacle.h"
 #include "hazards/obstacle_detection.h"
+#include "hazards/pick_up_money.h"
 #include "hazards/reset_obstacle.h"
+#include "hazards/shield_power.h"
+#include "hazards/switch_smoke.h"
+#include "hazards/triggers.h"
 #include "hazards/wall_center.h"
 #include "hazards/wall_side.h"
 
@@ -34,6 +41,14 @@ void registerHazardsTypes(ComponentTypes& types) {
     types.add<getLocation>("getLocation");
     types.add<resetObstacle>("resetObstacle");
     types.add<breakObs>("breakObs");
+    // Pickups and track triggers.
+    types.add<collectable>("collectable");
+    types.add<FuelPower>("FuelPower");
+    types.add<shieldPower>("shieldPower");
+    types.add<pickUpMoney>("pickUpMoney");
+    types.add<arrow>("arrow");
+    types.add<switchSmoke>("switchSmoke");
+    types.add<Triggers>("Triggers");
 }
 
 }  // namespace railhop
