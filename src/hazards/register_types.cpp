@@ -1,0 +1,7 @@
+#include "hazards/register_types.h"
+
+namespace railhop {
+
+void registerHazardsTypes(ComponentTypes& /*types*/) {}
+
+}  // namespace railhop

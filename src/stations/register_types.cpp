@@ -1,0 +1,7 @@
+#include "stations/register_types.h"
+
+namespace railhop {
+
+void registerStationsTypes(ComponentTypes& /*types*/) {}
+
+}  // namespace railhop
