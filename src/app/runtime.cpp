@@ -5,12 +5,14 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/game_types.h"
 #include "app/sample_components.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/log/state_report.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
@@ -48,6 +50,7 @@ void registerTypes(ComponentTypes& types) {
     registerServiceTypes(types);
     registerSampleTypes(types);
     registerSandboxTypes(types);
+    registerGameTypes(types);
 }
 
 }  // namespace
@@ -74,6 +77,7 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options_.screenWidth, options_.screenHeight);
     scene.addService(std::make_unique<Haptics>(scene.trace()));
     scene.addService(std::make_unique<Analytics>(scene, analyticsDir(options_.saveDir), std::cerr));
+    scene.addService(std::make_unique<StateReport>());
     if (saveDir_.empty())
         scene.addService(PrefStore::inMemory(std::cerr));
     else

@@ -342,6 +342,17 @@ struct OpInfo {
     std::function<void(void* target, const ArgValue&)> call;
 };
 
+/// What a component type's own rules see of one component entry of a scene file.
+struct ComponentEntryCheck {
+    /// The component's entry as written: "type" and the fields the file sets.
+    const Json& entry;
+    /// The entry of the first component of the same object whose type is `type` or derives from
+    /// it, or null.
+    std::function<const Json*(const std::type_index& type)> sibling;
+    /// Reports one problem; the message gets the file, object and component in front.
+    std::function<void(const std::string& message)> error;
+};
+
 /// A registered component type.
 struct ComponentType {
     std::string name;
@@ -356,6 +367,10 @@ struct ComponentType {
     bool isA(const std::type_index& type) const;
     std::function<bool(const Component&)> is;  // runtime check: is this component of this type (or derived)?
     std::vector<std::type_index> bases;        // registered bases, for component references by base type
+    /// Rules of this type beyond its fields' own (a value that must be set, a component it needs
+    /// beside it), run on every plain object of a scene file whose field values passed their
+    /// checks. Empty: no extra rules. Template files and template instances are not checked.
+    std::function<void(const ComponentEntryCheck&)> checkEntry;
 };
 
 // ---------------------------------------------------------------------------
