@@ -209,13 +209,12 @@ void gameManager::countFuelTo(float val, bool thenCheck) {
     const canvasManager* hud = canvasManager::instance;
     const myFuelSlider* gauge = hud ? hud->fuelIndicator.get() : nullptr;
     const float shown = gauge ? gauge->getSliderValue() * maxFuel : val;
-    Tween tween = scene().service<TweenSystem>()
-                      .floatFromTo(shown, val,
-                                   [](float v) {
-                                       if (canvasManager::instance) canvasManager::instance->setFuel(v);
-                                   },
-                                   0.7)
-                      .setTarget(gameObject());
+    Tween tween = scene().service<TweenSystem>().floatFromTo(
+        *this, shown, val,
+        [](float v) {
+            if (canvasManager::instance) canvasManager::instance->setFuel(v);
+        },
+        0.7);
     if (thenCheck) tween.onComplete([this] { checkForFuel(); });
 }
 

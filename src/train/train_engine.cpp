@@ -40,12 +40,12 @@ void TrainEngine::start() {
     SplineTracer* t = _tracer.get();
     if (!t) return;
     defaultSpline = Ref<Spline>(t->spline());
-    nodeListener_ = t->nodePassed.add([this](const std::vector<PassedNode>& passed) { OnJunction(passed); });
-    motionListener_ = t->motionApplied.add([this] { OnMotionApplied(); });
+    t->nodePassed.add(*this, [this](const std::vector<PassedNode>& passed) { OnJunction(passed); });
+    t->motionApplied.add(*this, [this] { OnMotionApplied(); });
     if (auto* follower = dynamic_cast<SplineFollower*>(t)) {
         scene().log().write("Subscribing to follower");
-        beginListener_ = follower->beginningReached.add([this](double p) { FollowerOnBeginningReached(p); });
-        endListener_ = follower->endReached.add([this](double p) { FollowerOnEndReached(p); });
+        follower->beginningReached.add(*this, [this](double p) { FollowerOnBeginningReached(p); });
+        follower->endReached.add(*this, [this](double p) { FollowerOnEndReached(p); });
     }
     if (!NPC)
         if (auto* report = scene().findService<StateReport>())
@@ -63,19 +63,6 @@ void TrainEngine::start() {
                 }
                 s["wagons"] = std::move(wagons);
             });
-}
-
-void TrainEngine::onDestroy() { unsubscribe(); }
-
-void TrainEngine::unsubscribe() {
-    SplineTracer* t = _tracer.get();
-    if (!t) return;
-    t->nodePassed.remove(nodeListener_);
-    t->motionApplied.remove(motionListener_);
-    if (auto* follower = dynamic_cast<SplineFollower*>(t)) {
-        follower->beginningReached.remove(beginListener_);
-        follower->endReached.remove(endListener_);
-    }
 }
 
 void TrainEngine::OnMotionApplied() {
