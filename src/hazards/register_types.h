@@ -1,10 +1,9 @@
 #pragma once
-// Registers the components of src/hazards with the run's component types.
-#include "platform/core/types.h"
-
+// Registers the components of src/hazards under their scene names.
 namespace railhop {
 
-/// Adds every component type of src/hazards (and its scene rules) to `types`.
+class ComponentTypes;
+
 void registerHazardsTypes(ComponentTypes& types);
 
 }  // namespace railhop
