@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/upgrade_system.h"
+#include "hazards/obstacle_detection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/log/state_report.h"
@@ -9,6 +10,7 @@
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"
 #include "platform/spline/spline_tracer.h"
+#include "stations/sit_manager.h"
 #include "train/junction_switch.h"
 #include "train/speed_manager.h"
 #include "train/wagon.h"
@@ -114,12 +116,13 @@ void TrainEngine::trainRestart() {
     t->setSpline(defaultSpline.get());
     t->setPercent(startPoint);
     if (Wagon* w = _wagon.get()) w->setWagon();
-    // Pending the seat registry's header: counter of sitManager = 0.
+    if (SitManager* seats = sitManager.get()) seats->counter = 0;
     if (gameManager::instance && UpgradeSystem::instance)
         gameManager::instance->upgradeFuel(UpgradeSystem::instance->trainSpeed);
     t->setEnabled(true);
     if (SpeedManager::instance) SpeedManager::instance->restartThing();
-    // Pending the seat registry's and the obstacle ray's headers: onWagon = 0, detect = false.
+    if (SitManager* seats = sitManager.get()) seats->onWagon = 0;
+    if (::railhop::obstacleDetection* ray = obstacleDetection.get()) ray->detect = false;
 }
 
 void TrainEngine::setNewWagon() {
@@ -129,8 +132,10 @@ void TrainEngine::setNewWagon() {
 void TrainEngine::describe(TypeBuilder<TrainEngine>& t) {
     t.field("NPC", &TrainEngine::NPC);
     t.field("defaultSpline", &TrainEngine::defaultSpline);
+    t.field("sitManager", &TrainEngine::sitManager);
     t.field("startPoint", &TrainEngine::startPoint);
     t.field("shield", &TrainEngine::shield);
+    t.field("obstacleDetection", &TrainEngine::obstacleDetection);
     t.op("trainRestart", &TrainEngine::trainRestart);
     t.op("setNewWagon", &TrainEngine::setNewWagon);
 }
