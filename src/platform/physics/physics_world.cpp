@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/world_impl.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/time/clock.h"
 
@@ -182,6 +183,7 @@ void registerPhysicsTypes(ComponentTypes& types) {
     types.add<SphereCollider, Collider>("SphereCollider");
     types.add<CapsuleCollider, Collider>("CapsuleCollider");
     types.add<Rigidbody>("Rigidbody");
+    types.add<BallJoint>("BallJoint");
 }
 
 }  // namespace railhop

@@ -138,7 +138,7 @@ private:
 };
 
 class ComponentTypes;
-/// Registers Collider, BoxCollider, SphereCollider, CapsuleCollider and Rigidbody.
+/// Registers Collider, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody and BallJoint.
 void registerPhysicsTypes(ComponentTypes& types);
 
 }  // namespace railhop

@@ -50,6 +50,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (JointState* j : joints) detachJoint(*j);
     for (ColliderState* s : colliders)
         if (s->inWorld) {
             world.removeRigidBody(s->object.get());
@@ -157,6 +158,7 @@ void PhysicsWorldImpl::addToWorld(ColliderState& s) {
 
 void PhysicsWorldImpl::removeFromWorld(ColliderState& s) {
     if (!s.inWorld) return;
+    detachJointsOf(s.object.get(), false);
     world.removeRigidBody(s.object.get());
     s.inWorld = false;
 }
@@ -221,6 +223,7 @@ void PhysicsWorldImpl::removeCollider(Collider& collider) {
     ColliderState* s = collider.state_.get();
     if (!s) return;
     removeFromWorld(*s);
+    detachJointsOf(s->object.get(), true);
     std::erase(colliders, s);
     std::erase(sweeping, s);
     for (Rigidbody* r : bodies) {

@@ -74,6 +74,7 @@ struct PhysicsWorldImpl {
 
     std::vector<ColliderState*> colliders;  // registration order
     std::vector<Rigidbody*> bodies;
+    std::vector<JointState*> joints;  // registration order (the solver's order)
 
     // Buffers kept across steps.
     std::vector<PendingSweep> pendingSweeps;
@@ -105,6 +106,16 @@ struct PhysicsWorldImpl {
     void wakeBody(Rigidbody& body);
     /// The body's collider state while it is dynamic and in the world, or null.
     static ColliderState* dynamicState(const Rigidbody& r);
+
+    // ---- joints (world_joints.cpp) ----
+    void addJoint(BallJoint& joint);
+    void removeJoint(BallJoint& joint);
+    /// Puts every joint in or out of the solver as its two bodies allow, after the colliders' sync.
+    void syncJoints();
+    /// Takes out of the solver every joint on this Bullet body (it is leaving the world); with
+    /// `forget`, also drops their constraints (the body is being destroyed).
+    void detachJointsOf(const btRigidBody* body, bool forget);
+    void detachJoint(JointState& j);
 
     // ---- shapes, modes and joining (world_bodies.cpp) ----
     void buildShape(ColliderState& s, const ShapeDesc& d, const Vec3& rawScale);

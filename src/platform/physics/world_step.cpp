@@ -114,6 +114,7 @@ void PhysicsWorldImpl::sync() {
         follow(*s, true);
     }
     pendingSweeps.clear();
+    syncJoints();
 }
 
 
