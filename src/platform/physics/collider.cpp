@@ -82,7 +82,7 @@ ShapeDesc BoxCollider::shape() const {
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    describeCommon(t);
+    t.base<Collider>();
     t.field("size", &BoxCollider::size);
 }
 
@@ -94,7 +94,7 @@ ShapeDesc SphereCollider::shape() const {
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
-    describeCommon(t);
+    t.base<Collider>();
     t.field("radius", &SphereCollider::radius);
 }
 
@@ -108,7 +108,7 @@ ShapeDesc CapsuleCollider::shape() const {
 }
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
-    describeCommon(t);
+    t.base<Collider>();
     t.field("radius", &CapsuleCollider::radius);
     t.field("height", &CapsuleCollider::height);
     t.field("direction", &CapsuleCollider::direction);
