@@ -41,7 +41,8 @@ void myPassengers::start() {
     limbs_.clear();
     for (Rigidbody* body : bodies)
         if (&body->gameObject() != &gameObject())
-            limbs_.push_back({&body->transform(), body->transform().localPosition(), body->transform().localRotation()});
+            limbs_.push_back({&body->transform(), body->transform().localPosition(), body->transform().localRotation(),
+                              body->gameObject().getComponent<Collider>()});
     Ragdoll(true);
     pos = transform().localPosition();
     rot = transform().localRotation();
@@ -51,12 +52,13 @@ void myPassengers::start() {
 void myPassengers::Ragdoll(bool b) {
     std::vector<Rigidbody*> bodies;
     gameObject().getComponentsInChildren(bodies, true);
-    if (b)
-        for (const Limb& limb : limbs_)
-            if (limb.transform) {
-                limb.transform->setLocalPosition(limb.position);
-                limb.transform->setLocalRotation(limb.rotation);
-            }
+    for (const Limb& limb : limbs_) {
+        if (b && limb.transform) {
+            limb.transform->setLocalPosition(limb.position);
+            limb.transform->setLocalRotation(limb.rotation);
+        }
+        if (limb.collider) limb.collider->setEnabled(!b);
+    }
     for (Rigidbody* body : bodies) body->setIsKinematic(b);
     if (rb) rb->setIsKinematic(!b);
     if (capsule_) capsule_->setEnabled(b);

@@ -74,8 +74,9 @@ public:
     static void describe(TypeBuilder<myPassengers>& t);
 
 private:
-    /// true: animated (limbs kinematic, root dynamic on its capsule, animator on);
-    /// false: limp (limbs dynamic, root kinematic, capsule and animator off).
+    /// true: animated (limbs kinematic at their rest pose with their colliders off, root
+    /// dynamic on its capsule, animator on); false: limp (limbs dynamic with their colliders
+    /// on, held by their joints; root kinematic, capsule and animator off).
     void Ragdoll(bool b);
     void crossFade(const char* state, float transition = 0.1f);
     // The journeys' later steps, each started by the tween before it.
@@ -83,11 +84,13 @@ private:
     void landInSeat();
     void landOnEndPlatform();
 
-    // A limb body's pose on the character, held while the body is animated.
+    // A limb of the ragdoll: its pose on the character, held while the body is animated, and
+    // its collider, on only while limp (animated limbs would shove the character's own capsule).
     struct Limb {
         Ref<Transform> transform;
         Vec3 position;
         Quat rotation;
+        Ref<Collider> collider;
     };
     std::vector<Limb> limbs_;      // captured at scene start
     Ref<Collider> capsule_;        // the character's own capsule, found at scene start
