@@ -87,17 +87,18 @@ int set(const std::string& key, const std::string& text, const std::string& save
     }
     auto store = openForTool(saveDir, err);
     if (!store) return kStoreError;
+    // A row of the other type is damage the write repairs; say so, as the game would.
     for (const PrefEntry& entry : store->entries()) {
-        if (entry.key == key && entry.type() != saved->type) {
-            err << "railhop progress: " << key << " is stored as " << prefTypeName(entry.type())
-                << " in " << store->path() << "; run `railhop progress reset` first\n";
-            return kStoreError;
-        }
+        if (entry.key == key && entry.type() != saved->type)
+            err << "railhop progress: " << key << " was stored as " << prefTypeName(entry.type()) << " in "
+                << store->path() << "; saving it as " << prefTypeName(saved->type) << '\n';
     }
-    if (saved->type == PrefType::Int)
-        store->setInt(key, std::get<int>(*value));
-    else
-        store->setFloat(key, std::get<float>(*value));
+    const bool written = saved->type == PrefType::Int ? store->setInt(key, std::get<int>(*value))
+                                                     : store->setFloat(key, std::get<float>(*value));
+    if (!written) {
+        err << "railhop progress: " << key << " was not saved; " << store->path() << " keeps its old value\n";
+        return kStoreError;
+    }
     store->sync();
     out << key << ' ';
     printValue(out, *value);
@@ -108,7 +109,10 @@ int set(const std::string& key, const std::string& text, const std::string& save
 int reset(const std::string& saveDir, std::ostream& out, std::ostream& err) {
     auto store = openForTool(saveDir, err);
     if (!store) return kStoreError;
-    store->clear();
+    if (!store->clear()) {
+        err << "railhop progress: nothing was cleared; " << store->path() << " keeps every key\n";
+        return kStoreError;
+    }
     store->sync();
     out << "saved progress cleared: " << store->path() << '\n';
     return kOk;
