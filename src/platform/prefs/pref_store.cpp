@@ -479,7 +479,10 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& dir, std::ostream&
     }
     // Read before SQLite opens the store: opening keeps only the frames that check out.
     const std::string wal = path + "-wal";
-    const std::string walDamage = exists(path) ? findWalDamage(wal) : std::string();
+    std::string walDamage = exists(path) ? findWalDamage(wal) : std::string();
+    // A game running at the same time may be starting the log over while it is read; a
+    // second look tells that apart from damage that stays.
+    if (!walDamage.empty()) walDamage = findWalDamage(wal);
 
     auto impl = std::make_unique<Impl>();
     impl->err = &err;

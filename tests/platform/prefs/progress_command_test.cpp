@@ -116,11 +116,12 @@ TEST_F(ProgressCommand, RefusesBadUsageAndWritesNothing) {
         {"set", "_TrainSpeed", "inf", "is not a float"},
         {"set", "_TrainSpeed", "1e99", "is not a float"},
         {"set", "_money", "5", "unknown key \"_money\""},
-        {"set", "_Money", "", "usage"},
-        {"set", "", "", "usage"},
+        {"set", "_Money", "", "needs a key and a value"},
+        {"set", "", "", "needs a key and a value"},
         {"show", "_Money", "", "takes no key"},
         {"reset", "", "1", "takes no key"},
-        {"delete", "", "", "unknown action \"delete\""},
+        {"delete", "", "", "no action \"delete\": the actions are show, set KEY VALUE and reset"},
+        {"", "", "", "needs an action: show, set KEY VALUE or reset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " '" + c.key + "' '" + c.value + "'");
