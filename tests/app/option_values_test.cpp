@@ -24,6 +24,21 @@ std::string refusal(Read read) {
     return "";
 }
 
+// One row of a table of texts: `read` gives `expected`, or (when `refused` is not empty)
+// is refused with a message that contains `refused`.
+template <typename T, typename Read>
+void expectReading(const char* text, Read read, T expected, const char* refused) {
+    SCOPED_TRACE(text);
+    T value{};
+    const std::string message = refusal([&] { value = read(text); });
+    if (refused[0] == '\0') {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(value, expected);
+    } else {
+        EXPECT_NE(message.find(refused), std::string::npos) << message;
+    }
+}
+
 TEST(OptionValues, NumbersAreReadWholeFiniteAndInRange) {
     struct Case {
         const char* text;
@@ -51,18 +66,9 @@ TEST(OptionValues, NumbersAreReadWholeFiniteAndInRange) {
         {"-1", 0, "is out of range"},
         {"86400.5", 0, "is out of range"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        double value = 0;
-        const std::string message = refusal([&] { value = readNumber("--seconds", c.text, 0.0, kMaxRunSeconds, true); });
-        if (c.refused[0] == '\0') {
-            EXPECT_EQ(message, "");
-            EXPECT_EQ(value, c.expected);
-        } else {
-            EXPECT_EQ(message.rfind("--seconds: ", 0), 0u) << message;
-            EXPECT_NE(message.find(c.refused), std::string::npos) << message;
-        }
-    }
+    const auto seconds = [](const char* text) { return readNumber("--seconds", text, 0.0, kMaxRunSeconds, true); };
+    for (const Case& c : cases) expectReading(c.text, seconds, c.expected, c.refused);
+    EXPECT_EQ(refusal([&] { seconds("abc"); }).rfind("--seconds: ", 0), 0u) << "the message names the option";
     // An included lower bound is accepted; the message says so.
     EXPECT_EQ(readNumber("--at", "0", 0.0, kMaxRunSeconds), 0.0);
     EXPECT_NE(refusal([] { readNumber("--at", "-1", 0.0, kMaxRunSeconds); }).find("(from 0 to 86400)"),
@@ -90,17 +96,8 @@ TEST(OptionValues, SeedsAreDecimalDigitsUpToTwoToTheSixtyFour) {
         {"1.0", 0, "is not a whole number"},
         {"", 0, "is not a whole number"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::uint64_t value = 0;
-        const std::string message = refusal([&] { value = readSeed("--seed", c.text); });
-        if (c.refused[0] == '\0') {
-            EXPECT_EQ(message, "");
-            EXPECT_EQ(value, c.expected);
-        } else {
-            EXPECT_NE(message.find(c.refused), std::string::npos) << message;
-        }
-    }
+    const auto seed = [](const char* text) { return readSeed("--seed", text); };
+    for (const Case& c : cases) expectReading(c.text, seed, c.expected, c.refused);
 }
 
 TEST(OptionValues, WholeNumbersAndWindowSizesRefuseOverflowAndJunk) {
