@@ -61,15 +61,16 @@ public:
 private:
     /// One stretch of the path: a spline entered at `fromPercent` when the odometer read `odometer`.
     struct Leg {
-        Spline* spline = nullptr;
+        Ref<Spline> spline;
         double fromPercent = 0;
         double odometer = 0;
     };
     void onNodes(const std::vector<PassedNode>& nodes);
     double odometer() const;
 
-    SplineFollower* follower_ = nullptr;
-    Spline* home_ = nullptr;
+    // Refs, not pointers: each reads empty once its target is destroyed.
+    Ref<SplineFollower> follower_;
+    Ref<Spline> home_;
     double homePercent_ = 0;
     std::vector<Leg> legs_;
     float speed_ = 0;
