@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 
 #include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/scene_io/scene_file.h"
 #include "platform/ui/ui_controls.h"
 
@@ -115,6 +116,17 @@ TEST_F(GameFixture, BadNamesAndBrokenScenesSayWhatIsWrong) {
     EXPECT_THROW(component<Button>("panel"), std::runtime_error);
     EXPECT_THROW(tap("Nowhere"), std::runtime_error);
     EXPECT_THROW(load(R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})"), SceneError);
+}
+
+TEST_F(GameFixture, AnInputScriptHoldsAControlByItsName) {
+    load(kScene);
+    service<Input>().addSource(std::make_unique<InputScript>(InputScript::parse(
+        "{\"t\": 0.5, \"touch\": \"down\", \"on\": \"Pedal\"}\n{\"t\": 1.0, \"touch\": \"up\"}", "hold.jsonl")));
+    simulate(0.75);
+    EXPECT_EQ(panel().presses, 1);
+    EXPECT_EQ(panel().releases, 0);
+    simulate(0.5);
+    EXPECT_EQ(panel().releases, 1);
 }
 
 TEST_F(GameFixture, RecordersKeepEachCallWithItsFrameAndStopWithTheirObject) {
