@@ -33,8 +33,8 @@ void SandboxTrain::update() {
     if (const Input* input = scene().findService<Input>(); input && input->touchCount() > 0) {
         const Touch& touch = input->getTouch(0);
         if (touch.phase == TouchPhase::Moved) {
-            if (touch.screenDelta.x < -swipePixels) steer_ = Steer::Left;
-            if (touch.screenDelta.x > swipePixels) steer_ = Steer::Right;
+            if (touch.deltaPosition.x < -swipePixels) steer_ = Steer::Left;
+            if (touch.deltaPosition.x > swipePixels) steer_ = Steer::Right;
         }
     }
     const auto dt = static_cast<float>(scene().time().deltaTime());

@@ -12,7 +12,7 @@
 // Scene fields
 //   SandboxTrain  maxSpeed (8 units/s), acceleration (5 units/s²), braking (7 units/s²),
 //                 left, right ("@id:Spline": the branches a junction offers), swipePixels (5,
-//                 screen pixels a finger moves in one frame to count as a swipe)
+//                 canvas pixels a finger moves in one frame to count as a swipe)
 //   SandboxWagon  train ("@id:SandboxTrain"), gap (distance behind the engine, units; 3)
 //   SandboxSign   sign (object shown), linger (seconds it stays after the train left; 1.5)
 // Operations: SandboxTrain press, release, reset.
