@@ -210,7 +210,7 @@ void gameManager::countFuelTo(float val, bool thenCheck) {
     const myFuelSlider* gauge = hud ? hud->fuelIndicator.get() : nullptr;
     const float shown = gauge ? gauge->getSliderValue() * maxFuel : val;
     Tween tween = scene().service<TweenSystem>()
-                      .floatFromTo(shown, val,
+                      .floatFromTo(*this, shown, val,
                                    [](float v) {
                                        if (canvasManager::instance) canvasManager::instance->setFuel(v);
                                    },

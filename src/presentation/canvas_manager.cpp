@@ -77,10 +77,10 @@ void canvasManager::ShowPainEffect() {
     tint->gameObject().setActive(true);
     TweenSystem& tweens = scene().service<TweenSystem>();
     Ref<Image> tintRef(tint);
-    tweenColor(tweens, *tint, dColor, 0.5).onComplete([this, tintRef] {
+    tweenColor(*this, tweens, *tint, dColor, 0.5).onComplete([this, tintRef] {
         Image* t = tintRef.get();
         if (!t) return;
-        tweenColor(scene().service<TweenSystem>(), *t, painEffectTo, 0.5).onComplete([this, tintRef] {
+        tweenColor(*this, scene().service<TweenSystem>(), *t, painEffectTo, 0.5).onComplete([this, tintRef] {
             if (Image* done = tintRef.get()) {
                 done->gameObject().setActive(false);
                 done->setColor(dColor);
@@ -104,12 +104,12 @@ void canvasManager::BlinkPainEffect() {
 
 void canvasManager::painIn() {
     if (Image* tint = painEffect.get())
-        tweenColor(scene().service<TweenSystem>(), *tint, dColor, blinkTime).onComplete([this] { painOut(); });
+        tweenColor(*this, scene().service<TweenSystem>(), *tint, dColor, blinkTime).onComplete([this] { painOut(); });
 }
 
 void canvasManager::painOut() {
     if (Image* tint = painEffect.get())
-        tweenColor(scene().service<TweenSystem>(), *tint, painEffectTo, blinkTime).onComplete([this] { painIn(); });
+        tweenColor(*this, scene().service<TweenSystem>(), *tint, painEffectTo, blinkTime).onComplete([this] { painIn(); });
 }
 
 void canvasManager::hideModeCounter() {
