@@ -58,6 +58,18 @@ struct ColliderState {
     }
 };
 
+class BallJoint;
+
+/// The Bullet side of a BallJoint.
+struct JointState {
+    BallJoint* owner = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;  // made the first time the joint holds
+    btRigidBody* bodyA = nullptr;  // the Bullet bodies it was made for: this object's, the connected one's
+    btRigidBody* bodyB = nullptr;
+    bool inWorld = false;
+    bool collision = false;  // enableCollision as last applied
+};
+
 inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }

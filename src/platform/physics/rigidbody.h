@@ -23,7 +23,7 @@
 namespace railhop {
 
 class Collider;
-class PhysicsWorld;
+struct PhysicsWorldImpl;
 
 enum class ForceMode {
     Force,    ///< newtons, acting over the next physics step
@@ -73,9 +73,8 @@ public:
     static void describe(TypeBuilder<Rigidbody>& t);
 
 private:
-    friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
-    PhysicsWorld* world_ = nullptr;
+    PhysicsWorldImpl* world_ = nullptr;  // the scene's physics, while this body is registered
     Collider* bodyCollider_ = nullptr;
     std::vector<Collider*> ownColliders_;  // the colliders on this object, in component order
     // Queued until the next step.
