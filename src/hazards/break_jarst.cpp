@@ -19,12 +19,11 @@ void BreakJarst::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("Engine") || trigger) return;
     trigger = true;
     const bool shielded = gameManager::instance && gameManager::instance->shieldPower;
-    traceHit(*this, "barrier", shielded);
     // The broken barrier stays for the rest of the scene.
     if (GameObject* broken = BreakJarstprefab.get())
         if (Transform* at = pos.get()) scene().instantiate(*broken, at->position(), at->rotation());
     gameObject().setActive(false);
-    sideHitAftermath(*this, shielded);
+    sideHitAftermath(*this, "barrier", shielded);
 }
 
 void BreakJarst::describe(TypeBuilder<BreakJarst>& t) {

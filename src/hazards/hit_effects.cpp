@@ -58,19 +58,28 @@ void throwBoxes(Component& owner, const Vec3& center, float radius, float power,
     }
 }
 
-void sideHitAftermath(Component& hazard, bool shielded) {
+TextEffects::texts sideHitWord(float toss) { return toss < 0.5f ? TextEffects::texts::Ouch : TextEffects::texts::carefull; }
+
+void sideHitAftermath(Component& hazard, std::string_view what, bool shielded) {
     Scene& scene = hazard.scene();
+    const char* word = nullptr;
     if (auto* tweens = scene.findService<TweenSystem>()) tweens->slowMotionRamp(scene.time(), kHitSlowMotion);
     if (myInput::instance) myInput::instance->wobble();
     if (HapticController::instance) HapticController::instance->HapticMedium();
     if (!shielded) {
         if (TrainManager::instance) TrainManager::instance->mythrowOne();
         if (canvasManager::instance) canvasManager::instance->ShowPainEffect();
-        const float toss = scene.random().value();
-        if (TextEffects::instance)
-            TextEffects::instance->showTextEffect(toss < 0.5f ? TextEffects::texts::Ouch : TextEffects::texts::carefull);
+        const TextEffects::texts shown = sideHitWord(scene.random().value());
+        word = shown == TextEffects::texts::Ouch ? "Ouch" : "carefull";
+        if (TextEffects::instance) TextEffects::instance->showTextEffect(shown);
     }
     if (cameraManger::instance) cameraManger::instance->GotoVFXCam();
+    Trace& trace = scene.trace();
+    if (trace.enabled())
+        trace.record("hit", {{"what", what},
+                             {"object", hazard.gameObject().name()},
+                             {"shielded", shielded},
+                             {"word", word ? Json(word) : Json(nullptr)}});
 }
 
 void traceHit(const Component& hazard, std::string_view what, bool shielded) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/physics/physics_world.h"
+#include "presentation/text_effects.h"
 
 namespace railhop {
 
@@ -39,10 +40,14 @@ void throwBoxes(Component& owner, const Vec3& center, float radius, float power,
 /// Seconds of the slow-motion ramp after a wall or barrier hit.
 inline constexpr double kHitSlowMotion = 2.0;
 
+/// The word of a side hit for a coin toss in [0, 1]: below 0.5 "Ouch", otherwise "carefull".
+TextEffects::texts sideHitWord(float toss);
+
 /// What follows a side-wall or barrier hit: slow motion over 2 s, the train shakes, a medium
-/// vibration; without the shield some of the load is thrown out, the HUD flashes and "Ouch" or
-/// "carefull" pops up (a coin toss: below 0.5 "Ouch"); then the effects view, shield or not.
-void sideHitAftermath(Component& hazard, bool shielded);
+/// vibration; without the shield some of the load is thrown out, the HUD flashes and the coin
+/// toss picks the word; then the effects view, shield or not. Records the "hit" trace event
+/// (`what`), with the word shown ("word": null when shielded).
+void sideHitAftermath(Component& hazard, std::string_view what, bool shielded);
 
 /// Records a "hit" trace event: {"what": what, "object": the hazard's name, "shielded": shielded}.
 void traceHit(const Component& hazard, std::string_view what, bool shielded);

@@ -27,9 +27,8 @@ void wallSide::onTriggerEnter(Collider& other) {
     trigger = true;
     setBoxTrigger(*this, false);
     const bool shielded = gameManager::instance && gameManager::instance->shieldPower;
-    traceHit(*this, "wallSide", shielded);
     BreakObs(other.closestPoint(transform().position()));
-    sideHitAftermath(*this, shielded);
+    sideHitAftermath(*this, "wallSide", shielded);
 }
 
 void wallSide::BreakObs(const Vec3& contact) {
