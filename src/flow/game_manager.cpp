@@ -8,6 +8,9 @@
 #include "flow/progress_keys.h"
 #include "flow/splash_screen.h"
 #include "flow/upgrade_system.h"
+#include "hazards/arrow.h"
+#include "hazards/collectable.h"
+#include "hazards/health_system.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -21,6 +24,10 @@
 #include "presentation/canvas_manager.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/my_fuel_slider.h"
+#include "stations/boarding_collider.h"
+#include "stations/my_wagon.h"
+#include "stations/sit_manager.h"
+#include "stations/train_manager.h"
 #include "train/my_input.h"
 #include "train/speed_manager.h"
 #include "train/train_engine.h"
@@ -125,7 +132,7 @@ void gameManager::LossCondition(const std::string& hit) {
     if (HapticController::instance) HapticController::instance->HapticMedium();
     if (myInput::instance) myInput::instance->wobble();
     if (SpeedManager::instance) SpeedManager::instance->StopImmediately();
-    // Pending the train load's header: mythrow of TrainManager.
+    if (TrainManager::instance) TrainManager::instance->mythrow();
     if (myInput::instance) myInput::instance->BreakTrain();
     if (cameraManger::instance) cameraManger::instance->gotoLossCam();
     if (canvasManager::instance) canvasManager::instance->showLossPanel(3.0f);
@@ -193,7 +200,7 @@ void gameManager::DecreaseFull() {
     if (Fuel < 0.0f && hud) {
         hud->showLossPanel(3.0f);
         if (Text* message = hud->msgText.get()) message->setText("Fuel Finished... \n FYI - Upgrade Fuel");
-        // Pending the train load's header: showInTrainEmoji of TrainManager.
+        if (TrainManager::instance) TrainManager::instance->showInTrainEmoji();
         hud->lowFuelIndicate();
     }
     if (Fuel < 1.0f && hud) hud->BlinkPainEffect();
@@ -209,13 +216,12 @@ void gameManager::countFuelTo(float val, bool thenCheck) {
     const canvasManager* hud = canvasManager::instance;
     const myFuelSlider* gauge = hud ? hud->fuelIndicator.get() : nullptr;
     const float shown = gauge ? gauge->getSliderValue() * maxFuel : val;
-    Tween tween = scene().service<TweenSystem>()
-                      .floatFromTo(*this, shown, val,
-                                   [](float v) {
-                                       if (canvasManager::instance) canvasManager::instance->setFuel(v);
-                                   },
-                                   0.7)
-                      .setTarget(gameObject());
+    Tween tween = scene().service<TweenSystem>().floatFromTo(
+        *this, shown, val,
+        [](float v) {
+            if (canvasManager::instance) canvasManager::instance->setFuel(v);
+        },
+        0.7);
     if (thenCheck) tween.onComplete([this] { checkForFuel(); });
 }
 
@@ -268,7 +274,7 @@ void gameManager::addPassengerCoach() {
     if (myInput* input = myInput::instance) input->TrainVFX.push_back(wagon->tilt);
     currentWagon = Ref<Wagon>(wagon);
     if (myInput* input = myInput::instance) input->changeTiltVar();
-    // Pending the seat registry's header: addToAllMyWagon of SitManager with the coach's myWagon.
+    if (SitManager::instance) SitManager::instance->addToAllMyWagon(coach.getComponentInChildren<myWagon>(true));
     if (cameraManger::instance) cameraManger::instance->addOffsetToGameCam();
     if (myInput* input = myInput::instance) input->callUpDown(true);
     setBoardingColliders();
@@ -306,11 +312,13 @@ void gameManager::retryButton(bool final) {
 // ---- Resets used by the run restart ----
 
 void gameManager::resetAllCollectables() {
-    // Pending the collectables' header: ResetCollectable on every entry of allCollectables.
+    for (const Ref<collectable>& c : allCollectables)
+        if (collectable* item = c.get()) item->ResetCollectable();
 }
 
 void gameManager::BoardingColliderFalse() {
-    // Pending the boarding colliders' header: falseAllTrigger on every entry.
+    for (const Ref<BoardingCollider>& b : boardingColliders)
+        if (BoardingCollider* station = b.get()) station->falseAllTrigger();
 }
 
 void gameManager::setDirectional() {
@@ -318,16 +326,22 @@ void gameManager::setDirectional() {
 }
 
 void gameManager::settingDirectional() {
-    // Pending the arrows' header: REsetThis on every arrow, logging its name.
+    for (const Ref<arrow>& a : arrows)
+        if (arrow* sign = a.get()) {
+            sign->REsetThis();
+            scene().log().write(sign->gameObject().name());
+        }
 }
 
 void gameManager::setBoardingColliders() {
     scene().log().write("Collider");
-    // Pending the boarding colliders' header: setBoardingTrigger(HowManyCoaches) on every entry.
+    const int coaches = UpgradeSystem::instance ? UpgradeSystem::instance->HowManyCoaches : 1;
+    for (const Ref<BoardingCollider>& b : boardingColliders)
+        if (BoardingCollider* station = b.get()) station->setBoardingTrigger(coaches);
 }
 
 void gameManager::DealDamage() {
-    // Pending the obstacle detection's header: setHealth of healthSystem, 20 lower.
+    if (healthSystem::instance) healthSystem::instance->setHealth(20.0f);
 }
 
 // ---- Registration ----
@@ -350,6 +364,9 @@ void gameManager::describe(TypeBuilder<gameManager>& t) {
     t.field("currentWagon", &gameManager::currentWagon);
     t.field("shieldPower", &gameManager::shieldPower);
     t.field("confetti", &gameManager::confetti);
+    t.field("allCollectables", &gameManager::allCollectables);
+    t.field("boardingColliders", &gameManager::boardingColliders);
+    t.field("arrows", &gameManager::arrows);
     t.op("LossCondition", static_cast<void (gameManager::*)()>(&gameManager::LossCondition));
     t.op("moveTrainMoney", &gameManager::moveTrainMoney);
     t.op("deductMoney", &gameManager::deductMoney);

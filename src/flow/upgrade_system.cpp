@@ -8,6 +8,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
+#include "stations/train_manager.h"
 
 namespace railhop {
 
@@ -51,7 +52,12 @@ void UpgradeSystem::getSavedData() {
 }
 
 void UpgradeSystem::setSavedData() {
-    // Pending the train load's header: TotalGoodsForTrain, TotalPassengersForTrain and both counter texts.
+    if (TrainManager* load = trainManager.get()) {
+        load->TotalGoodsForTrain = CapacityForGoods;
+        load->TotalPassengersForTrain = CapacityForPassenger;
+        load->setGoodCounterText();
+        load->setPassengerCounterText();
+    }
     setUpgradeUI();
 }
 
@@ -73,7 +79,7 @@ void UpgradeSystem::checkForIsUpgradable() {
 }
 
 void UpgradeSystem::describe(TypeBuilder<UpgradeSystem>& t) {
-    // "trainManager" is registered once the train load's header is in.
+    t.field("trainManager", &UpgradeSystem::trainManager);
     t.field("fuelButton", &UpgradeSystem::fuelButton);
     t.field("capacityButton", &UpgradeSystem::capacityButton);
     t.field("ticketButton", &UpgradeSystem::ticketButton);

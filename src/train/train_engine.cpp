@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/upgrade_system.h"
+#include "hazards/obstacle_detection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/log/state_report.h"
@@ -9,6 +10,7 @@
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"
 #include "platform/spline/spline_tracer.h"
+#include "stations/sit_manager.h"
 #include "train/junction_switch.h"
 #include "train/speed_manager.h"
 #include "train/wagon.h"
@@ -40,12 +42,12 @@ void TrainEngine::start() {
     SplineTracer* t = _tracer.get();
     if (!t) return;
     defaultSpline = Ref<Spline>(t->spline());
-    nodeListener_ = t->nodePassed.add([this](const std::vector<PassedNode>& passed) { OnJunction(passed); });
-    motionListener_ = t->motionApplied.add([this] { OnMotionApplied(); });
+    t->nodePassed.add(*this, [this](const std::vector<PassedNode>& passed) { OnJunction(passed); });
+    t->motionApplied.add(*this, [this] { OnMotionApplied(); });
     if (auto* follower = dynamic_cast<SplineFollower*>(t)) {
         scene().log().write("Subscribing to follower");
-        beginListener_ = follower->beginningReached.add([this](double p) { FollowerOnBeginningReached(p); });
-        endListener_ = follower->endReached.add([this](double p) { FollowerOnEndReached(p); });
+        follower->beginningReached.add(*this, [this](double p) { FollowerOnBeginningReached(p); });
+        follower->endReached.add(*this, [this](double p) { FollowerOnEndReached(p); });
     }
     if (!NPC)
         if (auto* report = scene().findService<StateReport>())
@@ -63,19 +65,6 @@ void TrainEngine::start() {
                 }
                 s["wagons"] = std::move(wagons);
             });
-}
-
-void TrainEngine::onDestroy() { unsubscribe(); }
-
-void TrainEngine::unsubscribe() {
-    SplineTracer* t = _tracer.get();
-    if (!t) return;
-    t->nodePassed.remove(nodeListener_);
-    t->motionApplied.remove(motionListener_);
-    if (auto* follower = dynamic_cast<SplineFollower*>(t)) {
-        follower->beginningReached.remove(beginListener_);
-        follower->endReached.remove(endListener_);
-    }
 }
 
 void TrainEngine::OnMotionApplied() {
@@ -127,12 +116,13 @@ void TrainEngine::trainRestart() {
     t->setSpline(defaultSpline.get());
     t->setPercent(startPoint);
     if (Wagon* w = _wagon.get()) w->setWagon();
-    // Pending the seat registry's header: counter of sitManager = 0.
+    if (SitManager* seats = sitManager.get()) seats->counter = 0;
     if (gameManager::instance && UpgradeSystem::instance)
         gameManager::instance->upgradeFuel(UpgradeSystem::instance->trainSpeed);
     t->setEnabled(true);
     if (SpeedManager::instance) SpeedManager::instance->restartThing();
-    // Pending the seat registry's and the obstacle ray's headers: onWagon = 0, detect = false.
+    if (SitManager* seats = sitManager.get()) seats->onWagon = 0;
+    if (::railhop::obstacleDetection* ray = obstacleDetection.get()) ray->detect = false;
 }
 
 void TrainEngine::setNewWagon() {
@@ -142,8 +132,10 @@ void TrainEngine::setNewWagon() {
 void TrainEngine::describe(TypeBuilder<TrainEngine>& t) {
     t.field("NPC", &TrainEngine::NPC);
     t.field("defaultSpline", &TrainEngine::defaultSpline);
+    t.field("sitManager", &TrainEngine::sitManager);
     t.field("startPoint", &TrainEngine::startPoint);
     t.field("shield", &TrainEngine::shield);
+    t.field("obstacleDetection", &TrainEngine::obstacleDetection);
     t.op("trainRestart", &TrainEngine::trainRestart);
     t.op("setNewWagon", &TrainEngine::setNewWagon);
 }

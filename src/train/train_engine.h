@@ -8,16 +8,15 @@
 // Lifecycle
 //   awake   finds its own Wagon.
 //   start   finds the tracer, records its spline as defaultSpline, subscribes to its events
+//           (owned subscriptions: they go with the engine)
 //           (and logs "Subscribing to follower" when it is a follower); the player's engine
 //           adds the state section "train".
-//   destroy drops the subscriptions.
 //
 // Trace kind "junction" {node, root, spline}: written by JunctionSwitch when it switches.
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/core/signal.h"
 #include "platform/core/types.h"
 
 namespace railhop {
@@ -72,22 +71,14 @@ public:
 
     void awake() override;
     void start() override;
-    void onDestroy() override;
     static void describe(TypeBuilder<TrainEngine>& t);
     /// Scene rules: the engine's object needs a tracer with a spline and a Wagon.
     static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
-    void unsubscribe();
-
     Ref<SplineTracer> _tracer;
     double _lastPercent = 0.0;
     Ref<Wagon> _wagon;
-    // Subscriptions to the tracer's events, dropped at destroy.
-    Signal<const std::vector<PassedNode>&>::ListenerId nodeListener_ = 0;
-    Signal<>::ListenerId motionListener_ = 0;
-    Signal<double>::ListenerId beginListener_ = 0;
-    Signal<double>::ListenerId endListener_ = 0;
 };
 
 }  // namespace railhop
