@@ -58,6 +58,10 @@ void HazardsTest::loadLevel(const std::vector<Json>& extra, float speed) {
     load(Json{{"name", "hazards-test"}, {"objects", objects}}.dump());
 }
 
+void HazardsTest::runUntilGameTime(double t) {
+    for (int i = 0; i < 100000 && gameTime() < t - 1e-9; ++i) frames(1);
+}
+
 bool HazardsTest::logged(const std::string& line) const {
     for (const Json& l : traceLines("log"))
         if (l.value("text", "") == line) return true;

@@ -26,6 +26,11 @@ protected:
     /// facing +z at `speed` world units per second; the track runs to z = 200.
     void loadLevel(const std::vector<Json>& extra, float speed = 8.0f);
 
+    /// Game seconds since the run began (frame time × time scale: slow motion stretches it).
+    double gameTime() { return scene().time().time(); }
+    /// Runs frames until the game time has reached `t` (slow motion takes more frames).
+    void runUntilGameTime(double t);
+
     gameManager& game() { return component<gameManager>("game"); }
     SplineFollower& engineFollower() { return component<SplineFollower>("engine"); }
     float engineZ() { return object("engine").transform().position().z; }
