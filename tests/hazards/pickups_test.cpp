@@ -98,7 +98,10 @@ TEST_F(Pickups, AOneShotTriggerFiresItsEventOnceAndAnArrowVanishes) {
     bringBackOntoTheEngine("oneShot");
     EXPECT_EQ(traceLines("event").size(), 1u);
     EXPECT_FALSE(object("flag").activeSelf());
-    component<arrow>("arrow1").REsetThis();
+    game().setDirectional();  // the run restart's arrows come back 0.1 s late
+    simulate(0.05);
+    EXPECT_FALSE(object("arrow1").activeSelf());
+    simulate(0.1);
     EXPECT_TRUE(object("arrow1").activeSelf());
     EXPECT_FALSE(component<arrow>("arrow1").trigger);
 }

@@ -5,7 +5,13 @@
 #include "flow/game_manager.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/canvas_manager.h"
+#include "hazards/arrow.h"
+#include "platform/anim/animator.h"
+#include "platform/tween/tween.h"
 #include "station_test.h"
+#include "stations/my_passengers.h"
+#include "train/my_input.h"
+#include "train/train_engine.h"
 
 namespace railhop {
 namespace {
@@ -78,6 +84,57 @@ TEST_F(Scenario, AHitOnTheWayThrowsLoadOutAndThePassengersLeftOutcomeFollows) {
     EXPECT_EQ(component<Text>("msgText").text, "Bring All Passenger... \n FYI - Upgrade Capacity");
     EXPECT_EQ(platforms().things[0].allPassengers.size(), static_cast<std::size_t>(thrown))
         << "the thrown ones stay listed for the restart";
+}
+
+TEST_F(Scenario, ACrashThrowsEveryoneOutAndTheRestartedRunBoardsThemAgain) {
+    loadPassengerLevel();
+    gameManager& game = component<gameManager>("game");
+    const Vec3 waitingAt = positionOf("p0");
+    driveToTheStop();
+    ASSERT_TRUE(runUntil([&] { return speed().canMove; }, 10.0));
+    simulate(1.0);
+    game.LossCondition("test");
+    EXPECT_EQ(traceLines("throw").size(), 4u);
+    EXPECT_FALSE(component<Animator>("p0").enabled()) << "limp";
+    simulate(3.0);
+
+    // The run restart's steps that reach the stations, in its order; the restart button also
+    // hides the loss panel, which would take the finger.
+    object("lossPanel").setActive(false);
+    scene().service<TweenSystem>().completeAll();
+    game.gameState = gameManager::gstate::Game;
+    component<TrainEngine>("engine").trainRestart();
+    EXPECT_EQ(places().counter, 0);
+    EXPECT_EQ(places().onWagon, 0);
+    platforms().ResetPin();
+    component<myInput>("game").ResetVFX();
+    train().ResetTrainCounter();
+    game.resetAllCollectables();
+    platforms().ResetAllEmoji();
+    game.BoardingColliderFalse();
+    game.setDirectional();
+    EXPECT_LT(glm::length(positionOf("p0") - waitingAt), 1e-4f);
+    EXPECT_TRUE(component<Animator>("p0").enabled());
+    EXPECT_TRUE(object("pinA").activeSelf());
+
+    const std::size_t boardedBefore = traceLines("board").size();
+    driveToTheStop();
+    ASSERT_TRUE(runUntil([&] { return speed().canMove; }, 10.0));
+    const std::vector<Json> boards = traceLines("board");
+    ASSERT_EQ(boards.size(), boardedBefore + 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(boards[boardedBefore + i]["who"], "Passenger " + std::to_string(i)) << "the same passengers";
+        EXPECT_EQ(boards[boardedBefore + i]["place"], i) << "from the first seat again";
+    }
+}
+
+TEST_F(Scenario, AnEmptyTankAngersThePassengersAboard) {
+    loadPassengerLevel();
+    driveToTheStop();
+    ASSERT_TRUE(runUntil([&] { return speed().canMove; }, 10.0));
+    component<gameManager>("game").Fuel = 0.001f;
+    simulate(0.5);
+    for (const char* id : {"p0", "p1", "p2", "p3"}) EXPECT_EQ(component<Animator>(id).currentState(), "Angry") << id;
 }
 
 }  // namespace
