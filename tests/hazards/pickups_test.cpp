@@ -18,6 +18,7 @@
 #include "platform/spline/spline_follower.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_graphics.h"
+#include "train/train_engine.h"
 
 namespace railhop {
 namespace {
@@ -98,7 +99,8 @@ TEST_F(Pickups, AOneShotTriggerFiresItsEventOnceAndAnArrowVanishes) {
     bringBackOntoTheEngine("oneShot");
     EXPECT_EQ(traceLines("event").size(), 1u);
     EXPECT_FALSE(object("flag").activeSelf());
-    game().setDirectional();  // the run restart's arrows come back 0.1 s late
+    component<TrainEngine>("engine").trainRestart();  // the run restart: the engine back at its start,
+    game().setDirectional();                          // and the arrows back 0.1 s later
     simulate(0.05);
     EXPECT_FALSE(object("arrow1").activeSelf());
     simulate(0.1);
