@@ -9,6 +9,7 @@
 #include "level_test.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "train/my_input.h"
 #include "train/speed_manager.h"
@@ -41,16 +42,19 @@ protected:
 
 TEST_F(SteeringTest, OnlyAFastSwipeSteersAndTheDirectionHoldsUntilTheFingerLifts) {
     struct Case {
-        float dxPerFrame;
+        float dxPerFrame;  // canvas pixels
+        float screenScale;  // screen pixels per canvas pixel: the swipe is judged on the screen
         D direction;
     };
-    for (const Case c : {Case{-8, D::left}, Case{8, D::right}, Case{-5, D::none}, Case{5, D::none}, Case{-2, D::none}}) {
-        SCOPED_TRACE("dx " + std::to_string(c.dxPerFrame));
+    for (const Case c : {Case{-8, 1, D::left}, Case{8, 1, D::right}, Case{-5, 1, D::none}, Case{5, 1, D::none},
+                         Case{-2, 1, D::none}, Case{-8, 0.5f, D::none}, Case{4, 2, D::right}}) {
+        SCOPED_TRACE("dx " + std::to_string(c.dxPerFrame) + " scale " + std::to_string(c.screenScale));
+        service<Input>().setScreenScale(c.screenScale);
         input().TrainTiltDirection = D::none;
         const std::int64_t finger = dragOnPad(c.dxPerFrame, 4);
         EXPECT_EQ(input().TrainTiltDirection, c.direction);
         for (int i = 0; i < 3; ++i) {  // slow moves the other way and standing still keep it
-            at.x -= c.dxPerFrame > 0 ? 3.0f : -3.0f;
+            at.x -= (c.dxPerFrame > 0 ? 3.0f : -3.0f) / c.screenScale;  // 3 screen pixels
             touchMove(finger, at);
             frames(1);
         }
