@@ -105,7 +105,9 @@ TEST_F(GameManagerTest, CoachesBoughtEarlierComeBackTogetherJustAfterTheStart) {
             // The new coaches share the engine's one fresh segment.
             for (Wagon* w : coaches()) EXPECT_EQ(w->segment, component<TrainEngine>("engine").wagon()->segment);
         }
-        if (c.coachesAfter > 2) EXPECT_NE(coaches().back()->transform().localScale(), Vec3(1.0f)) << "popping in";
+        if (c.coachesAfter > 2) {
+            EXPECT_NE(coaches().back()->transform().localScale(), Vec3(1.0f)) << "popping in";
+        }
         simulate(1.0);
         EXPECT_EQ(coaches().size(), c.coachesAfter);
         EXPECT_EQ(coaches().back()->transform().localScale(), Vec3(1.0f));
