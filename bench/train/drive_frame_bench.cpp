@@ -47,6 +47,7 @@ std::string benchScene(bool withGame, const ComponentTypes& engineOnly) {
     for (json& o : extra) objects.push_back(o);
     for (json& o : objects) {
         const std::string id = o["id"];
+        if (!o.contains("components")) continue;
         for (json& c : o["components"]) {
             if (id.rfind("coach", 0) == 0 && c["type"] == "Wagon") {
                 const int n = std::stoi(id.substr(5));
@@ -70,12 +71,15 @@ std::string benchScene(bool withGame, const ComponentTypes& engineOnly) {
     }
     if (!withGame)
         for (json& o : objects) {
+            if (!o.contains("components")) continue;
             json kept = json::array();
-            for (json& c : o["components"])
-                if (engineOnly.find(c["type"].get<std::string>())) kept.push_back(c);
+            for (json& c : o["components"]) {
+                if (!engineOnly.find(c["type"].get<std::string>())) continue;
+                // Without the game, no button or hold control names the game's operations.
+                for (const char* event : {"onClick", "onPress", "onRelease"}) c.erase(event);
+                kept.push_back(c);
+            }
             o["components"] = kept;
-            // Without the game, nothing on the HUD names the game's operations.
-            if (o["id"] == "holdPad") o["components"].erase(o["components"].size() - 1);
         }
     const std::string path = (std::filesystem::temp_directory_path() /
                               (withGame ? "railhop-drive-bench.json" : "railhop-drive-bench-bare.json"))

@@ -10,6 +10,7 @@
 #include "level_test.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/services/outline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/canvas_manager.h"
@@ -67,6 +68,11 @@ TEST_F(GameManagerTest, FirstLaunchStartsFromTheDefaults) {
     EXPECT_EQ(up.capacityLevel, 1);
     EXPECT_EQ(up.ticketLevel, 1);
     EXPECT_EQ(progressionReports("start"), 1);
+    const Outline* outline = object("trunk").getComponent<Outline>();
+    ASSERT_NE(outline, nullptr) << "track pieces with a mesh get an outline";
+    EXPECT_EQ(outline->color, (Color{0x2b / 255.0f, 0x2b / 255.0f, 0x3a / 255.0f, 1.0f}));
+    EXPECT_EQ(outline->width, 2.0f);
+    EXPECT_EQ(outline->mode, OutlineMode::VisibleOnly);
     // The gauge counts from full to the fuel over 0.7 s.
     simulate(0.35);
     EXPECT_GT(component<Image>("fuelFill").fillAmount(), 0.9f);
@@ -99,8 +105,10 @@ TEST_F(GameManagerTest, CoachesBoughtEarlierComeBackTogetherJustAfterTheStart) {
             // The new coaches share the engine's one fresh segment.
             for (Wagon* w : coaches()) EXPECT_EQ(w->segment, component<TrainEngine>("engine").wagon()->segment);
         }
+        if (c.coachesAfter > 2) EXPECT_NE(coaches().back()->transform().localScale(), Vec3(1.0f)) << "popping in";
         simulate(1.0);
         EXPECT_EQ(coaches().size(), c.coachesAfter);
+        EXPECT_EQ(coaches().back()->transform().localScale(), Vec3(1.0f));
     }
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input.h"
+#include "train/check_junction.h"
+#include "train/path_manager.h"
 #include "train_rig.h"
 
 namespace railhop {
@@ -79,6 +82,28 @@ TEST_F(JunctionTest, ANodeWithoutASwitchIsNoJunction) {
     follower->move(4.0);
     EXPECT_EQ(follower->spline(), T);
     EXPECT_TRUE(traceLines("junction").empty());
+}
+
+}  // namespace
+}  // namespace railhop
+
+namespace railhop {
+namespace {
+
+TEST_F(JunctionTest, TheConnectionListCopiesTheNodeAndTheRouteCounterCountsSpaceAndEvents) {
+    buildTrack();
+    auto& copy = junction->gameObject().addComponent<checkJunction>();
+    auto& route = junction->gameObject().addComponent<pathManager>();
+    EXPECT_TRUE(copy.connection.empty()) << "filled when the scene starts";
+    frames(1);
+    ASSERT_EQ(copy.connection.size(), 3u);
+    EXPECT_EQ(copy.connection[2].spline.get(), R);
+    EXPECT_EQ(copy.connection[2].pointIndex, 2);
+    service<Input>().pressKey("space");
+    frames(1);
+    frames(1);
+    route.changeTrack();
+    EXPECT_EQ(route.onRoute, 2);
 }
 
 }  // namespace

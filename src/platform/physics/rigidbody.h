@@ -37,6 +37,9 @@ public:
     float drag = 0.0f;          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
     float angularDrag = 0.05f;  ///< angular drag, same model; default 0.05
     bool useGravity = true;     ///< default true
+    /// Contacts, forces and torques never turn the body (a character standing on its capsule);
+    /// it still moves. Default false.
+    bool freezeRotation = false;
     bool isKinematic = false;   ///< default false; write through setIsKinematic to switch at once
 
     /// Switches between kinematic and dynamic at once. A body made dynamic starts at rest.
