@@ -4,6 +4,7 @@
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
 #include "hazards/reset_obstacle.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 
@@ -55,6 +56,11 @@ void wallSide::describe(TypeBuilder<wallSide>& t) {
     t.field("explosionPos", &wallSide::explosionPos);
     t.field("resetObstacle", &wallSide::resetObstacle);
     t.op("baackObs", &wallSide::baackObs);
+}
+
+void wallSide::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "Blast", "a wall needs its burst effect template");
+    requireSibling(check, typeid(BoxCollider), "a wall needs a BoxCollider on its object: its trigger volume");
 }
 
 }  // namespace railhop
