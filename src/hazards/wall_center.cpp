@@ -73,11 +73,7 @@ void wallCenter::triggerFalse() {
 }
 
 void wallCenter::baackObs() {
-    ::railhop::resetObstacle* boxes = resetObstacle.get();
-    if (!boxes) return;  // the wall stays spent
-    trigger = false;
-    setBoxTrigger(*this, true);
-    boxes->ResetObs();
+    if (rebuildWall(*this, resetObstacle.get())) trigger = false;  // without a box list it stays spent
 }
 
 void wallCenter::describe(TypeBuilder<wallCenter>& t) {

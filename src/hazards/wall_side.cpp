@@ -41,11 +41,7 @@ void wallSide::BreakObs(const Vec3& contact) {
 }
 
 void wallSide::baackObs() {
-    ::railhop::resetObstacle* boxes = resetObstacle.get();
-    if (!boxes) return;  // the wall stays spent
-    trigger = false;
-    setBoxTrigger(*this, true);
-    boxes->ResetObs();
+    if (rebuildWall(*this, resetObstacle.get())) trigger = false;  // without a box list it stays spent
 }
 
 void wallSide::describe(TypeBuilder<wallSide>& t) {
