@@ -39,6 +39,10 @@ void Collider::onDestroy() {
     world_ = nullptr;
 }
 
+void Collider::physicsFieldChanged() {
+    if (world_ && state_) world_->list(*state_);
+}
+
 bool Collider::inWorld() const { return state_ && state_->inWorld; }
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponent<Rigidbody>(); }
@@ -53,7 +57,7 @@ Vec3 Collider::closestPoint(const Vec3& point) const {
             // In local space a scaled, rotated box is an axis-aligned box: clamping is exact.
             const Vec3 half = glm::abs(d.size) * 0.5f;
             const Vec3 local = t.inverseTransformPoint(point);
-            return t.transformPoint(glm::clamp(local, center - half, center + half));
+            return t.transformPoint(glm::clamp(local, center.value() - half, center.value() + half));
         }
         case ShapeKind::Sphere: {
             const Vec3 s = t.lossyScale();

@@ -21,6 +21,10 @@ void BallJoint::onDestroy() {
     world_ = nullptr;
 }
 
+void BallJoint::physicsFieldChanged() {
+    if (world_) world_->jointsChanged = true;
+}
+
 Vec3 BallJoint::worldAnchor() const {
     if (!state_ || !state_->constraint) return transform().transformPoint(anchor);
     return fromBt(state_->bodyA->getWorldTransform() * state_->constraint->getAFrame().getOrigin());

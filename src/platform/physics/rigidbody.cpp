@@ -19,6 +19,10 @@ void Rigidbody::onDestroy() {
     world_ = nullptr;
 }
 
+void Rigidbody::physicsFieldChanged() {
+    if (world_) world_->listBody(*this);
+}
+
 void Rigidbody::setIsKinematic(bool kinematic) {
     isKinematic = kinematic;
     if (world_) world_->applyKinematic(*this);
@@ -27,6 +31,7 @@ void Rigidbody::setIsKinematic(bool kinematic) {
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (mode == ForceMode::Force) {
         pendingForce_ += force;
+        if (world_) world_->queueForces(*this);
     } else if (world_) {
         world_->applyImpulse(*this, force, Vec3{0, 0, 0});
     }
@@ -35,6 +40,7 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     if (mode == ForceMode::Force) {
         pendingTorque_ += torque;
+        if (world_) world_->queueForces(*this);
     } else if (world_) {
         world_->applyImpulse(*this, Vec3{0, 0, 0}, torque);
     }

@@ -95,7 +95,7 @@ void PhysicsWorldImpl::buildShape(ColliderState& s, const ShapeDesc& d, const Ve
 btTransform PhysicsWorldImpl::poseOf(const Collider& c, const Vec3& scale) {
     const Transform& t = c.transform();
     const Quat q = t.rotation();
-    const Vec3 p = t.position() + q * (c.center * scale);
+    const Vec3 p = t.position() + q * (c.center.value() * scale);
     return btTransform(toBt(q), toBt(p));
 }
 
@@ -106,7 +106,7 @@ BodyMode PhysicsWorldImpl::modeFor(const ColliderState& s) const {
 
 void PhysicsWorldImpl::applyDynamicProps(ColliderState& s, const Rigidbody& b) {
     btRigidBody& o = *s.object;
-    const float mass = std::max(b.mass, 1e-4f);
+    const float mass = std::max(b.mass.value(), 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (btConvexShape* shape = s.convex()) shape->calculateLocalInertia(mass, inertia);
     o.setMassProps(mass, inertia);
@@ -143,7 +143,29 @@ void PhysicsWorldImpl::configure(ColliderState& s) {
     o.clearForces();
 }
 
+void ColliderState::transformWritten(Transform&) {
+    if (world->writingBack != this) world->list(*this);
+}
+
+void PhysicsWorldImpl::list(ColliderState& s) {
+    if (s.listed) return;
+    s.listed = true;
+    listed.push_back(&s);
+}
+
+void PhysicsWorldImpl::listBody(Rigidbody& body) {
+    for (Collider* c : body.ownColliders_)
+        if (ColliderState* s = c->physicsState()) list(*s);
+}
+
+void PhysicsWorldImpl::queueForces(Rigidbody& body) {
+    if (body.forcesQueued_) return;
+    body.forcesQueued_ = true;
+    forceQueue.push_back(&body);
+}
+
 void PhysicsWorldImpl::addToWorld(ColliderState& s) {
+    if (!joints.empty()) jointsChanged = true;
     btRigidBody& o = *s.object;
     world.addRigidBody(&o, groupOf(s.layer), static_cast<int>(settings.collides[s.layer]));
     if (s.mode == BodyMode::Dynamic) {
@@ -158,6 +180,7 @@ void PhysicsWorldImpl::addToWorld(ColliderState& s) {
 
 void PhysicsWorldImpl::removeFromWorld(ColliderState& s) {
     if (!s.inWorld) return;
+    if (!joints.empty()) jointsChanged = true;
     detachJointsOf(s.object.get(), false);
     world.removeRigidBody(s.object.get());
     s.inWorld = false;
@@ -209,12 +232,16 @@ void PhysicsWorldImpl::addCollider(Collider& collider) {
     if (collider.state_) return;
     auto state = std::make_unique<ColliderState>();
     state->owner = &collider;
+    state->world = this;
     state->serial = nextSerial++;
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
     state->object = std::make_unique<btRigidBody>(info);
     state->object->setUserPointer(state.get());
     colliders.push_back(state.get());
+    collider.transform().addObserver(*state);
     collider.state_ = std::move(state);
+    scene = &collider.scene();
+    bindingsChanged = true;
     for (Rigidbody* r : bodies)
         if (&r->gameObject() == &collider.gameObject()) refreshOwnColliders(*r);
 }
@@ -224,8 +251,11 @@ void PhysicsWorldImpl::removeCollider(Collider& collider) {
     if (!s) return;
     removeFromWorld(*s);
     detachJointsOf(s->object.get(), true);
+    collider.transform().removeObserver(*s);
     std::erase(colliders, s);
     std::erase(sweeping, s);
+    std::erase(listed, s);
+    bindingsChanged = true;
     for (Rigidbody* r : bodies) {
         if (r->bodyCollider_ == &collider) r->bodyCollider_ = nullptr;
         std::erase(r->ownColliders_, &collider);
@@ -236,10 +266,13 @@ void PhysicsWorldImpl::addBody(Rigidbody& body) {
     if (std::find(bodies.begin(), bodies.end(), &body) == bodies.end())
         bodies.push_back(&body);
     refreshOwnColliders(body);
+    bindingsChanged = true;
 }
 
 void PhysicsWorldImpl::removeBody(Rigidbody& body) {
     std::erase(bodies, &body);
+    std::erase(forceQueue, &body);
+    bindingsChanged = true;
     for (ColliderState* s : colliders)
         if (s->body == &body) {
             s->body = nullptr;
@@ -273,6 +306,7 @@ void PhysicsWorldImpl::applyImpulse(Rigidbody& body, const Vec3& linear, const V
     }
     body.pendingImpulse_ += linear;
     body.pendingAngularImpulse_ += angular;
+    queueForces(body);
 }
 
 Vec3 PhysicsWorldImpl::bodyVelocity(const Rigidbody& body, bool angular) const {
@@ -298,6 +332,7 @@ void PhysicsWorldImpl::setBodyVelocity(Rigidbody& body, const Vec3& v, bool angu
         body.hasPendingVelocity_ = true;
         body.pendingVelocity_ = v;
     }
+    queueForces(body);
 }
 
 bool PhysicsWorldImpl::bodySleeping(const Rigidbody& body) const {

@@ -177,7 +177,7 @@ void PhysicsWorldImpl::collectContactEvents() {
         if (was) continue;
         const Vec3 point = (fromBt(cp.getPositionWorldOnA()) + fromBt(cp.getPositionWorldOnB())) * 0.5f;
         events.push_back({PhysicsEvent::Contact, Ref<Collider>(a->owner), Ref<Collider>(b->owner), point,
-                          fromBt(cp.m_normalWorldOnB), a->velocityBefore - b->velocityBefore});
+                          fromBt(cp.m_normalWorldOnB), a->velocityAtStart(steps) - b->velocityAtStart(steps)});
     }
     std::sort(touchingNext.begin(), touchingNext.end());
     touching.swap(touchingNext);

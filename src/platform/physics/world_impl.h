@@ -9,6 +9,7 @@
 #include "platform/physics/bullet_state.h"
 #include "platform/physics/overlap.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/quiet_world.h"
 
 namespace railhop {
 
@@ -60,10 +61,10 @@ struct PendingSweep {
 struct PhysicsWorldImpl {
     PhysicsSettings settings;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    QuietDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     MovingPairFilter filter;
 
     Scene* scene = nullptr;
@@ -75,6 +76,17 @@ struct PhysicsWorldImpl {
     std::vector<ColliderState*> colliders;  // registration order
     std::vector<Rigidbody*> bodies;
     std::vector<JointState*> joints;  // registration order (the solver's order)
+
+    // What changed since the last step. Physics never polls: transforms, fields, flags and
+    // registrations tell it.
+    std::vector<ColliderState*> listed;   // moved, joined or changed colliders (ColliderState::listed)
+    std::vector<ColliderState*> syncing;  // scratch: `listed`, sorted by age, while a step takes it in
+    std::vector<Rigidbody*> forceQueue;   // bodies with queued forces, impulses or velocities
+    std::uint64_t seenStateChanges = ~std::uint64_t{0};  // Scene::stateChanges() at the last full sync
+    bool bindingsChanged = true;  // colliders or bodies came or went: bind them again, look at all
+    bool jointsChanged = false;   // a joint or one of its bodies changed
+    const ColliderState* writingBack = nullptr;  // the body whose pose is being written back
+    std::vector<ColliderState*> awakeDynamics;  // scratch: bodies written back this step, by age
 
     // Buffers kept across steps.
     std::vector<PendingSweep> pendingSweeps;
@@ -130,9 +142,23 @@ struct PhysicsWorldImpl {
     /// Which colliders share a body's object, found once when either joins (not every step).
     static void refreshOwnColliders(Rigidbody& r);
 
+    // ---- what changed (world_bodies.cpp) ----
+    /// Lists a collider to be looked at next step (its transform, fields or flags changed).
+    void list(ColliderState& s);
+    /// Lists every collider of a body (one of its fields changed).
+    void listBody(Rigidbody& body);
+    /// Remembers a body with queued forces for the next step.
+    void queueForces(Rigidbody& body);
+
     // ---- one step (world_step.cpp) ----
     void step();
     void sync();
+    /// Looks at every collider (after flags, layers or registrations changed).
+    void syncAll();
+    /// Looks at the listed colliders only, oldest first.
+    void syncListed();
+    void switchTrigger(ColliderState& s);
+    void syncOne(ColliderState& s);
     void bindBodies();
     void follow(ColliderState& s, bool mayBeSwept);
     bool sweptMoveFor(const Collider& c) const;
