@@ -46,7 +46,8 @@ struct ColliderState final : TransformObserver {
     Rigidbody* body = nullptr;  // the body this collider gives its shape to, this step
     btTransform sweepFrom;      // start of a swept move, valid while listed for a sweep
     Vec3 velocityBefore{0, 0, 0};  // linear velocity at the start of step `awakeAtStep`, for contact reports
-    std::uint64_t awakeAtStep = ~std::uint64_t{0};  // the last step that began with this body awake
+    std::uint64_t awakeAtStep = ~std::uint64_t{0};    // the last step that began with this body awake
+    std::uint64_t enteredAtStep = ~std::uint64_t{0};  // the step before which it last joined Bullet's world
     // The built shape's world-size dimensions, for exact overlap tests without Bullet.
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
     float radius = 0.5f;                  // sphere and capsule

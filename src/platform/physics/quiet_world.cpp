@@ -20,7 +20,7 @@ void QuietDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, c
 }
 
 int QuietWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
-    unparkWoken();
+    // The owner unparks what it woke (unparkWoken) before it steps.
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     parkSleepers();
     return steps;

@@ -28,7 +28,8 @@ public:
     void removeRigidBody(btRigidBody* body) override;
     void updateAabbs() override;
 
-    /// Puts every parked body that something woke since back into the awake list.
+    /// Puts every parked body that something woke since back into the awake list; call it
+    /// before stepSimulation (which unparks, on its own, only what the island pass wakes).
     void unparkWoken();
     /// The bodies Bullet steps: kinematic ones and awake dynamic ones (unordered).
     int awakeCount() const { return m_nonStaticRigidBodies.size(); }

@@ -164,8 +164,18 @@ void PhysicsWorldImpl::queueForces(Rigidbody& body) {
     forceQueue.push_back(&body);
 }
 
+void PhysicsWorldImpl::updateTriggerList(ColliderState& s) {
+    const auto byAge = [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; };
+    const auto at = std::lower_bound(triggerColliders.begin(), triggerColliders.end(), &s, byAge);
+    const bool listedNow = at != triggerColliders.end() && *at == &s;
+    const bool belongs = s.inWorld && s.trigger;
+    if (belongs && !listedNow) triggerColliders.insert(at, &s);
+    if (!belongs && listedNow) triggerColliders.erase(at);
+}
+
 void PhysicsWorldImpl::addToWorld(ColliderState& s) {
     if (!joints.empty()) jointsChanged = true;
+    s.enteredAtStep = steps;
     btRigidBody& o = *s.object;
     world.addRigidBody(&o, groupOf(s.layer), static_cast<int>(settings.collides[s.layer]));
     if (s.mode == BodyMode::Dynamic) {
@@ -176,6 +186,7 @@ void PhysicsWorldImpl::addToWorld(ColliderState& s) {
         o.forceActivationState(DISABLE_DEACTIVATION);
     }
     s.inWorld = true;
+    updateTriggerList(s);
 }
 
 void PhysicsWorldImpl::removeFromWorld(ColliderState& s) {
@@ -184,6 +195,7 @@ void PhysicsWorldImpl::removeFromWorld(ColliderState& s) {
     detachJointsOf(s.object.get(), false);
     world.removeRigidBody(s.object.get());
     s.inWorld = false;
+    updateTriggerList(s);
 }
 
 // Joins again with a new mode or filter. Only a change of mode resets the motion: a body
@@ -255,6 +267,7 @@ void PhysicsWorldImpl::removeCollider(Collider& collider) {
     std::erase(colliders, s);
     std::erase(sweeping, s);
     std::erase(listed, s);
+    std::erase_if(touching, [s](const Touch& t) { return t.a == s || t.b == s; });
     bindingsChanged = true;
     for (Rigidbody* r : bodies) {
         if (r->bodyCollider_ == &collider) r->bodyCollider_ = nullptr;

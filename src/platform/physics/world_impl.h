@@ -40,6 +40,14 @@ struct PhysicsEvent {
     std::uint32_t serialA = 0, serialB = 0;
 };
 
+/// Two solid colliders in contact (sorted by key).
+struct Touch {
+    PairKey key;
+    ColliderState* a;
+    ColliderState* b;
+    friend bool operator<(const Touch& x, const Touch& y) { return x.key < y.key; }
+};
+
 struct SweptHit {
     float fraction;
     ColliderState* other;
@@ -76,6 +84,7 @@ struct PhysicsWorldImpl {
     std::vector<ColliderState*> colliders;  // registration order
     std::vector<Rigidbody*> bodies;
     std::vector<JointState*> joints;  // registration order (the solver's order)
+    std::vector<ColliderState*> triggerColliders;  // triggers in the world, by age: what solid movers sweep against
 
     // What changed since the last step. Physics never polls: transforms, fields, flags and
     // registrations tell it.
@@ -95,7 +104,7 @@ struct PhysicsWorldImpl {
     std::vector<SweptEnter> sweptEnters;
     std::vector<PairKey> enteredBySweep;
     std::vector<PairKey> overlapping, overlappingNext;  // sorted
-    std::vector<PairKey> touching, touchingNext;        // sorted
+    std::vector<Touch> touching, touchingNext;          // sorted
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> stays;
 
@@ -138,6 +147,8 @@ struct PhysicsWorldImpl {
     void addToWorld(ColliderState& s);
     void removeFromWorld(ColliderState& s);
     void readd(ColliderState& s, BodyMode mode, int layer);
+    /// Keeps triggerColliders in line with the collider's trigger flag and presence.
+    void updateTriggerList(ColliderState& s);
     void join(ColliderState& s);
     /// Which colliders share a body's object, found once when either joins (not every step).
     static void refreshOwnColliders(Rigidbody& r);

@@ -133,6 +133,7 @@ void PhysicsWorldImpl::switchTrigger(ColliderState& s) {
     if (!s.inWorld || !wantsWorld(*s.owner) || s.owner->isTrigger == s.trigger) return;
     keepOverlapsOf(s);
     s.trigger = s.owner->isTrigger;
+    updateTriggerList(s);
     int flags = s.object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     s.object->setCollisionFlags(flags);
