@@ -267,7 +267,7 @@ void PhysicsWorldImpl::removeCollider(Collider& collider) {
     std::erase(colliders, s);
     std::erase(sweeping, s);
     std::erase(listed, s);
-    std::erase_if(touching, [s](const Touch& t) { return t.a == s || t.b == s; });
+    std::erase_if(touching, [s](const SolidTouch& t) { return t.a == s || t.b == s; });
     bindingsChanged = true;
     for (Rigidbody* r : bodies) {
         if (r->bodyCollider_ == &collider) r->bodyCollider_ = nullptr;

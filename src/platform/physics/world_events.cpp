@@ -183,7 +183,7 @@ void PhysicsWorldImpl::collectContactEvents() {
     // Bullet refreshed no manifold of two objects that both began the step asleep or static: their
     // touches stand as they stood, without a look at the manifold.
     const auto stale = [this](const ColliderState& x) { return x.awakeAtStep != steps && x.enteredAtStep != steps; };
-    for (const Touch& t : touching)
+    for (const SolidTouch& t : touching)
         if (stale(*t.a) && stale(*t.b) && t.a->inWorld && t.b->inWorld && t.a->object->hasContactResponse() &&
             t.b->object->hasContactResponse())
             touchingNext.push_back(t);
@@ -200,7 +200,7 @@ void PhysicsWorldImpl::collectContactEvents() {
         if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) continue;
         if (!a->inWorld || !b->inWorld || m->getNumContacts() == 0) continue;
         const PairKey key = pairKey(*a, *b);
-        const bool was = std::binary_search(touching.begin(), touching.end(), Touch{key, nullptr, nullptr});
+        const bool was = std::binary_search(touching.begin(), touching.end(), SolidTouch{key, nullptr, nullptr});
         int deepest = -1;
         for (int p = 0; p < m->getNumContacts(); ++p)
             if (deepest < 0 || m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())

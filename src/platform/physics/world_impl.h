@@ -41,11 +41,11 @@ struct PhysicsEvent {
 };
 
 /// Two solid colliders in contact (sorted by key).
-struct Touch {
+struct SolidTouch {
     PairKey key;
     ColliderState* a;
     ColliderState* b;
-    friend bool operator<(const Touch& x, const Touch& y) { return x.key < y.key; }
+    friend bool operator<(const SolidTouch& x, const SolidTouch& y) { return x.key < y.key; }
 };
 
 struct SweptHit {
@@ -104,7 +104,7 @@ struct PhysicsWorldImpl {
     std::vector<SweptEnter> sweptEnters;
     std::vector<PairKey> enteredBySweep;
     std::vector<PairKey> overlapping, overlappingNext;  // sorted
-    std::vector<Touch> touching, touchingNext;          // sorted
+    std::vector<SolidTouch> touching, touchingNext;          // sorted
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> stays;
 
