@@ -28,10 +28,8 @@ Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::awake() {
-    if (auto* physics = scene().findService<PhysicsWorld>()) {
-        world_ = &PhysicsWorldImpl::of(*physics);
-        world_->addCollider(*this);
-    }
+    world_ = PhysicsWorldImpl::in(scene());
+    if (world_) world_->addCollider(*this);
 }
 
 void Collider::onDestroy() {

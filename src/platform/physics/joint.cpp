@@ -10,10 +10,8 @@ BallJoint::BallJoint() = default;
 BallJoint::~BallJoint() = default;
 
 void BallJoint::awake() {
-    if (auto* physics = scene().findService<PhysicsWorld>()) {
-        world_ = &PhysicsWorldImpl::of(*physics);
-        world_->addJoint(*this);
-    }
+    world_ = PhysicsWorldImpl::in(scene());
+    if (world_) world_->addJoint(*this);
 }
 
 void BallJoint::onDestroy() {

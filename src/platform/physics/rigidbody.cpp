@@ -8,10 +8,8 @@
 namespace railhop {
 
 void Rigidbody::awake() {
-    if (auto* physics = scene().findService<PhysicsWorld>()) {
-        world_ = &PhysicsWorldImpl::of(*physics);
-        world_->addBody(*this);
-    }
+    world_ = PhysicsWorldImpl::in(scene());
+    if (world_) world_->addBody(*this);
 }
 
 void Rigidbody::onDestroy() {

@@ -111,6 +111,8 @@ struct PhysicsWorldImpl {
     PhysicsWorldImpl();
     ~PhysicsWorldImpl();
     static PhysicsWorldImpl& of(PhysicsWorld& world) { return *world.impl_; }
+    /// The physics of `scene`, or null when it has none (components then do nothing).
+    static PhysicsWorldImpl* in(Scene& scene);
 
     // ---- plumbing for the components (world_bodies.cpp) ----
     void addCollider(Collider& collider);

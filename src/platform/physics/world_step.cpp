@@ -9,6 +9,11 @@
 
 namespace railhop {
 
+namespace {
+// Colliders in the order they were registered: the order a full look takes them in.
+bool olderFirst(const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; }
+}  // namespace
+
 void PhysicsWorldImpl::step() {
     sync();
     applyQueuedForces();
@@ -122,7 +127,7 @@ void PhysicsWorldImpl::syncListed() {
     syncing.swap(listed);
     for (ColliderState* s : syncing) s->listed = false;
     // The same order as a full look: Bullet's broadphase and solver see changes in this order.
-    std::sort(syncing.begin(), syncing.end(), [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
+    std::sort(syncing.begin(), syncing.end(), olderFirst);
     for (ColliderState* s : syncing) switchTrigger(*s);
     for (ColliderState* s : syncing) syncOne(*s);
     syncing.clear();
@@ -186,7 +191,7 @@ void PhysicsWorldImpl::writeBackDynamicPoses() {
         if (s->mode == BodyMode::Dynamic && s->object->isActive()) awakeDynamics.push_back(s);
     }
     std::sort(awakeDynamics.begin(), awakeDynamics.end(),
-              [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
+              olderFirst);
     dynamicMoved = !awakeDynamics.empty();
     for (ColliderState* s : awakeDynamics) {
         Collider& c = *s->owner;
@@ -202,7 +207,7 @@ void PhysicsWorldImpl::writeBackDynamicPoses() {
     // are; bodies moved by a parent body wait for the next step, as a teleport.
     if (listed.empty()) return;
     syncing.swap(listed);
-    std::sort(syncing.begin(), syncing.end(), [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
+    std::sort(syncing.begin(), syncing.end(), olderFirst);
     for (ColliderState* s : syncing) {
         if (s->inWorld && s->mode == BodyMode::Dynamic) {
             listed.push_back(s);
