@@ -72,12 +72,9 @@ struct Document {
 std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind kind, const ComponentTypes& types,
                                         std::vector<std::string>& errors);
 
-/// Parses JSON text, turning a syntax error into "path: invalid JSON at line L, column C: reason".
-/// Returns false (and adds the message) on a syntax error. A key written twice in one object
-/// is reported too, but the text still counts as parsed (the later value holds).
-bool parseJsonText(const std::string& path, const std::string& text, Json& out, std::vector<std::string>& errors);
-
-/// Reads a whole file; false when it cannot be read.
-bool readTextFile(const std::string& path, std::string& out);
+/// Reads and parses a JSON file: an unreadable file (with the reason), a syntax error (with line
+/// and column) or nesting too deep adds one message and returns false. A key written twice in
+/// one object adds a message too, but the file still counts as parsed (the later value holds).
+bool readJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors);
 
 }  // namespace railhop::scene_io
