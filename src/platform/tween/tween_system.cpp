@@ -1,5 +1,6 @@
 #include "platform/tween/tween.h"
 
+#include "platform/core/component.h"
 #include "platform/core/scene.h"
 
 namespace railhop {
@@ -235,9 +236,11 @@ Tween TweenSystem::jump(Transform& transform, const Vec3& to, float height, int 
     return t;
 }
 
-Tween TweenSystem::startValue(ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to, double duration) {
+Tween TweenSystem::startValue(Component* owner, ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to,
+                              double duration) {
     Tween t = start(Kind::Value, nullptr, duration);
     Record& r = record(t.index_);
+    if (owner) r.component = Ref<Component>(owner);
     r.p.hasGetter = static_cast<bool>(get);
     r.p.from = from;
     r.p.to = to;
@@ -249,7 +252,11 @@ Tween TweenSystem::startValue(ValueGetter get, ValueSetter set, const Vec4& from
 
 Tween TweenSystem::slowMotionRamp(GameClock& clock, double duration, double from) {
     clock.setTimeScale(from);
-    return floatFromTo(static_cast<float>(from), 1.0f, [clock = &clock](float v) { clock->setTimeScale(v); }, duration).setGlobal();
+    const float start = static_cast<float>(from);
+    return startValue(
+               nullptr, nullptr, [clock = &clock](const Vec4& v) { clock->setTimeScale(v.x); }, Vec4(start, 0, 0, 0),
+               Vec4(1, 0, 0, 0), duration)
+        .setGlobal();
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +273,10 @@ const TweenSystem::Record* TweenSystem::live(const Tween& handle) const {
 }
 
 bool TweenSystem::targetLost(const Record& r) const {
-    return (!r.owner.unset() && !r.owner) || (!r.target.unset() && !r.target);
+    if ((!r.owner.unset() && !r.owner) || (!r.target.unset() && !r.target)) return true;
+    if (r.component.unset() || r.p.global) return false;
+    const Component* c = r.component.get();
+    return !c || c->destroyed();
 }
 
 void TweenSystem::capture(Record& r) {
@@ -432,6 +442,7 @@ void TweenSystem::release(std::uint32_t index) {
     ++r.generation;
     r.owner.reset();
     r.target.reset();
+    r.component.reset();
     r.get.reset();
     r.set.reset();
     r.onUpdate.reset();
@@ -500,7 +511,9 @@ std::size_t TweenSystem::killTweensOf(const GameObject& object) {
     std::size_t killed = 0;
     for (const std::uint32_t index : order_) {
         Record& r = record(index);
-        if (r.state == State::Running && (r.owner == &object || r.target == &object)) {
+        const Component* c = r.component.get();
+        if (r.state == State::Running &&
+            (r.owner == &object || r.target == &object || (c && &c->gameObject() == &object))) {
             markEnded(r);
             ++killed;
         }

@@ -53,6 +53,42 @@ TEST_P(BrokenSceneTest, ReportsTheProblemAndCreatesNothing) {
 }
 
 const BrokenCase kBrokenCases[] = {
+    // Text that is no scene at all: our own message, with where it is.
+    {"NumberBeyondDouble", R"({"objects": [{"id": "a", "layer": 1e400}]})",
+     "broken.json: invalid JSON at line 1, column 38: number overflow parsing '1e400'"},
+    {"NestedTooDeep", "{\"objects\": [], \"settings\": {\"x\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}",
+     "broken.json: invalid JSON at line 1, column 161: lists and objects nest deeper than 128 levels"},
+    {"DuplicateKeyDeepInside",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 1, "count": 2}]}]})",
+     "broken.json: the key \"count\" appears twice in one object (at objects[0].components[0])"},
+    // Numbers the field's C++ type cannot hold.
+    {"LayerBeyondAnything", R"({"objects": [{"id": "a", "layer": 1e300}]})",
+     "\"layer\" must be a whole number in 0..31, got 1e+300"},
+    {"IntBeyondInt", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 2147483648}]}]})",
+     "field \"count\": expected a whole number from -2147483648 to 2147483647, got 2147483648"},
+    {"IntBeyondLongLong", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "count": 1e300}]}]})",
+     "field \"count\": expected a whole number from -2147483648 to 2147483647, got 1e+300"},
+    {"IntInRecordBeyondInt",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "items": [{"count": -1e19}]}]}]})",
+     "field \"items\"[0].count: expected a whole number from -2147483648 to 2147483647"},
+    {"FloatBeyondFloat", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+     "field \"speed\": expected a number of at most 3.4e38 in size, got 1e+39"},
+    {"FloatListBeyondFloat", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "weights": [1, -1e300]}]}]})",
+     "field \"weights\"[1]: expected a number of at most 3.4e38 in size"},
+    {"VectorBeyondFloat", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "offset": [0, 1e300, 0]}]}]})",
+     "field \"offset\": expected a list of 3 numbers (each at most 3.4e38 in size)"},
+    {"PositionBeyondFloat", R"({"objects": [{"id": "a", "position": [1e39, 0, 0]}]})",
+     "\"position\" must be a list of 3 numbers (each at most 3.4e38 in size)"},
+    {"EventIntArgBeyondInt",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "onEvent": [
+          {"target": "@r:Receiver", "op": "setCount", "arg": 1e300}]}]},
+        {"id": "r", "components": [{"type": "Receiver"}]}]})",
+     "field \"onEvent\"[0].arg: operation \"setCount\" takes an argument of kind int, got 1e+300"},
+    {"EventFloatArgBeyondFloat",
+     R"({"objects": [{"id": "a", "components": [{"type": "Probe", "onEvent": [
+          {"target": "@r:Receiver", "op": "setSpeed", "arg": 1e300}]}]},
+        {"id": "r", "components": [{"type": "Receiver"}]}]})",
+     "field \"onEvent\"[0].arg: operation \"setSpeed\" takes an argument of kind float, got 1e+300"},
     {"InvalidJson", "{\n  \"objects\": [\n    {\"id\": \"a\",, }\n  ]\n}", "broken.json: invalid JSON at line 3, column 16: syntax error"},
     {"DuplicateKey", R"({"objects": [{"id": "a", "layer": 1, "layer": 2}]})",
      "broken.json: the key \"layer\" appears twice in one object"},

@@ -121,6 +121,7 @@ struct Receiver : Component {
 struct LoudReceiver : Receiver {
     int volume = 1;
     static void describe(TypeBuilder<LoudReceiver>& t) {
+        t.base<Receiver>();
         t.field("volume", &LoudReceiver::volume);
         t.op("ping", &LoudReceiver::ping);
     }
@@ -140,7 +141,7 @@ inline void registerTestTypes(ComponentTypes& types) {
     types.add<Duplicate>("Duplicate");
     types.add<Probe>("Probe");
     types.add<Receiver>("Receiver");
-    types.add<LoudReceiver, Receiver>("LoudReceiver");
+    types.add<LoudReceiver>("LoudReceiver");
 }
 
 /// A scene with the test registry and a journal, and a folder for its files.
@@ -168,6 +169,7 @@ protected:
     /// Writes `text` to `relative` under the test folder; returns the full path.
     std::string write(const std::string& relative, const std::string& text) const {
         const auto path = dir / relative;
+        std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
         return path.string();
     }
