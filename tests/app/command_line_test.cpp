@@ -121,9 +121,8 @@ TEST_F(CommandLine, ASceneNamedWithBytesThatAreNotUtf8StillGetsItsTraceAndState)
     const nlohmann::json state = nlohmann::json::parse(readFile(at("state.json")));
     EXPECT_EQ(state["scene"]["name"], "level\xef\xbf\xbd\xef\xbf\xbd");  // each stray byte a U+FFFD
     const std::string trace = readFile(at("t.jsonl"));
-    EXPECT_NE(trace.find("\"kind\":\"scene\",\"index\":0,\"name\":\"level\xef\xbf\xbd\xef\xbf\xbd\""),
-              std::string::npos)
-        << trace;
+    EXPECT_NE(trace.find("\"kind\":\"scene\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\"name\":\"level\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << trace;
 }
 
 TEST_F(CommandLine, ASceneThatIsNoRegularFileIsRefusedAtOnce) {

@@ -12,7 +12,7 @@ using Json = nlohmann::json;
 // made duplicate-key checks quadratic; building the tree here keeps the parse linear.
 class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
-    TreeBuilder(Json& root, std::size_t maxDepth) : root_(root), maxDepth_(maxDepth) {}
+    TreeBuilder(std::string_view text, Json& root, std::size_t maxDepth) : text_(text), root_(root), maxDepth_(maxDepth) {}
 
     bool null() override { return put(nullptr); }
     bool boolean(bool v) override { return put(v); }
@@ -36,8 +36,14 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
-        errorOffset_ = position;
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) override {
+        // The parser's position is one past the byte it stopped at, or past the number it read.
+        errorOffset_ = position == 0 ? 0 : position - 1;
+        if (e.id == kNumberOverflow) {
+            // Point at the number itself: where it starts.
+            const std::size_t start = text_.rfind(lastToken, position);
+            if (start != std::string_view::npos) errorOffset_ = start;
+        }
         error_ = e.what();
         return false;
     }
@@ -103,6 +109,8 @@ private:
                               (where.empty() ? std::string(" (at the top level)") : " (at " + where + ")"));
     }
 
+    static constexpr int kNumberOverflow = 406;  // the library's id for a number beyond a double
+    std::string_view text_;
     Json& root_;
     std::size_t maxDepth_;
     std::vector<Level> stack_;
@@ -163,7 +171,7 @@ TextPosition positionOf(std::string_view text, std::size_t offset) {
 JsonTextResult parseJsonText(std::string_view text, Json& out, std::size_t maxDepth) {
     JsonTextResult result;
     out = nullptr;
-    TreeBuilder builder(out, maxDepth);
+    TreeBuilder builder(text, out, maxDepth);
     bool parsed = false;
     try {
         parsed = Json::sax_parse(text.begin(), text.end(), &builder);
@@ -185,9 +193,7 @@ JsonTextResult parseJsonText(std::string_view text, Json& out, std::size_t maxDe
         result.errorAt = positionOf(text, depthExceededAt(text, maxDepth));
     } else {
         result.error = reasonOf(builder.error());
-        // The parser's position is one past the byte it stopped at.
-        const std::size_t offset = builder.errorOffset();
-        result.errorAt = positionOf(text, offset == 0 ? 0 : offset - 1);
+        result.errorAt = positionOf(text, builder.errorOffset());
     }
     return result;
 }

@@ -41,7 +41,7 @@ const BadScript kBadScripts[] = {
                   "not valid JSON at column 17: syntax error while parsing value - unexpected "
                   "'}'; expected '[', '{', or a literal"},
         BadScript{"number beyond a double", "{\"t\": 0, \"key\": \"a\"}\n{\"t\": 1e400, \"key\": \"a\"}", 2,
-                  "not valid JSON at column 11: number overflow parsing '1e400'"},
+                  "not valid JSON at column 7: number overflow parsing '1e400'"},
         BadScript{"key twice", R"({"t": 0, "key": "a", "t": 1})", 1,
                   R"(the key "t" appears twice in one object (at the top level))"},
         BadScript{"position beyond a float", R"({"t": 0, "touch": "down", "x": 1e300, "y": 2})", 1,

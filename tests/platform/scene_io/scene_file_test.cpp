@@ -55,7 +55,7 @@ TEST_P(BrokenSceneTest, ReportsTheProblemAndCreatesNothing) {
 const BrokenCase kBrokenCases[] = {
     // Text that is no scene at all: our own message, with where it is.
     {"NumberBeyondDouble", R"({"objects": [{"id": "a", "layer": 1e400}]})",
-     "broken.json: invalid JSON at line 1, column 38: number overflow parsing '1e400'"},
+     "broken.json: invalid JSON at line 1, column 35: number overflow parsing '1e400'"},
     {"NestedTooDeep", "{\"objects\": [], \"settings\": {\"x\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}",
      "broken.json: invalid JSON at line 1, column 161: lists and objects nest deeper than 128 levels"},
     {"DuplicateKeyDeepInside",

@@ -57,7 +57,7 @@ TEST_F(ValidateTest, ANumberBeyondADoubleIsOneProblemAndTheNextFileIsStillChecke
     const std::string next = write("scenes/b.json", R"({"objects": [{"id": "b", "layer": 99}]})");
     std::ostringstream out, err;
     EXPECT_EQ(runValidateCommand(types, {huge, next}, templatesDir(), out, err), 1);
-    EXPECT_THAT(err.str(), HasSubstr("a.json: invalid JSON at line 1, column 38: number overflow parsing '1e400'"));
+    EXPECT_THAT(err.str(), HasSubstr("a.json: invalid JSON at line 1, column 35: number overflow parsing '1e400'"));
     EXPECT_THAT(err.str(), HasSubstr("b.json: object \"b\" (b): layer 99 is not in 0..31"));
     EXPECT_THAT(err.str(), HasSubstr("2 problems"));
 }

@@ -35,7 +35,8 @@ TEST(JsonText, EveryErrorHasALineAndColumn) {
         const char* error;
     };
     const Case cases[] = {
-        {"{\n  \"a\": 1e400\n}", 2, 12, "number overflow parsing '1e400'"},
+        {"{\n  \"a\": 1e400\n}", 2, 8, "number overflow parsing '1e400'"},
+        {"[1e400]", 1, 2, "number overflow parsing '1e400'"},
         {"[1,\n 2,,]", 2, 4, "syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"},
         {"", 1, 1, "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"\"\xff\"", 1, 2, "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\xff'"},
