@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "fuzz_engine.h"
 #include "fuzz_file.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
@@ -12,14 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace railhop;
-    static const ComponentTypes* types = [] {
-        auto* t = new ComponentTypes();  // lives as long as the process
-        registerEngineTypes(*t);
-        return t;
-    }();
+    const ComponentTypes& types = fuzz::engineTypes();
     const std::string& path = fuzz::writeScratchFile(data, size, ".json");
     std::ostringstream warnings;  // the store and analytics are in memory; keep their lines quiet
-    Scene scene(*types, 1);
+    Scene scene(types, 1);
     addEngineServices(scene, {.warnings = &warnings});
     // As the program loads a scene: through the scene manager, so services see its settings.
     scene.setSceneLoader([&path](Scene& s, int) { return loadSceneFile(s, path, RAILHOP_ASSETS_DIR "/templates"); });

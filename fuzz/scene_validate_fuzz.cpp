@@ -2,19 +2,15 @@
 // input names come from the game's own assets/templates.
 #include <cstdint>
 
+#include "fuzz_engine.h"
 #include "fuzz_file.h"
 #include "platform/core/types.h"
-#include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace railhop;
-    static const ComponentTypes* types = [] {
-        auto* t = new ComponentTypes();  // lives as long as the process
-        registerEngineTypes(*t);
-        return t;
-    }();
+    const ComponentTypes& types = fuzz::engineTypes();
     const std::string& path = fuzz::writeScratchFile(data, size, ".json");
-    (void)validateFiles(*types, {path}, RAILHOP_ASSETS_DIR "/templates");
+    (void)validateFiles(types, {path}, RAILHOP_ASSETS_DIR "/templates");
     return 0;
 }

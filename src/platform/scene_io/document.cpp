@@ -218,6 +218,8 @@ std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind 
     }
 
     EntryReader reader(*doc, types, errors);
+    doc->objects.reserve(objects->size());
+    doc->byId.reserve(objects->size());
     for (std::size_t i = 0; i < objects->size(); ++i) {
         const Json& json = (*objects)[i];
         ObjectEntry entry;

@@ -1,10 +1,12 @@
 #pragma once
 // One scene or template file, parsed into its objects (not yet checked against the
 // component registry's fields, not yet created). Internal to scene_io.
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -16,6 +18,15 @@ struct ComponentEntry {
     const ComponentType* type = nullptr;
     const Json* json = nullptr;  // the whole entry, "type" included
 };
+
+/// Hashes strings and string views alike, so id maps are searched without a copy.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+/// Id -> value, searched by string_view (hashed: big scenes look ids up often).
+template <class V>
+using IdMap = std::unordered_map<std::string, V, IdHash, std::equal_to<>>;
 
 /// One "Type.field": value of a template instance's "set".
 struct OverrideEntry {
@@ -56,7 +67,7 @@ struct Document {
     Json settings;           // scenes only; null when absent
     std::unique_ptr<Json> root;
     std::vector<ObjectEntry> objects;
-    std::map<std::string, std::size_t, std::less<>> byId;  // id -> index into objects
+    IdMap<std::size_t> byId;  // id -> index into objects
 
     const ObjectEntry* find(std::string_view id) const {
         auto it = byId.find(id);
