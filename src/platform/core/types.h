@@ -16,6 +16,16 @@
 //   };
 //   types.add<Wagon>("Wagon");
 //
+// A subclass declares its base first, and inherits the base's fields and operations:
+//   struct Caboose : Wagon {
+//       bool lamp = true;
+//       static void describe(TypeBuilder<Caboose>& t) {
+//           t.base<Wagon>();
+//           t.field("lamp", &Caboose::lamp);
+//       }
+//   };
+// It is then a Wagon for getComponent<Wagon>, findComponents, "@id:Wagon" and the UI.
+//
 // Field values in scene files: numbers, bools, strings, vectors [x,y,z], colours
 // [r,g,b,a] (0..1) or "#rrggbb[aa]", lists [...], records {...}, object references
 // "@id", component references "@id:Type", template references "template:name".
