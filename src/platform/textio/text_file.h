@@ -8,7 +8,7 @@
 namespace railhop {
 
 /// The largest file a loader reads: far beyond any scene, template or script we write
-/// (a 100,000-object scene is about 30 MiB).
+/// (100,000 objects with a component each are 10 to 45 MiB).
 inline constexpr std::uintmax_t kMaxTextFileBytes = 256ull * 1024 * 1024;
 
 /// Reads the regular file at `path` whole into `out`. On failure returns false and sets
