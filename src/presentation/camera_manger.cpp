@@ -38,11 +38,7 @@ void cameraManger::gotoGameCam() {
 
 void cameraManger::gotoLossCam() {
     if (!inGame()) return;
-    cancelInvoke();
-    if (GameObject* rot = cameraRot.get()) rot->setActive(true);
-    setPriority(gameCam, 0);
-    setPriority(LossCam, 1);
-    setPriority(boardingCam, 0);
+    gotoWinCam();  // the same view; the crash adds the slow motion
     scene().service<TweenSystem>().slowMotionRamp(scene().time(), 1.5);
 }
 
