@@ -14,7 +14,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " of \"" + name_ + "\" is not in 0..31");
+    if (layer == layer_) return;
     layer_ = layer;
+    scene_.noteStateChange();
 }
 
 void GameObject::setActive(bool active) {
@@ -27,6 +29,7 @@ void GameObject::setActive(bool active) {
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool active = activeSelf_ && parentActive;
     if (active == activeInHierarchy_) return;
+    scene_.noteStateChange();
     if (transform_.children().empty()) {  // the common case, without the walk's list
         activeInHierarchy_ = active;
         if (!active && !isTemplate_) scene_.onHierarchyDeactivated(*this);
