@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> validatePaths;
     validate->add_option("PATH", validatePaths, "Scene or template files")->required();
 
-    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N] [--poses FILE]
+    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N] [--solver-iterations N] [--poses FILE]
     auto* bench = app.add_subcommand("bench", "Run an engine benchmark scenario headless and time it");
     bench->require_subcommand(1);
     auto* s1 = bench->add_subcommand("s1", "The engine stress scene: train, triggers, tweens, timers, boxes");
@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     bool noSleep = false;
     s1->add_flag("--no-sleep", noSleep, "Dynamic boxes never go to sleep");
     s1->add_option("--frames", s1Options.frames, "Frames of 1/60 s to run")->check(CLI::Range(1, 10000000));
+    s1->add_option("--solver-iterations", s1Options.solverIterations, "Physics solver passes per step (default 10)")
+        ->check(CLI::Range(1, 100));
     s1->add_option("--poses", s1Options.posesPath, "Write every 30th frame's counters and poses here (exact floats)");
 
     try {
