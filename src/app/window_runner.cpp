@@ -195,6 +195,7 @@ int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, c
         canvases.clear();
         scene.findComponents(canvases);
         const float scale = canvasScale(pixelW, pixelH);
+        if (input) input->setScreenScale(scale);
         for (Canvas* c : canvases)
             if (c->scaleFactor() != scale || c->size() != Vec2(static_cast<float>(pixelW), static_cast<float>(pixelH)) / scale)
                 c->setScreenSize(pixelW, pixelH);

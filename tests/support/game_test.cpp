@@ -6,7 +6,6 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene_io/scene_file.h"
-#include "platform/ui/ui_rect.h"
 
 namespace railhop {
 
@@ -75,11 +74,9 @@ void GameTest::simulate(double seconds) {
 }
 
 Vec2 GameTest::centreOf(std::string_view name) {
-    GameObject* o = scene().find(name);
-    if (!o) throw std::runtime_error("no active object named \"" + std::string(name) + "\"");
-    const UiRect* rect = o->getComponent<UiRect>();
-    if (!rect) throw std::runtime_error("object \"" + std::string(name) + "\" is not a UI element (no UiRect)");
-    return rect->canvasCentre();
+    const std::optional<Vec2> centre = service<Input>().locateElement(name);
+    if (!centre) throw std::runtime_error("no active UI element (an object with a UiRect) named \"" + std::string(name) + "\"");
+    return *centre;
 }
 
 std::int64_t GameTest::touchDown(Vec2 canvasPoint) {

@@ -25,13 +25,45 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/signal.h"
 #include "platform/core/types.h"
 #include "platform/log/log.h"
 
 namespace railhop {
+
+/// Hears a Signal<Args...> or a SceneEvent as a component of its own (an owned listener), keeps
+/// every call with its frame, and fails the test when it is called once its onDestroy has
+/// begun: the engine promises that never happens. Made by GameTest::record.
+template <class... Args>
+class Recorder : public Component {
+public:
+    struct Call {
+        std::uint64_t frame;             ///< the scene's frame count at the call
+        std::tuple<std::decay_t<Args>...> args;
+    };
+    std::size_t count() const { return calls_.size(); }
+    const std::vector<Call>& calls() const { return calls_; }
+    /// The arguments of call `i` (0 = the first).
+    const std::tuple<std::decay_t<Args>...>& args(std::size_t i) const { return calls_.at(i).args; }
+    void clear() { calls_.clear(); }
+
+    /// Called by the signal; public so that GameTest can subscribe it.
+    void hear(const Args&... args) {
+        if (dead_)
+            ADD_FAILURE() << "a recorder on \"" << gameObject().name() << "\" was called after its onDestroy";
+        calls_.push_back({scene().time().frameCount(), std::tuple<std::decay_t<Args>...>(args...)});
+    }
+    void onDestroy() override { dead_ = true; }
+
+private:
+    std::vector<Call> calls_;
+    bool dead_ = false;
+};
 
 class GameTest : public ::testing::Test {
 protected:
@@ -105,6 +137,21 @@ protected:
     /// The trace lines of `kind` recorded since the fixture started, in order, each as in a
     /// trace file: {"frame", "time", "kind", ...the event's fields}.
     std::vector<Json> traceLines(std::string_view kind) const;
+
+    /// A recorder of `signal` on `on` (default: a new object "recorder"). Destroying `on` ends
+    /// the recording; a call after that fails the test. The recorder lives as long as `on`.
+    template <class... Args>
+    Recorder<Args...>& record(Signal<Args...>& signal, GameObject* on = nullptr) {
+        auto& recorder = (on ? *on : scene().createObject("recorder")).template addComponent<Recorder<Args...>>();
+        signal.add(recorder, [&recorder](Args... args) { recorder.hear(args...); });
+        return recorder;
+    }
+    /// A recorder of a scene event (a button's click, a hold control's press), as above.
+    Recorder<>& record(SceneEvent& event, GameObject* on = nullptr) {
+        auto& recorder = (on ? *on : scene().createObject("recorder")).addComponent<Recorder<>>();
+        event.addListener(recorder, [&recorder] { recorder.hear(); });
+        return recorder;
+    }
 
 private:
     void loadPath(const std::string& path);

@@ -34,8 +34,10 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     std::ostream& warnings = options.warnings ? *options.warnings : std::cerr;
     // Services run in the order they are added: input first, then the UI's routing of it,
     // physics, tweens, cameras.
-    scene.addService(std::make_unique<Input>());
-    scene.addService(std::make_unique<UiSystem>());
+    Input& input = scene.addService(std::make_unique<Input>());
+    UiSystem& ui = scene.addService(std::make_unique<UiSystem>());
+    // Input scripts and tests put fingers on UI elements by name.
+    input.setElementLocator([&scene, &ui](std::string_view name) { return ui.elementCentre(scene, name); });
     scene.addService(std::make_unique<PhysicsWorld>());
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);

@@ -33,11 +33,9 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/core/ref.h"
 #include "platform/core/service.h"
 #include "platform/time/ease.h"
 #include "platform/tween/inline_function.h"
-#include "platform/tween/tween_curves.h"
 
 namespace railhop {
 
@@ -213,56 +211,14 @@ public:
 private:
     friend class Tween;
 
-    enum class Kind : std::uint8_t {
-        Position, LocalPosition, PositionAxis, LocalPositionAxis,
-        Rotation, LocalRotation, Euler, LocalEuler, Scale,
-        PunchPosition, PunchScale, PunchRotation, PunchRotationBlendable, ShakeRotation, Jump,
-        Value,  // through the get/set pair, as a Vec4 (float in x, colour in rgba, vector in xyz)
-    };
-    enum class State : std::uint8_t { Free, Running, Ended };
+    // The pool's records, their kinds and states are the implementation's (tween_system.cpp).
+    enum class Kind : std::uint8_t;
+    enum class State : std::uint8_t;
+    struct Params;
+    struct Record;
 
     using ValueGetter = InlineFunction<Vec4()>;
     using ValueSetter = InlineFunction<void(const Vec4&)>;
-
-    // One pooled tween. Plain data first (reset with one assignment), callables after.
-    struct Params {
-        Kind kind = Kind::Position;
-        Ease ease = kDefaultEase;
-        bool captured = false;     // start value read
-        bool global = false;
-        bool hasGetter = false;
-        std::uint8_t axis = 0;
-        float amplitude = 0, period = 0;
-        double elapsed = 0;        // seconds since start, delay included
-        double delay = 0;
-        double duration = 0;
-        std::uint64_t bornInPass = 0;  // pass number when started inside a pass, else 0
-        Transform* transform = nullptr;
-        Vec4 from{0.0f}, to{0.0f};     // positions, scales, Euler angles, values
-        Vec3 delta{0.0f};              // Euler: the shortest change per axis
-        Vec3 strength{0.0f};           // punch and shake
-        Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};  // rotations; blendable punch keeps its last offset in qTo
-        int swings = 1;
-        float elasticity = 1;
-        float height = 0;              // jump
-        int jumps = 1;
-        std::uint64_t shakeSeed = 0;
-        float randomness = 0;
-        bool fadeOut = true;
-    };
-    struct Record {
-        std::uint32_t generation = 1;
-        State state = State::Free;
-        Params p;
-        Ref<GameObject> owner;   // the transform's object (transform tweens)
-        Ref<GameObject> target;  // set by setTarget
-        Ref<Component> component;  // the owner of a value tween
-        ShakePath shake;
-        ValueGetter get;
-        ValueSetter set;
-        TweenCallback onUpdate;
-        TweenCallback onComplete;
-    };
 
     Tween start(Kind kind, Transform* transform, double duration);
     Tween startToward(Kind kind, Transform& transform, const Vec4& to, double duration, int axis = 0);
@@ -283,9 +239,8 @@ private:
     void release(std::uint32_t index);
     void runPass(double seconds);
 
-    static constexpr std::uint32_t kChunkSize = 256;
-    Record& record(std::uint32_t index) { return chunks_[index / kChunkSize][index % kChunkSize]; }
-    const Record& record(std::uint32_t index) const { return chunks_[index / kChunkSize][index % kChunkSize]; }
+    Record& record(std::uint32_t index);
+    const Record& record(std::uint32_t index) const;
 
     // Records live in fixed chunks so their addresses never move: callbacks run from inside
     // a record may start tweens that grow the pool.

@@ -2,8 +2,10 @@
 #include "game_test.h"
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/scene_io/scene_file.h"
 #include "platform/ui/ui_controls.h"
 
@@ -114,6 +116,43 @@ TEST_F(GameFixture, BadNamesAndBrokenScenesSayWhatIsWrong) {
     EXPECT_THROW(component<Button>("panel"), std::runtime_error);
     EXPECT_THROW(tap("Nowhere"), std::runtime_error);
     EXPECT_THROW(load(R"({"objects": [{"id": "x", "components": [{"type": "NoSuchType"}]}]})"), SceneError);
+}
+
+TEST_F(GameFixture, AnInputScriptHoldsAControlByItsName) {
+    load(kScene);
+    service<Input>().addSource(std::make_unique<InputScript>(InputScript::parse(
+        "{\"t\": 0.5, \"touch\": \"down\", \"on\": \"Pedal\"}\n{\"t\": 1.0, \"touch\": \"up\"}", "hold.jsonl")));
+    simulate(0.75);
+    EXPECT_EQ(panel().presses, 1);
+    EXPECT_EQ(panel().releases, 0);
+    simulate(0.5);
+    EXPECT_EQ(panel().releases, 1);
+}
+
+TEST_F(GameFixture, RecordersKeepEachCallWithItsFrameAndStopWithTheirObject) {
+    load(kScene);
+    GameObject& listener = scene().createObject("listener");
+    Recorder<>& clicks = record(component<Button>("play").onClick, &listener);
+    tap("Play");
+    ASSERT_EQ(clicks.count(), 1u);
+    EXPECT_EQ(clicks.calls()[0].frame, scene().time().frameCount()) << "the release frame";
+
+    Signal<int, const std::string&> said;
+    Recorder<int, const std::string&>& words = record(said);
+    said.emit(7, "seven");
+    EXPECT_EQ(words.args(0), std::make_tuple(7, std::string("seven")));
+
+    scene().destroy(listener);
+    tap("Play");  // the click now has no listener left to reach
+    EXPECT_EQ(component<Panel>("panel").clicks, 2);
+}
+
+TEST_F(GameFixture, ARecorderCalledAfterItsEndFailsTheTest) {
+    load(kScene);
+    Recorder<>& recorder = record(component<Button>("play").onClick);
+    const std::shared_ptr<Component> keep = recorder.shared_from_this();  // memory kept to call into
+    scene().destroy(recorder);
+    EXPECT_NONFATAL_FAILURE(recorder.hear(), "after its onDestroy");
 }
 
 }  // namespace
