@@ -42,6 +42,7 @@ struct ColliderState final : TransformObserver {
     // Dynamic properties last applied.
     float mass = 0, drag = -1, angularDrag = -1;
     bool gravity = true;
+    bool freezeRotation = false;
 
     Rigidbody* body = nullptr;  // the body this collider gives its shape to, this step
     btTransform sweepFrom;      // start of a swept move, valid while listed for a sweep

@@ -83,6 +83,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
     t.field("drag", &Rigidbody::drag);
     t.field("angularDrag", &Rigidbody::angularDrag);
     t.field("useGravity", &Rigidbody::useGravity);
+    t.field("freezeRotation", &Rigidbody::freezeRotation);
     t.field("isKinematic", &Rigidbody::isKinematic);
 }
 

@@ -38,6 +38,9 @@ public:
     PhysicsField<float> drag{this, 0.0f};          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
     PhysicsField<float> angularDrag{this, 0.05f};  ///< angular drag, same model; default 0.05
     PhysicsField<bool> useGravity{this, true};     ///< default true
+    /// Contacts, forces and torques never turn the body (a character standing on its capsule);
+    /// it still moves. Default false.
+    PhysicsField<bool> freezeRotation{this, false};
     /// Default false. A write takes effect at the next step; setIsKinematic switches at once.
     PhysicsField<bool> isKinematic{this, false};
 

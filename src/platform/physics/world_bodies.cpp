@@ -114,10 +114,12 @@ void PhysicsWorldImpl::applyDynamicProps(ColliderState& s, const Rigidbody& b) {
     const auto damping = [](float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); };
     o.setDamping(damping(b.drag), damping(b.angularDrag));
     o.setGravity(b.useGravity ? toBt(settings.gravity) : btVector3(0, 0, 0));
+    o.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
     s.mass = b.mass;
     s.drag = b.drag;
     s.angularDrag = b.angularDrag;
     s.gravity = b.useGravity;
+    s.freezeRotation = b.freezeRotation;
 }
 
 // Flags, mass and filter for the current mode; the object must be out of the world.

@@ -79,7 +79,7 @@ void PhysicsWorldImpl::follow(ColliderState& s, bool mayBeSwept) {
         if (s.mode == BodyMode::Dynamic) applyDynamicProps(s, *s.body);
     } else if (s.mode == BodyMode::Dynamic &&
                (s.body->mass != s.mass || s.body->drag != s.drag || s.body->angularDrag != s.angularDrag ||
-                s.body->useGravity != s.gravity)) {
+                s.body->useGravity != s.gravity || s.body->freezeRotation != s.freezeRotation)) {
         applyDynamicProps(s, *s.body);
     }
 
