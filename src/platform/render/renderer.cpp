@@ -199,6 +199,11 @@ void destroyMesh(GpuMesh& mesh) {
     mesh = GpuMesh{};
 }
 
+// What the mesh program draws (its uMode).
+constexpr int kLit = 0;
+constexpr int kHull = 1;
+constexpr int kShadow = 2;
+
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -342,146 +347,177 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
     ++g.frame;
     g.tracksDrawn = 0;
     stats_ = FrameStats{};
-    const Lighting& l = lighting_;
+    clearToSky(pixelWidth, pixelHeight);
+    if (Camera* camera = findMainCamera(scene)) {
+        collect(scene);
+        setUpWorld(*camera, pixelWidth, pixelHeight);
+        drawOpaque();
+        drawOutlines();
+        drawShadows();
+        drawSeeThrough();
+        drawOutlinesThroughGeometry();
+        glDepthMask(GL_TRUE);
+        g.dropUnusedTracks();
+    }
+    drawUi(scene, canvasSize);
+}
+
+void Renderer::clearToSky(int pixelWidth, int pixelHeight) {
+    const Color& sky = lighting_.sky;
     glViewport(0, 0, pixelWidth, pixelHeight);
-    glClearColor(l.sky.r, l.sky.g, l.sky.b, 1.0f);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    Camera* camera = findMainCamera(scene);
-    if (camera) {
-        renderers_.clear();
-        seeThrough_.clear();
-        throughOutlines_.clear();
-        scene.findComponents(renderers_);
+void Renderer::collect(Scene& scene) {
+    renderers_.clear();
+    seeThrough_.clear();
+    throughOutlines_.clear();
+    scene.findComponents(renderers_);
+    // Templates and inactive objects are not drawn at all.
+    std::erase_if(renderers_, [](const MeshRenderer* r) { return !r->isActiveAndEnabled() || r->gameObject().isTemplate(); });
+}
 
-        const Mat4 viewProj = camera->viewProjectionMatrix();
-        const Vec3 camPos = camera->transform().position();
-        glUseProgram(g.meshProgram);
-        glUniformMatrix4fv(g.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform2f(g.u.viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
-        glUniform3fv(g.u.lightDir, 1, glm::value_ptr(l.sunDirection));
-        glUniform1f(g.u.ground, l.groundHeight);
-        setRgb(g.u.sun, l.sun);
-        setRgb(g.u.ambient, l.ambient);
-        setRgb(g.u.sky, l.sky);
-        glUniform3fv(g.u.camPos, 1, glm::value_ptr(camPos));
-        glUniform2f(g.u.fog, l.fogStart, l.fogEnd);
+void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight) {
+    const Gpu& g = *gpu_;
+    const Lighting& l = lighting_;
+    const Mat4 viewProj = camera.viewProjectionMatrix();
+    const Vec3 camPos = camera.transform().position();
+    glUseProgram(g.meshProgram);
+    glUniformMatrix4fv(g.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform2f(g.u.viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+    glUniform3fv(g.u.lightDir, 1, glm::value_ptr(l.sunDirection));
+    glUniform1f(g.u.ground, l.groundHeight);
+    setRgb(g.u.sun, l.sun);
+    setRgb(g.u.ambient, l.ambient);
+    setRgb(g.u.sky, l.sky);
+    glUniform3fv(g.u.camPos, 1, glm::value_ptr(camPos));
+    glUniform2f(g.u.fog, l.fogStart, l.fogEnd);
 
-        // Our meshes wind clockwise as seen from outside in the left-handed world.
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
+    // Our meshes wind clockwise as seen from outside in the left-handed world.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+}
 
-        auto drawOne = [&](MeshRenderer& r, int mode) -> bool {
-            const GpuMesh* mesh = g.meshFor(r);
-            if (!mesh) return false;
-            const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
-            const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
-            glUniformMatrix4fv(g.u.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-            glUniform1i(g.u.mode, mode);
-            glBindVertexArray(mesh->vao);
-            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            stats_.trianglesDrawn += mesh->triangles;
-            return true;
-        };
-        auto visible = [](const MeshRenderer& r) { return r.isActiveAndEnabled() && !r.gameObject().isTemplate(); };
+bool Renderer::drawMesh(MeshRenderer& r, int mode) {
+    Gpu& g = *gpu_;
+    const GpuMesh* mesh = g.meshFor(r);
+    if (!mesh) return false;
+    const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
+    const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix4fv(g.u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform1i(g.u.mode, mode);
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.trianglesDrawn += mesh->triangles;
+    return true;
+}
 
-        // Opaque meshes.
-        for (MeshRenderer* r : renderers_) {
-            if (!visible(*r)) continue;
-            const Material& m = r->material();
-            if (m.color.a < 1.0f) {
-                seeThrough_.push_back(r);
-                continue;
-            }
-            setColor(g.u.color, m.color);
-            glUniform1i(g.u.emissive, m.emissive ? 1 : 0);
-            if (drawOne(*r, 0)) ++stats_.meshesDrawn;
+void Renderer::setMaterial(const Material& m) {
+    setColor(gpu_->u.color, m.color);
+    glUniform1i(gpu_->u.emissive, m.emissive ? 1 : 0);
+}
+
+void Renderer::drawOpaque() {
+    for (MeshRenderer* r : renderers_) {
+        const Material& m = r->material();
+        if (m.color.a < 1.0f) {
+            seeThrough_.push_back(r);
+            continue;
         }
-
-        // Outlines: the back faces, pushed out, show only round the silhouette.
-        if (outlineLookup_) {
-            glCullFace(GL_FRONT);
-            OutlineLook look;
-            for (MeshRenderer* r : renderers_) {
-                look = OutlineLook{};
-                if (!visible(*r) || !outlineLookup_(r->gameObject(), look)) continue;
-                if (look.throughGeometry) {
-                    throughOutlines_.emplace_back(r, look);
-                    continue;
-                }
-                setColor(g.u.color, look.color);
-                glUniform1f(g.u.outlineWidth, look.width);
-                if (drawOne(*r, 1)) ++stats_.outlinesDrawn;
-            }
-            glCullFace(GL_BACK);
-        }
-
-        // Ground shadows: blended once per pixel however many meshes overlap there.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
-        setColor(g.u.color, Color{0.05f, 0.07f, 0.12f, l.shadowAlpha});
-        for (MeshRenderer* r : renderers_) {
-            if (!visible(*r) || !r->castShadow || r->isGroundShape() || r->material().color.a < 1.0f) continue;
-            if (drawOne(*r, 2)) ++stats_.shadowsDrawn;
-        }
-        glDisable(GL_STENCIL_TEST);
-        glEnable(GL_CULL_FACE);
-
-        // See-through meshes last, over everything solid.
-        for (MeshRenderer* r : seeThrough_) {
-            const Material& m = r->material();
-            setColor(g.u.color, m.color);
-            glUniform1i(g.u.emissive, m.emissive ? 1 : 0);
-            if (drawOne(*r, 0)) ++stats_.meshesDrawn;
-        }
-        // Outlines seen through geometry: the mesh marks its own pixels in the top stencil bit,
-        // the hull draws everywhere else with no depth test, then the mark is wiped.
-        if (!throughOutlines_.empty()) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glEnable(GL_STENCIL_TEST);
-            glStencilMask(0x80);
-            for (auto& [r, look] : throughOutlines_) {
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilFunc(GL_ALWAYS, 0x80, 0x80);
-                glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-                drawOne(*r, 0);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                glCullFace(GL_FRONT);
-                setColor(g.u.color, look.color);
-                glUniform1f(g.u.outlineWidth, look.width);
-                if (drawOne(*r, 1)) ++stats_.outlinesDrawn;
-                glCullFace(GL_BACK);
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilFunc(GL_ALWAYS, 0, 0x80);
-                glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-                drawOne(*r, 0);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            }
-            glStencilMask(0xFF);
-            glDisable(GL_STENCIL_TEST);
-            glEnable(GL_DEPTH_TEST);
-        }
-        glDepthMask(GL_TRUE);
-        g.dropUnusedTracks();
+        setMaterial(m);
+        if (drawMesh(*r, kLit)) ++stats_.meshesDrawn;
     }
+}
 
-    // The canvas.
+void Renderer::drawOutlines() {
+    // The back faces, pushed out, show only round the silhouette.
+    if (!outlineLookup_) return;
+    const Gpu& g = *gpu_;
+    glCullFace(GL_FRONT);
+    OutlineLook look;
+    for (MeshRenderer* r : renderers_) {
+        look = OutlineLook{};
+        if (!outlineLookup_(r->gameObject(), look)) continue;
+        if (look.throughGeometry) {
+            throughOutlines_.emplace_back(r, look);
+            continue;
+        }
+        setColor(g.u.color, look.color);
+        glUniform1f(g.u.outlineWidth, look.width);
+        if (drawMesh(*r, kHull)) ++stats_.outlinesDrawn;
+    }
+    glCullFace(GL_BACK);
+}
+
+void Renderer::drawShadows() {
+    // Blended once per pixel however many meshes overlap there.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
+    setColor(gpu_->u.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
+    for (MeshRenderer* r : renderers_) {
+        if (!r->castShadow || r->isGroundShape() || r->material().color.a < 1.0f) continue;
+        if (drawMesh(*r, kShadow)) ++stats_.shadowsDrawn;
+    }
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::drawSeeThrough() {
+    // Last, over everything solid (still blending, depth writes off).
+    for (MeshRenderer* r : seeThrough_) {
+        setMaterial(r->material());
+        if (drawMesh(*r, kLit)) ++stats_.meshesDrawn;
+    }
+}
+
+void Renderer::drawOutlinesThroughGeometry() {
+    // The mesh marks its own pixels in the top stencil bit, the hull draws everywhere else with
+    // no depth test, then the mark is wiped.
+    if (throughOutlines_.empty()) return;
+    const Gpu& g = *gpu_;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0x80);
+    for (auto& [r, look] : throughOutlines_) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc(GL_ALWAYS, 0x80, 0x80);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+        drawMesh(*r, kLit);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glCullFace(GL_FRONT);
+        setColor(g.u.color, look.color);
+        glUniform1f(g.u.outlineWidth, look.width);
+        if (drawMesh(*r, kHull)) ++stats_.outlinesDrawn;
+        glCullFace(GL_BACK);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc(GL_ALWAYS, 0, 0x80);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+        drawMesh(*r, kLit);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
     ui_.clear();
     if (uiSource_) uiSource_(scene, ui_, canvasSize);
     if (!overlay_.empty()) {
@@ -492,37 +528,36 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
                     Color{1, 1, 1, 1}, TextAlignX::Left, TextAlignY::Middle);
     }
     stats_.uiTriangles = ui_.triangleCount();
-    if (!ui_.indices().empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(g.uiProgram);
-        glUniform2f(g.uiCanvas, canvasSize.x, canvasSize.y);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g.atlas);
-        glUniform1i(g.uiAtlas, 0);
-        glBindVertexArray(g.uiVao);
-        const auto& v = ui_.vertices();
-        const auto& i = ui_.indices();
-        glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-        if (v.size() > g.uiVertexCapacity) {
-            g.uiVertexCapacity = v.capacity();
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVertexCapacity * sizeof(UiVertex)), nullptr,
-                         GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data());
-        if (i.size() > g.uiIndexCapacity) {
-            g.uiIndexCapacity = i.capacity();
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiIndexCapacity * sizeof(std::uint32_t)),
-                         nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)),
-                        i.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(i.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        glBindVertexArray(0);
+    if (ui_.indices().empty()) return;
+    Gpu& g = *gpu_;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.uiProgram);
+    glUniform2f(g.uiCanvas, canvasSize.x, canvasSize.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glUniform1i(g.uiAtlas, 0);
+    glBindVertexArray(g.uiVao);
+    const auto& v = ui_.vertices();
+    const auto& i = ui_.indices();
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    if (v.size() > g.uiVertexCapacity) {
+        g.uiVertexCapacity = v.capacity();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVertexCapacity * sizeof(UiVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data());
+    if (i.size() > g.uiIndexCapacity) {
+        g.uiIndexCapacity = i.capacity();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiIndexCapacity * sizeof(std::uint32_t)),
+                     nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(i.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
 }
 
 void Renderer::readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba) {

@@ -35,6 +35,7 @@ class Scene;
 class GameObject;
 class MeshRenderer;
 class Camera;
+struct Material;
 
 struct Lighting {
     Vec3 sunDirection = glm::normalize(Vec3{-0.45f, -1.0f, 0.35f});  ///< direction the light travels
@@ -95,6 +96,20 @@ public:
     static void readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba);
 
 private:
+    // The passes of a frame, in order.
+    void clearToSky(int pixelWidth, int pixelHeight);
+    void collect(Scene& scene);
+    void setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight);
+    void drawOpaque();
+    void drawOutlines();
+    void drawShadows();
+    void drawSeeThrough();
+    void drawOutlinesThroughGeometry();
+    void drawUi(Scene& scene, Vec2 canvasSize);
+    /// One draw of `r`'s mesh in a mode of the mesh program; false when it has no mesh.
+    bool drawMesh(MeshRenderer& r, int mode);
+    void setMaterial(const Material& material);
+
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     Lighting lighting_;

@@ -2,10 +2,10 @@
 // Mesa's surfaceless EGL; without either the tests skip.
 #include "platform/render/renderer.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
+#include "gl_test_context.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -30,18 +30,9 @@ struct Pixel {
 class RendererTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
         const bool es = GetParam();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window_ = SDL_CreateWindow("render test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) GTEST_SKIP() << "no " << (es ? "GLES 3.0" : "GL 3.3") << " context: " << SDL_GetError();
+        std::string why;
+        if (!gl_.open(es, kSize, kSize, why)) GTEST_SKIP() << why;
         std::string error;
         ASSERT_TRUE(renderer_.init(kFont, es, error)) << error;
 
@@ -60,14 +51,12 @@ protected:
 
     void TearDown() override {
         scene_.reset();
-        if (context_) {
+        if (gl_.isOpen()) {
             // The renderer's GL objects go while the context still exists.
             renderer_.~Renderer();
             new (&renderer_) Renderer();
-            SDL_GL_DeleteContext(context_);
         }
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        gl_.close();
     }
 
     Pixel drawAndRead(int x, int yFromTop) {
@@ -91,8 +80,7 @@ protected:
         return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    testing::GlTestContext gl_;
     Renderer renderer_;
     ComponentTypes types_;
     std::unique_ptr<Scene> scene_;
