@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <unordered_map>
@@ -18,8 +19,9 @@
 namespace railhop {
 namespace {
 
-// One program draws lit meshes, outline hulls and flattened shadows (uMode 0, 1, 2), so a
-// frame switches programs only once, for the UI.
+// One vertex shader places lit meshes, outline hulls and flattened shadows (uMode 0, 1, 2);
+// lit meshes and the flat-coloured rest have a fragment shader each, so that the pixels of
+// hulls and shadows, most of a frame's blended ones, cost no lighting or fog.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -33,20 +35,32 @@ uniform float uOutlineWidth;
 uniform vec2 uViewport;
 uniform vec3 uLightDir;
 uniform float uGround;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vWorld;
+uniform vec4 uColor;
+uniform int uEmissive;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+flat out vec3 vLit;
+out vec3 vFromEye;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
-    vNormal = normalize(uNormalMat * aNormal);
-    vColor = aColor;
     if (uMode == 2) {
         // Flattened onto the ground along the sun's rays.
         float above = max(world.y - uGround, 0.0);
         world.xyz += uLightDir * (above / -uLightDir.y);
         world.y = uGround + 0.02;
     }
-    vWorld = world.xyz;
+    // Faces are flat (every corner of a triangle has its normal and colour), so the light is
+    // worked out once per corner and not interpolated: the same shade as per pixel, far cheaper.
+    vec3 base = uColor.rgb * aColor;
+    vLit = base;
+    if (uEmissive == 0) {
+        vec3 n = normalize(uNormalMat * aNormal);
+        float sun = max(dot(n, -uLightDir), 0.0);
+        float hemi = 0.85 + 0.15 * n.y;
+        vLit = base * (uAmbient * hemi + uSun * sun);
+    }
+    vFromEye = world.xyz - uCamPos;
     gl_Position = uViewProj * world;
     if (uMode == 1) {
         vec4 clipN = uViewProj * vec4(normalize(uNormalMat * aOutline), 0.0);
@@ -58,36 +72,25 @@ void main() {
 }
 )";
 
+// Lit meshes: the corner's light, then distance fog per pixel.
 constexpr const char* kMeshFragment = R"(
 uniform vec4 uColor;
-uniform int uMode;
-uniform int uEmissive;
-uniform vec3 uLightDir;
-uniform vec3 uSun;
-uniform vec3 uAmbient;
 uniform vec3 uSky;
-uniform vec3 uCamPos;
 uniform vec2 uFog;
-in vec3 vNormal;
-in vec3 vColor;
-in vec3 vWorld;
+flat in vec3 vLit;
+in vec3 vFromEye;
 out vec4 fragColor;
 void main() {
-    if (uMode != 0) {
-        fragColor = uColor;
-        return;
-    }
-    vec3 base = uColor.rgb * vColor;
-    vec3 lit = base;
-    if (uEmissive == 0) {
-        vec3 n = normalize(vNormal);
-        float sun = max(dot(n, -uLightDir), 0.0);
-        float hemi = 0.85 + 0.15 * n.y;
-        lit = base * (uAmbient * hemi + uSun * sun);
-    }
-    float fog = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uSky, fog), uColor.a);
+    float fog = clamp((length(vFromEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    fragColor = vec4(mix(vLit, uSky, fog), uColor.a);
 }
+)";
+
+// Outline hulls and shadows: one flat colour.
+constexpr const char* kFlatFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
 )";
 
 constexpr const char* kUiVertex = R"(
@@ -203,18 +206,38 @@ void destroyMesh(GpuMesh& mesh) {
 constexpr int kLit = 0;
 constexpr int kHull = 1;
 constexpr int kShadow = 2;
+/// The stencil bit marking the pixels of meshes whose outline shows through geometry; the
+/// shadows count overlaps in the bits below it.
+constexpr GLuint kOutlineMark = 0x80;
+constexpr GLuint kShadowBits = 0x7F;
 
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
 }  // namespace
 
+/// A mesh program and where its uniforms are (-1 for those it does not use).
+struct Renderer::MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, normalMat = -1, mode = -1, outlineWidth = -1, viewport = -1, lightDir = -1,
+          ground = -1, color = -1, emissive = -1, sun = -1, ambient = -1, sky = -1, camPos = -1, fog = -1;
+
+    bool link(const std::string& header, const char* fragment, std::string& error) {
+        if (!linkProgram(header, kMeshVertex, fragment, id, error)) return false;
+        auto loc = [this](const char* name) { return glGetUniformLocation(id, name); };
+        viewProj = loc("uViewProj"), model = loc("uModel"), normalMat = loc("uNormalMat"), mode = loc("uMode");
+        outlineWidth = loc("uOutlineWidth"), viewport = loc("uViewport"), lightDir = loc("uLightDir");
+        ground = loc("uGround"), color = loc("uColor"), emissive = loc("uEmissive"), sun = loc("uSun");
+        ambient = loc("uAmbient"), sky = loc("uSky"), camPos = loc("uCamPos"), fog = loc("uFog");
+        return true;
+    }
+};
+
 struct Renderer::Gpu {
-    GLuint meshProgram = 0, uiProgram = 0;
-    struct {
-        GLint viewProj, model, normalMat, mode, outlineWidth, viewport, lightDir, ground;
-        GLint color, emissive, sun, ambient, sky, camPos, fog;
-    } u{};
+    MeshProgram lit;   // lit meshes
+    MeshProgram flat;  // outline hulls, shadows and stencil marks: one colour
+    const MeshProgram* current = nullptr;
+    GLuint uiProgram = 0;
     GLint uiCanvas = -1, uiAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
     struct Track {
@@ -240,7 +263,8 @@ struct Renderer::Gpu {
             glDeleteBuffers(1, &uiIbo);
         }
         if (atlas) glDeleteTextures(1, &atlas);
-        if (meshProgram) glDeleteProgram(meshProgram);
+        if (lit.id) glDeleteProgram(lit.id);
+        if (flat.id) glDeleteProgram(flat.id);
         if (uiProgram) glDeleteProgram(uiProgram);
     }
 
@@ -289,12 +313,8 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     Gpu& g = *gpu_;
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
-    if (!linkProgram(header, kMeshVertex, kMeshFragment, g.meshProgram, error)) return false;
+    if (!g.lit.link(header, kMeshFragment, error) || !g.flat.link(header, kFlatFragment, error)) return false;
     if (!linkProgram(header, kUiVertex, kUiFragment, g.uiProgram, error)) return false;
-    auto loc = [&](const char* name) { return glGetUniformLocation(g.meshProgram, name); };
-    g.u = {loc("uViewProj"), loc("uModel"), loc("uNormalMat"), loc("uMode"),     loc("uOutlineWidth"),
-           loc("uViewport"), loc("uLightDir"), loc("uGround"), loc("uColor"),   loc("uEmissive"),
-           loc("uSun"),      loc("uAmbient"),  loc("uSky"),    loc("uCamPos"),  loc("uFog")};
     g.uiCanvas = glGetUniformLocation(g.uiProgram, "uCanvas");
     g.uiAtlas = glGetUniformLocation(g.uiProgram, "uAtlas");
 
@@ -349,13 +369,13 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
     stats_ = FrameStats{};
     clearToSky(pixelWidth, pixelHeight);
     if (Camera* camera = findMainCamera(scene)) {
-        collect(scene);
+        collect(scene, *camera);
         setUpWorld(*camera, pixelWidth, pixelHeight);
         drawOpaque();
-        drawOutlines();
+        drawOutlines(false);
         drawShadows();
         drawSeeThrough();
-        drawOutlinesThroughGeometry();
+        drawOutlines(true);
         glDepthMask(GL_TRUE);
         g.dropUnusedTracks();
     }
@@ -372,48 +392,88 @@ void Renderer::clearToSky(int pixelWidth, int pixelHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void Renderer::collect(Scene& scene) {
-    renderers_.clear();
+void Renderer::collect(Scene& scene, const Camera& camera) {
+    found_.clear();
+    opaque_.clear();
     seeThrough_.clear();
-    throughOutlines_.clear();
-    scene.findComponents(renderers_);
-    // Templates and inactive objects are not drawn at all.
-    std::erase_if(renderers_, [](const MeshRenderer* r) { return !r->isActiveAndEnabled() || r->gameObject().isTemplate(); });
+    outlines_.clear();
+    scene.findComponents(found_);
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    OutlineLook look;
+    for (MeshRenderer* r : found_) {
+        // Templates and inactive objects are not drawn at all.
+        if (!r->isActiveAndEnabled() || r->gameObject().isTemplate()) continue;
+        look = OutlineLook{};
+        const bool outlined = outlineLookup_ && outlineLookup_(r->gameObject(), look);
+        if (outlined) outlines_.push_back(Outlined{r, look});
+        const float depth = glm::dot(r->transform().position() - eye, forward);
+        const Drawn d{r, depth, outlined && look.throughGeometry};
+        if (r->material().color.a < 1.0f) seeThrough_.push_back(d);
+        else opaque_.push_back(d);
+    }
+    // Opaque meshes nearest first, so that hidden pixels fail the depth test before they are
+    // shaded; the ground (tracks, then planes) last, as everything else stands on it.
+    auto groundRank = [](const MeshRenderer& r) {
+        return r.mesh == MeshShape::Plane ? 2 : r.mesh == MeshShape::Track ? 1 : 0;
+    };
+    std::sort(opaque_.begin(), opaque_.end(), [&](const Drawn& a, const Drawn& b) {
+        const int ra = groundRank(*a.renderer), rb = groundRank(*b.renderer);
+        return ra != rb ? ra < rb : a.depth < b.depth;
+    });
+    // See-through meshes farthest first, each blended over what lies behind it.
+    std::sort(seeThrough_.begin(), seeThrough_.end(), [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; });
 }
 
 void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight) {
-    const Gpu& g = *gpu_;
+    Gpu& g = *gpu_;
     const Lighting& l = lighting_;
     const Mat4 viewProj = camera.viewProjectionMatrix();
     const Vec3 camPos = camera.transform().position();
-    glUseProgram(g.meshProgram);
-    glUniformMatrix4fv(g.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform2f(g.u.viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
-    glUniform3fv(g.u.lightDir, 1, glm::value_ptr(l.sunDirection));
-    glUniform1f(g.u.ground, l.groundHeight);
-    setRgb(g.u.sun, l.sun);
-    setRgb(g.u.ambient, l.ambient);
-    setRgb(g.u.sky, l.sky);
-    glUniform3fv(g.u.camPos, 1, glm::value_ptr(camPos));
-    glUniform2f(g.u.fog, l.fogStart, l.fogEnd);
+    for (const MeshProgram* p : {&g.flat, &g.lit}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform2f(p->viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(l.sunDirection));
+        glUniform1f(p->ground, l.groundHeight);
+        setRgb(p->sun, l.sun);
+        setRgb(p->ambient, l.ambient);
+        setRgb(p->sky, l.sky);
+        glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
+        glUniform2f(p->fog, l.fogStart, l.fogEnd);
+    }
+    g.current = &g.lit;
 
     // Our meshes wind clockwise as seen from outside in the left-handed world.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+}
+
+const Renderer::MeshProgram& Renderer::useProgram(bool lit) {
+    Gpu& g = *gpu_;
+    const MeshProgram& p = lit ? g.lit : g.flat;
+    if (g.current != &p) {
+        glUseProgram(p.id);
+        g.current = &p;
+    }
+    return p;
 }
 
 bool Renderer::drawMesh(MeshRenderer& r, int mode) {
     Gpu& g = *gpu_;
     const GpuMesh* mesh = g.meshFor(r);
     if (!mesh) return false;
+    const MeshProgram& p = *g.current;
     const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix4fv(g.u.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform1i(g.u.mode, mode);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform1i(p.mode, mode);
     glBindVertexArray(mesh->vao);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -421,100 +481,82 @@ bool Renderer::drawMesh(MeshRenderer& r, int mode) {
     return true;
 }
 
-void Renderer::setMaterial(const Material& m) {
-    setColor(gpu_->u.color, m.color);
-    glUniform1i(gpu_->u.emissive, m.emissive ? 1 : 0);
+void Renderer::drawLit(const Drawn& d) {
+    const MeshProgram& p = useProgram(true);
+    const Material& m = d.renderer->material();
+    setColor(p.color, m.color);
+    glUniform1i(p.emissive, m.emissive ? 1 : 0);
+    // A mesh whose outline shows through geometry marks its whole silhouette, hidden parts
+    // too, so that its hull is later drawn only round it.
+    if (d.marksOutline) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(kOutlineMark);
+        glStencilFunc(GL_ALWAYS, kOutlineMark, kOutlineMark);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    }
+    if (drawMesh(*d.renderer, kLit)) ++stats_.meshesDrawn;
+    if (d.marksOutline) glDisable(GL_STENCIL_TEST);
 }
 
 void Renderer::drawOpaque() {
-    for (MeshRenderer* r : renderers_) {
-        const Material& m = r->material();
-        if (m.color.a < 1.0f) {
-            seeThrough_.push_back(r);
-            continue;
-        }
-        setMaterial(m);
-        if (drawMesh(*r, kLit)) ++stats_.meshesDrawn;
-    }
+    for (const Drawn& d : opaque_) drawLit(d);
 }
 
-void Renderer::drawOutlines() {
-    // The back faces, pushed out, show only round the silhouette.
-    if (!outlineLookup_) return;
-    const Gpu& g = *gpu_;
-    glCullFace(GL_FRONT);
-    OutlineLook look;
-    for (MeshRenderer* r : renderers_) {
-        look = OutlineLook{};
-        if (!outlineLookup_(r->gameObject(), look)) continue;
-        if (look.throughGeometry) {
-            throughOutlines_.emplace_back(r, look);
-            continue;
+void Renderer::drawOutlines(bool throughGeometry) {
+    // Inverted hulls: the back faces, pushed out by the width, show only round the silhouette.
+    // Those seen through geometry have no depth test and keep off their mesh's marked pixels.
+    bool any = false;
+    for (const Outlined& o : outlines_) {
+        if (o.look.throughGeometry != throughGeometry) continue;
+        if (!any) {
+            any = true;
+            glCullFace(GL_FRONT);
+            if (throughGeometry) {
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
+                glEnable(GL_STENCIL_TEST);
+                glStencilMask(0);
+                glStencilFunc(GL_NOTEQUAL, kOutlineMark, kOutlineMark);
+            }
         }
-        setColor(g.u.color, look.color);
-        glUniform1f(g.u.outlineWidth, look.width);
-        if (drawMesh(*r, kHull)) ++stats_.outlinesDrawn;
+        const MeshProgram& p = useProgram(false);
+        setColor(p.color, o.look.color);
+        glUniform1f(p.outlineWidth, o.look.width);
+        if (drawMesh(*o.renderer, kHull)) ++stats_.outlinesDrawn;
     }
+    if (!any) return;
     glCullFace(GL_BACK);
+    if (throughGeometry) {
+        glStencilMask(0xFF);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_DEPTH_TEST);
+    }
 }
 
 void Renderer::drawShadows() {
-    // Blended once per pixel however many meshes overlap there.
+    // Blended once per pixel however many meshes overlap there (the stencil counts them).
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilMask(kShadowBits);
+    glStencilFunc(GL_EQUAL, 0, kShadowBits);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
-    setColor(gpu_->u.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
-    for (MeshRenderer* r : renderers_) {
-        if (!r->castShadow || r->isGroundShape() || r->material().color.a < 1.0f) continue;
-        if (drawMesh(*r, kShadow)) ++stats_.shadowsDrawn;
+    const MeshProgram& p = useProgram(false);
+    setColor(p.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
+    for (const Drawn& d : opaque_) {
+        if (!d.renderer->castShadow || d.renderer->isGroundShape()) continue;
+        if (drawMesh(*d.renderer, kShadow)) ++stats_.shadowsDrawn;
     }
+    glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_CULL_FACE);
 }
 
 void Renderer::drawSeeThrough() {
     // Last, over everything solid (still blending, depth writes off).
-    for (MeshRenderer* r : seeThrough_) {
-        setMaterial(r->material());
-        if (drawMesh(*r, kLit)) ++stats_.meshesDrawn;
-    }
-}
-
-void Renderer::drawOutlinesThroughGeometry() {
-    // The mesh marks its own pixels in the top stencil bit, the hull draws everywhere else with
-    // no depth test, then the mark is wiped.
-    if (throughOutlines_.empty()) return;
-    const Gpu& g = *gpu_;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(0x80);
-    for (auto& [r, look] : throughOutlines_) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_ALWAYS, 0x80, 0x80);
-        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-        drawMesh(*r, kLit);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glCullFace(GL_FRONT);
-        setColor(g.u.color, look.color);
-        glUniform1f(g.u.outlineWidth, look.width);
-        if (drawMesh(*r, kHull)) ++stats_.outlinesDrawn;
-        glCullFace(GL_BACK);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_ALWAYS, 0, 0x80);
-        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-        drawMesh(*r, kLit);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    }
-    glStencilMask(0xFF);
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_DEPTH_TEST);
+    for (const Drawn& d : seeThrough_) drawLit(d);
 }
 
 void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {

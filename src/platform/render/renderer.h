@@ -35,7 +35,6 @@ class Scene;
 class GameObject;
 class MeshRenderer;
 class Camera;
-struct Material;
 
 struct Lighting {
     Vec3 sunDirection = glm::normalize(Vec3{-0.45f, -1.0f, 0.35f});  ///< direction the light travels
@@ -96,19 +95,34 @@ public:
     static void readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba);
 
 private:
+    /// A mesh to draw this frame.
+    struct Drawn {
+        MeshRenderer* renderer;
+        float depth;        ///< along the camera's view, from the camera
+        bool marksOutline;  ///< its outline shows through geometry: it marks its pixels
+    };
+    struct Outlined {
+        MeshRenderer* renderer;
+        OutlineLook look;
+    };
+
     // The passes of a frame, in order.
     void clearToSky(int pixelWidth, int pixelHeight);
-    void collect(Scene& scene);
+    void collect(Scene& scene, const Camera& camera);
     void setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight);
     void drawOpaque();
-    void drawOutlines();
+    void drawOutlines(bool throughGeometry);
     void drawShadows();
     void drawSeeThrough();
-    void drawOutlinesThroughGeometry();
     void drawUi(Scene& scene, Vec2 canvasSize);
-    /// One draw of `r`'s mesh in a mode of the mesh program; false when it has no mesh.
+
+    void drawLit(const Drawn& drawn);
+    struct MeshProgram;
+    /// Makes the lit program or the flat-colour one current; returns it.
+    const MeshProgram& useProgram(bool lit);
+    /// One draw of `r`'s mesh with the current program in a mode of the vertex shader; false
+    /// when it has no mesh.
     bool drawMesh(MeshRenderer& r, int mode);
-    void setMaterial(const Material& material);
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
@@ -119,9 +133,11 @@ private:
     UiBatch ui_;
     std::string overlay_;
     FrameStats stats_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<MeshRenderer*> seeThrough_;
-    std::vector<std::pair<MeshRenderer*, OutlineLook>> throughOutlines_;
+    // The frame's lists, kept between frames so that drawing allocates nothing.
+    std::vector<MeshRenderer*> found_;
+    std::vector<Drawn> opaque_;
+    std::vector<Drawn> seeThrough_;
+    std::vector<Outlined> outlines_;
 };
 
 /// Writes RGBA rows (top first) as a PNG. False when the file cannot be written.

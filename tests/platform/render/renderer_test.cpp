@@ -148,6 +148,51 @@ TEST_P(RendererTest, AnOutlineThroughGeometryShowsOverAWallInFront) {
     }
 }
 
+TEST_P(RendererTest, NearerMeshesHideFartherOnesWhateverTheirOrderInTheScene) {
+    // Opaque meshes are drawn nearest first and the ground last: the picture must not change.
+    boxLook_->castShadow = false;
+    for (bool nearFirst : {false, true}) {
+        scene_ = std::make_unique<Scene>(types_);
+        GameObject& eye = scene_->createObject("camera");
+        eye.transform().setPosition({0, 0, -6});
+        eye.addComponent<Camera>().setScreenSize(kSize, kSize);
+        auto add = [&](const char* name, MeshShape shape, Vec3 at, Vec3 scale, Color color) {
+            GameObject& o = scene_->createObject(name);
+            o.transform().setPosition(at);
+            o.transform().setLocalScale(scale);
+            auto& look = o.addComponent<MeshRenderer>();
+            look.mesh = shape;
+            look.castShadow = false;
+            look.setMaterial(Material{color, true});
+        };
+        const auto addNear = [&] { add("near", MeshShape::Box, {0, 0, -2}, {1, 1, 1}, Color{0, 1, 0, 1}); };
+        const auto addFar = [&] { add("far", MeshShape::Box, {0, 0, 2}, {4, 4, 1}, Color{1, 0, 0, 1}); };
+        if (nearFirst) addNear();
+        // A ground plane standing up behind both, as a wall: drawn last, it must stay behind.
+        add("ground", MeshShape::Plane, {0, 0, 4}, {3, 1, 3}, Color{0, 0, 1, 1});
+        scene_->find("ground")->transform().setLocalEulerAngles({-90, 0, 0});
+        addFar();
+        if (!nearFirst) addNear();
+        const char* order = nearFirst ? "near one first in the scene" : "far one first in the scene";
+        expectNear(drawAndRead(32, 32), {0, 255, 0}, order);
+        expectNear(read(32, 20), {255, 0, 0}, order);
+        expectNear(read(2, 2), {0, 0, 255}, order);
+    }
+}
+
+TEST_P(RendererTest, SeeThroughMeshesBlendFarthestFirst) {
+    boxLook_->setMaterial(Material{Color{1, 0, 0, 0.5f}, true});  // the near one
+    GameObject& far = scene_->createObject("far");
+    far.transform().setPosition({0, 0, 2});
+    far.transform().setLocalScale({2, 2, 0.2f});
+    far.addComponent<MeshRenderer>().setMaterial(Material{Color{0, 0, 1, 0.5f}, true});
+    // Far over the sky, then near over that, whatever the order of the scene.
+    const Pixel s = sky();
+    const Pixel want{static_cast<int>(255 * 0.5 + s.r * 0.25 + 0.5), static_cast<int>(s.g * 0.25 + 0.5),
+                     static_cast<int>(255 * 0.25 + s.b * 0.25 + 0.5)};
+    expectNear(drawAndRead(32, 32), want, "near red over far blue over the sky");
+}
+
 TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     renderer_.setUiSource([](Scene&, UiBatch& batch, Vec2 canvas) {
         // The top-left quarter, blue; y grows upwards.
