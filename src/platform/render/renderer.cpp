@@ -93,39 +93,40 @@ out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
 
+// The UI: shapes in their colour, and text, whose alpha comes from the font atlas' distance
+// field. Each has its program, so that the pixels of panels and bars never sample the atlas.
+// Every shape and glyph has one colour, so it is not interpolated.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTextured;
 uniform vec2 uCanvas;
 out vec2 vUv;
-out vec4 vColor;
-out float vTextured;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vTextured = aTextured;
     gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-constexpr const char* kUiFragment = R"(
+constexpr const char* kUiShapeFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr const char* kUiTextFragment = R"(
 uniform sampler2D uAtlas;
 in vec2 vUv;
-in vec4 vColor;
-in float vTextured;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    if (vTextured > 0.5) {
-        float d = texture(uAtlas, vUv).r;
-        // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
-        float w = max(fwidth(d) * 0.7, 1e-3);
-        float edge = 0.5 - min(w * 0.6, 0.12);
-        fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
-    } else {
-        fragColor = vColor;
-    }
+    float d = texture(uAtlas, vUv).r;
+    // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
+    float w = max(fwidth(d) * 0.7, 1e-3);
+    float edge = 0.5 - min(w * 0.6, 0.12);
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
 }
 )";
 
@@ -237,8 +238,8 @@ struct Renderer::Gpu {
     MeshProgram lit;   // lit meshes
     MeshProgram flat;  // outline hulls, shadows and stencil marks: one colour
     const MeshProgram* current = nullptr;
-    GLuint uiProgram = 0;
-    GLint uiCanvas = -1, uiAtlas = -1;
+    GLuint uiShapes = 0, uiText = 0;
+    GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
     struct Track {
         GpuMesh mesh;
@@ -265,7 +266,8 @@ struct Renderer::Gpu {
         if (atlas) glDeleteTextures(1, &atlas);
         if (lit.id) glDeleteProgram(lit.id);
         if (flat.id) glDeleteProgram(flat.id);
-        if (uiProgram) glDeleteProgram(uiProgram);
+        if (uiShapes) glDeleteProgram(uiShapes);
+        if (uiText) glDeleteProgram(uiText);
     }
 
     /// The mesh to draw for `r`, or null (a track without a spline).
@@ -314,9 +316,11 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
     if (!g.lit.link(header, kMeshFragment, error) || !g.flat.link(header, kFlatFragment, error)) return false;
-    if (!linkProgram(header, kUiVertex, kUiFragment, g.uiProgram, error)) return false;
-    g.uiCanvas = glGetUniformLocation(g.uiProgram, "uCanvas");
-    g.uiAtlas = glGetUniformLocation(g.uiProgram, "uAtlas");
+    if (!linkProgram(header, kUiVertex, kUiShapeFragment, g.uiShapes, error)) return false;
+    if (!linkProgram(header, kUiVertex, kUiTextFragment, g.uiText, error)) return false;
+    g.uiShapesCanvas = glGetUniformLocation(g.uiShapes, "uCanvas");
+    g.uiTextCanvas = glGetUniformLocation(g.uiText, "uCanvas");
+    g.uiAtlas = glGetUniformLocation(g.uiText, "uAtlas");
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cone,
                         MeshShape::Plane}) {
@@ -350,8 +354,6 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, textured)));
     glBindVertexArray(0);
 
     const GLenum status = glGetError();
@@ -576,11 +578,13 @@ void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(g.uiProgram);
-    glUniform2f(g.uiCanvas, canvasSize.x, canvasSize.y);
+    glUseProgram(g.uiText);
+    glUniform2f(g.uiTextCanvas, canvasSize.x, canvasSize.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.uiAtlas, 0);
+    glUseProgram(g.uiShapes);
+    glUniform2f(g.uiShapesCanvas, canvasSize.x, canvasSize.y);
     glBindVertexArray(g.uiVao);
     const auto& v = ui_.vertices();
     const auto& i = ui_.indices();
@@ -597,8 +601,25 @@ void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
                      nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(i.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    // One buffer for the whole UI, drawn in runs of shapes and of text, in the batch's order.
+    bool textRun = false;
+    std::size_t runStart = 0;
+    auto drawRun = [&](std::size_t end) {
+        if (end == runStart) return;
+        glUseProgram(textRun ? g.uiText : g.uiShapes);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - runStart), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(runStart * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+        runStart = end;
+    };
+    for (std::size_t t = 0; t < i.size(); t += 3) {
+        const bool text = v[i[t]].textured > 0.5f;
+        if (text != textRun) {
+            drawRun(t);
+            textRun = text;
+        }
+    }
+    drawRun(i.size());
     glBindVertexArray(0);
 }
 

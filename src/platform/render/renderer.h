@@ -10,11 +10,20 @@
 //   UiSource        who fills the UI batch of a frame
 //   Renderer        init, draw, readPixels
 //
-// A frame, in order: clear to the sky; opaque meshes (front faces, depth); outlines as
-// inverted hulls pushed out by a constant number of pixels; ground shadows, the meshes
-// flattened onto the ground along the sun and blended once per pixel (stencil); see-through
-// meshes; outlines that show through geometry (the hull without depth test, kept off the
-// mesh's own pixels by the stencil); the UI in one draw call.
+// A frame, in order (one function each):
+//   clear to the sky;
+//   opaque meshes, front faces, nearest first and the ground (tracks, then planes) last, so
+//     that a pixel hidden behind a nearer mesh fails the depth test before it is shaded;
+//   outlines as inverted hulls: the back faces pushed out by a constant number of pixels,
+//     one draw per outlined mesh;
+//   ground shadows, the meshes flattened onto the ground along the sun and blended once per
+//     pixel (the stencil counts overlaps);
+//   see-through meshes, farthest first;
+//   outlines that show through geometry: the same hulls without depth test, kept off their
+//     mesh's pixels, which the mesh marked in the stencil while it was drawn;
+//   the UI, from one buffer, in runs of shapes and of text (each run one draw call).
+// Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
+// Where the time of a frame goes: docs/renderer.md.
 //
 // Meshes of the primitive shapes are uploaded once, at init. A track is built from its spline
 // and uploaded the first time it is drawn, and again only when its spline changes. The draw

@@ -204,6 +204,28 @@ TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     expectNear(read(40, 40), {255, 0, 0}, "box outside the quarter");
 }
 
+TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
+    scene_->destroy(*scene_->find("camera"));
+    scene_->step(1.0 / 60.0);
+    renderer_.setUiSource([this](Scene&, UiBatch& batch, Vec2 canvas) {
+        batch.addRect(PixelRect{0, 0, canvas.x, canvas.y}, Color{1, 0, 0, 1});
+        batch.addText(renderer_.font(), "MMMM", PixelRect{0, 0, canvas.x, canvas.y}, 40, Color{1, 1, 1, 1});
+        batch.addRect(PixelRect{canvas.x / 2, 0, canvas.x / 2, canvas.y}, Color{0, 0, 1, 1});  // over the text
+    });
+    drawAndRead(32, 32);
+    int whiteLeft = 0, notBlueRight = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Pixel p = read(x, y);
+            if (x < kSize / 2 - 1 && p.r > 240 && p.g > 240 && p.b > 240) ++whiteLeft;
+            if (x > kSize / 2 && (p.r > 3 || p.g > 3 || p.b < 252)) ++notBlueRight;
+        }
+    EXPECT_GT(whiteLeft, 20) << "the text shows over the first rectangle";
+    EXPECT_EQ(notBlueRight, 0) << "the last rectangle covers the text";
+    expectNear(read(2, 2), {255, 0, 0}, "the first rectangle, under everything");
+    EXPECT_EQ(renderer_.stats().drawCalls, 3) << "a run of shapes, one of text, one of shapes";
+}
+
 TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     registerSplineTypes(types_);
     GameObject& track = scene_->createObject("track");
