@@ -19,9 +19,10 @@
 namespace railhop {
 namespace {
 
-// One vertex shader places lit meshes, outline hulls and flattened shadows (uMode 0, 1, 2);
-// lit meshes and the flat-coloured rest have a fragment shader each, so that the pixels of
-// hulls and shadows, most of a frame's blended ones, cost no lighting or fog.
+// One vertex shader, built three ways (MODE): lit meshes (0), outline hulls pushed out along
+// the corner normals (1), and shadows flattened onto the ground (2). Each way is its own
+// program, so no vertex pays for the others; hulls and shadows share the one-colour fragment
+// shader, so their pixels cost no lighting or fog.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -30,26 +31,32 @@ layout(location = 3) in vec3 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
-uniform int uMode;
-uniform float uOutlineWidth;
-uniform vec2 uViewport;
-uniform vec3 uLightDir;
-uniform float uGround;
+#if MODE == 0
 uniform vec4 uColor;
 uniform int uEmissive;
+uniform vec3 uLightDir;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 flat out vec3 vLit;
 out vec3 vFromEye;
+#elif MODE == 1
+uniform float uOutlineWidth;
+uniform vec2 uViewport;
+#else
+uniform vec3 uLightDir;
+uniform float uGround;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
-    if (uMode == 2) {
-        // Flattened onto the ground along the sun's rays.
-        float above = max(world.y - uGround, 0.0);
-        world.xyz += uLightDir * (above / -uLightDir.y);
-        world.y = uGround + 0.02;
-    }
+#if MODE == 2
+    // Flattened onto the ground along the sun's rays.
+    float above = max(world.y - uGround, 0.0);
+    world.xyz += uLightDir * (above / -uLightDir.y);
+    world.y = uGround + 0.02;
+#endif
+    gl_Position = uViewProj * world;
+#if MODE == 0
     // Faces are flat (every corner of a triangle has its normal and colour), so the light is
     // worked out once per corner and not interpolated: the same shade as per pixel, far cheaper.
     vec3 base = uColor.rgb * aColor;
@@ -61,14 +68,13 @@ void main() {
         vLit = base * (uAmbient * hemi + uSun * sun);
     }
     vFromEye = world.xyz - uCamPos;
-    gl_Position = uViewProj * world;
-    if (uMode == 1) {
-        vec4 clipN = uViewProj * vec4(normalize(uNormalMat * aOutline), 0.0);
-        vec2 dir = (clipN.xy * gl_Position.w - gl_Position.xy * clipN.w) * uViewport;
-        float len = length(dir);
-        if (len > 1e-6) dir /= len;
-        gl_Position.xy += dir * (2.0 * uOutlineWidth / uViewport) * gl_Position.w;
-    }
+#elif MODE == 1
+    vec4 clipN = uViewProj * vec4(normalize(uNormalMat * aOutline), 0.0);
+    vec2 dir = (clipN.xy * gl_Position.w - gl_Position.xy * clipN.w) * uViewport;
+    float len = length(dir);
+    if (len > 1e-6) dir /= len;
+    gl_Position.xy += dir * (2.0 * uOutlineWidth / uViewport) * gl_Position.w;
+#endif
 }
 )";
 
@@ -204,9 +210,6 @@ void destroyMesh(GpuMesh& mesh) {
 }
 
 // What the mesh program draws (its uMode).
-constexpr int kLit = 0;
-constexpr int kHull = 1;
-constexpr int kShadow = 2;
 /// The stencil bit marking the pixels of meshes whose outline shows through geometry; the
 /// shadows count overlaps in the bits below it.
 constexpr GLuint kOutlineMark = 0x80;
@@ -220,13 +223,14 @@ void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.
 /// A mesh program and where its uniforms are (-1 for those it does not use).
 struct Renderer::MeshProgram {
     GLuint id = 0;
-    GLint viewProj = -1, model = -1, normalMat = -1, mode = -1, outlineWidth = -1, viewport = -1, lightDir = -1,
-          ground = -1, color = -1, emissive = -1, sun = -1, ambient = -1, sky = -1, camPos = -1, fog = -1;
+    GLint viewProj = -1, model = -1, normalMat = -1, outlineWidth = -1, viewport = -1, lightDir = -1, ground = -1,
+          color = -1, emissive = -1, sun = -1, ambient = -1, sky = -1, camPos = -1, fog = -1;
 
-    bool link(const std::string& header, const char* fragment, std::string& error) {
-        if (!linkProgram(header, kMeshVertex, fragment, id, error)) return false;
+    bool link(const std::string& header, MeshPass pass, const char* fragment, std::string& error) {
+        const std::string withMode = header + "#define MODE " + std::to_string(static_cast<int>(pass)) + "\n";
+        if (!linkProgram(withMode, kMeshVertex, fragment, id, error)) return false;
         auto loc = [this](const char* name) { return glGetUniformLocation(id, name); };
-        viewProj = loc("uViewProj"), model = loc("uModel"), normalMat = loc("uNormalMat"), mode = loc("uMode");
+        viewProj = loc("uViewProj"), model = loc("uModel"), normalMat = loc("uNormalMat");
         outlineWidth = loc("uOutlineWidth"), viewport = loc("uViewport"), lightDir = loc("uLightDir");
         ground = loc("uGround"), color = loc("uColor"), emissive = loc("uEmissive"), sun = loc("uSun");
         ambient = loc("uAmbient"), sky = loc("uSky"), camPos = loc("uCamPos"), fog = loc("uFog");
@@ -235,8 +239,7 @@ struct Renderer::MeshProgram {
 };
 
 struct Renderer::Gpu {
-    MeshProgram lit;   // lit meshes
-    MeshProgram flat;  // outline hulls, shadows and stencil marks: one colour
+    std::array<MeshProgram, 3> programs{};  // by MeshPass
     const MeshProgram* current = nullptr;
     GLuint uiShapes = 0, uiText = 0;
     GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1;
@@ -264,8 +267,8 @@ struct Renderer::Gpu {
             glDeleteBuffers(1, &uiIbo);
         }
         if (atlas) glDeleteTextures(1, &atlas);
-        if (lit.id) glDeleteProgram(lit.id);
-        if (flat.id) glDeleteProgram(flat.id);
+        for (const MeshProgram& p : programs)
+            if (p.id) glDeleteProgram(p.id);
         if (uiShapes) glDeleteProgram(uiShapes);
         if (uiText) glDeleteProgram(uiText);
     }
@@ -315,7 +318,10 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     Gpu& g = *gpu_;
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
-    if (!g.lit.link(header, kMeshFragment, error) || !g.flat.link(header, kFlatFragment, error)) return false;
+    for (MeshPass pass : {MeshPass::Lit, MeshPass::Hull, MeshPass::Shadow}) {
+        const char* fragment = pass == MeshPass::Lit ? kMeshFragment : kFlatFragment;
+        if (!g.programs[static_cast<std::size_t>(pass)].link(header, pass, fragment, error)) return false;
+    }
     if (!linkProgram(header, kUiVertex, kUiShapeFragment, g.uiShapes, error)) return false;
     if (!linkProgram(header, kUiVertex, kUiTextFragment, g.uiText, error)) return false;
     g.uiShapesCanvas = glGetUniformLocation(g.uiShapes, "uCanvas");
@@ -432,7 +438,8 @@ void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight)
     const Lighting& l = lighting_;
     const Mat4 viewProj = camera.viewProjectionMatrix();
     const Vec3 camPos = camera.transform().position();
-    for (const MeshProgram* p : {&g.flat, &g.lit}) {
+    for (const MeshProgram& program : g.programs) {
+        const MeshProgram* p = &program;
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform2f(p->viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
@@ -444,7 +451,7 @@ void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight)
         glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
         glUniform2f(p->fog, l.fogStart, l.fogEnd);
     }
-    g.current = &g.lit;
+    g.current = &g.programs.back();
 
     // Our meshes wind clockwise as seen from outside in the left-handed world.
     glEnable(GL_CULL_FACE);
@@ -456,9 +463,9 @@ void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight)
     glDisable(GL_STENCIL_TEST);
 }
 
-const Renderer::MeshProgram& Renderer::useProgram(bool lit) {
+const Renderer::MeshProgram& Renderer::useProgram(MeshPass pass) {
     Gpu& g = *gpu_;
-    const MeshProgram& p = lit ? g.lit : g.flat;
+    const MeshProgram& p = g.programs[static_cast<std::size_t>(pass)];
     if (g.current != &p) {
         glUseProgram(p.id);
         g.current = &p;
@@ -466,7 +473,7 @@ const Renderer::MeshProgram& Renderer::useProgram(bool lit) {
     return p;
 }
 
-bool Renderer::drawMesh(MeshRenderer& r, int mode) {
+bool Renderer::drawMesh(MeshRenderer& r) {
     Gpu& g = *gpu_;
     const GpuMesh* mesh = g.meshFor(r);
     if (!mesh) return false;
@@ -475,7 +482,6 @@ bool Renderer::drawMesh(MeshRenderer& r, int mode) {
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform1i(p.mode, mode);
     glBindVertexArray(mesh->vao);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -484,7 +490,7 @@ bool Renderer::drawMesh(MeshRenderer& r, int mode) {
 }
 
 void Renderer::drawLit(const Drawn& d) {
-    const MeshProgram& p = useProgram(true);
+    const MeshProgram& p = useProgram(MeshPass::Lit);
     const Material& m = d.renderer->material();
     setColor(p.color, m.color);
     glUniform1i(p.emissive, m.emissive ? 1 : 0);
@@ -496,7 +502,7 @@ void Renderer::drawLit(const Drawn& d) {
         glStencilFunc(GL_ALWAYS, kOutlineMark, kOutlineMark);
         glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
     }
-    if (drawMesh(*d.renderer, kLit)) ++stats_.meshesDrawn;
+    if (drawMesh(*d.renderer)) ++stats_.meshesDrawn;
     if (d.marksOutline) glDisable(GL_STENCIL_TEST);
 }
 
@@ -521,10 +527,10 @@ void Renderer::drawOutlines(bool throughGeometry) {
                 glStencilFunc(GL_NOTEQUAL, kOutlineMark, kOutlineMark);
             }
         }
-        const MeshProgram& p = useProgram(false);
+        const MeshProgram& p = useProgram(MeshPass::Hull);
         setColor(p.color, o.look.color);
         glUniform1f(p.outlineWidth, o.look.width);
-        if (drawMesh(*o.renderer, kHull)) ++stats_.outlinesDrawn;
+        if (drawMesh(*o.renderer)) ++stats_.outlinesDrawn;
     }
     if (!any) return;
     glCullFace(GL_BACK);
@@ -545,11 +551,11 @@ void Renderer::drawShadows() {
     glStencilFunc(GL_EQUAL, 0, kShadowBits);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
-    const MeshProgram& p = useProgram(false);
+    const MeshProgram& p = useProgram(MeshPass::Shadow);
     setColor(p.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
     for (const Drawn& d : opaque_) {
         if (!d.renderer->castShadow || d.renderer->isGroundShape()) continue;
-        if (drawMesh(*d.renderer, kShadow)) ++stats_.shadowsDrawn;
+        if (drawMesh(*d.renderer)) ++stats_.shadowsDrawn;
     }
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);

@@ -126,12 +126,13 @@ private:
     void drawUi(Scene& scene, Vec2 canvasSize);
 
     void drawLit(const Drawn& drawn);
+    /// The mesh programs, by the way their vertex shader places a mesh.
+    enum class MeshPass { Lit = 0, Hull = 1, Shadow = 2 };
     struct MeshProgram;
-    /// Makes the lit program or the flat-colour one current; returns it.
-    const MeshProgram& useProgram(bool lit);
-    /// One draw of `r`'s mesh with the current program in a mode of the vertex shader; false
-    /// when it has no mesh.
-    bool drawMesh(MeshRenderer& r, int mode);
+    /// Makes the program of a pass current; returns it.
+    const MeshProgram& useProgram(MeshPass pass);
+    /// One draw of `r`'s mesh with the current program; false when it has no mesh.
+    bool drawMesh(MeshRenderer& r);
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
