@@ -82,12 +82,12 @@ void main() {
 constexpr const char* kMeshFragment = R"(
 uniform vec4 uColor;
 uniform vec3 uSky;
-uniform vec2 uFog;
+uniform vec2 uFog;  // where fog starts, and 1 / the distance over which it thickens
 flat in vec3 vLit;
 in vec3 vFromEye;
 out vec4 fragColor;
 void main() {
-    float fog = clamp((length(vFromEye) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(vLit, uSky, fog), uColor.a);
 }
 )";
@@ -449,7 +449,7 @@ void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight)
         setRgb(p->ambient, l.ambient);
         setRgb(p->sky, l.sky);
         glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
-        glUniform2f(p->fog, l.fogStart, l.fogEnd);
+        glUniform2f(p->fog, l.fogStart, 1.0f / std::max(l.fogEnd - l.fogStart, 1e-3f));
     }
     g.current = &g.programs.back();
 
