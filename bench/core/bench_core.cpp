@@ -4,6 +4,7 @@
 
 #include "allocation_counter.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {
@@ -59,6 +60,37 @@ void CoreFrame(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(scene.routines().runningCount());
 }
 BENCHMARK(CoreFrame)->Unit(benchmark::kMicrosecond);
+
+// What the renderer and the window runner do every frame: list the components of one type
+// (100 of them) among 3,000 registered components.
+struct Drawn : Component {};
+struct Other : Component {};
+
+void FindComponentsOfOneType(benchmark::State& state) {
+    ComponentTypes types;
+    types.add<Spinner>("Spinner");
+    types.add<Drawn>("Drawn");
+    types.add<Other>("Other");
+    Scene scene(types);
+    for (int i = 0; i < 1000; ++i) {
+        auto& o = scene.createObject("object");
+        o.addComponent<Spinner>();
+        o.addComponent<Other>();
+        if (i % 10 == 0)
+            o.addComponent<Drawn>();
+        else
+            o.addComponent<Other>();
+    }
+    std::vector<Drawn*> found;
+    found.reserve(100);
+    for (auto _ : state) {
+        found.clear();
+        scene.findComponents(found);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["found"] = static_cast<double>(found.size());
+}
+BENCHMARK(FindComponentsOfOneType)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace railhop

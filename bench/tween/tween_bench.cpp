@@ -42,7 +42,7 @@ void startMix(World& w, int count) {
             case 5: w.tweens.jump(t, {4, 0, 4}, 2, 1, kForever); break;
             default: {
                 float* v = &w.values[static_cast<std::size_t>(i)];
-                w.tweens.floatTo([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kForever).setTarget(o);
+                w.tweens.floatTo(o.addComponent<Component>(), [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kForever);
             }
         }
     }

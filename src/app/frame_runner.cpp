@@ -88,6 +88,7 @@ void FrameRunner::fitScreen() {
     canvases_.clear();
     scene_.findComponents(canvases_);
     const float scale = size_.canvasScale();
+    if (input_) input_->setScreenScale(scale);
     const Vec2 canvasSize = Vec2(static_cast<float>(size_.pixelWidth), static_cast<float>(size_.pixelHeight)) / scale;
     for (Canvas* c : canvases_)
         if (c->scaleFactor() != scale || c->size() != canvasSize) c->setScreenSize(size_.pixelWidth, size_.pixelHeight);

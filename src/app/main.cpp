@@ -1,6 +1,6 @@
 // railhop: the command line. Plays the game in a window, runs it headless, and
 // offers the tools (saved progress, scene validation, benchmarks).
-#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +10,8 @@
 
 #include "app/bench_s1.h"
 #include "app/headless_runner.h"
+#include "app/option_values.h"
+#include "app/prefixed_lines.h"
 #include "app/progress_command.h"
 #include "app/runtime.h"
 #include "app/validate_command.h"
@@ -41,7 +43,7 @@ struct CommandLine {
     std::string inputPath;
     bool logToStderr = false;
     // window
-    std::string windowSize = "540x960";
+    railhop::WindowSize window{540, 960};
     bool fullscreen = false;
     bool showFps = false;
     std::string screenshot;
@@ -49,51 +51,95 @@ struct CommandLine {
     int maxFrames = 0;
 };
 
-bool parseSize(const std::string& text, int& w, int& h) {
-    char extra = 0;
-    return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0;
+// Numbers are taken as text and read by our own strict readers (option_values.h), so
+// that NaN, overflow and trailing junk get a clear message instead of a silent value.
+struct NumberTexts {
+    std::string level, seconds, dt, seed, window, at, frames;
+    std::string wagons, dynamicBoxes, benchFrames;
+};
+
+void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) {
+    using namespace railhop;
+    if (!t.level.empty()) cl.level = readWholeNumber("--level", t.level, 0, 99);
+    if (!t.seconds.empty()) cl.seconds = readNumber("--seconds", t.seconds, 0.0, kMaxRunSeconds, true);
+    if (!t.dt.empty()) cl.dt = readNumber("--dt", t.dt, 1e-4, 1.0);
+    if (!t.seed.empty()) cl.seed = readSeed("--seed", t.seed);
+    if (!t.window.empty()) cl.window = readWindowSize("--window", t.window);
+    if (!t.at.empty()) cl.screenshotAt = readNumber("--at", t.at, 0.0, kMaxRunSeconds);
+    if (!t.frames.empty()) cl.maxFrames = readWholeNumber("--frames", t.frames, 1, 10000000);
+    if (!t.wagons.empty()) s1.wagons = readWholeNumber("--wagons", t.wagons, 0, 1000);
+    if (!t.dynamicBoxes.empty()) s1.dynamicBoxes = readWholeNumber("--dynamic", t.dynamicBoxes, 0, 50);
+    if (!t.benchFrames.empty()) s1.frames = readWholeNumber("--frames", t.benchFrames, 1, 10000000);
 }
+
+// Options that only one kind of run uses are refused in the other, never ignored.
+void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless) {
+    const std::vector<std::string> headlessOnly = {"--seconds", "--dt", "--state"};
+    const std::vector<std::string> windowOnly = {"--window", "--fullscreen", "--fps", "--screenshot", "--at", "--frames"};
+    for (const std::string& name : headless ? windowOnly : headlessOnly) {
+        if (app.count(name) == 0) continue;
+        throw railhop::OptionError(name +
+                                   (headless ? " is for window runs; a headless run writes --trace and --state"
+                                             : " is for headless runs (add --headless); a window run stops with "
+                                               "--frames N or --screenshot FILE --at S"));
+    }
+}
+
+#ifdef RAILHOP_HAS_WINDOW
+// With no display server to talk to, SDL still probes Wayland, whose library prints a
+// misleading line about XDG_RUNTIME_DIR before SDL falls back to the next driver. Skip
+// the probe when it cannot succeed; a driver the user chose is left alone.
+void skipImpossibleWaylandProbe() {
+    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) return;
+    ::setenv("SDL_VIDEODRIVER", "x11,kmsdrm,offscreen", 0);
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every line the program writes on stderr starts with "railhop: ".
+    std::streambuf* const stderrBuffer = std::cerr.rdbuf();
+    railhop::PrefixedLines prefixed(stderrBuffer, "railhop: ");
+    std::cerr.rdbuf(&prefixed);
+    struct RestoreStderr {
+        std::streambuf* original;
+        ~RestoreStderr() { std::cerr.rdbuf(original); }
+    } restore{stderrBuffer};
+
     CLI::App app{"railhop: drive a little train along the tracks, pick the branches, board the passengers."};
     app.set_version_flag("--version", std::string("railhop ") + kVersion);
     CommandLine cl;
+    NumberTexts numbers;
 
     app.add_flag("--headless", cl.headless, "Run without a window (for tests, replays and automated play)");
     auto* sceneOpt = app.add_option("--scene", cl.scene, "Scene file to run")->check(CLI::ExistingFile);
-    app.add_option("--level", cl.level, "Build index to run (0 is the loader, 1 to 5 the levels)")
-        ->check(CLI::Range(0, 99))
+    app.add_option("--level", numbers.level, "Build index to run (0 is the loader, 1 to 5 the levels)")
+        ->type_name("N")
         ->excludes(sceneOpt);
-    app.add_option("--seconds", cl.seconds, "Headless: seconds of frame time to run")->check(CLI::PositiveNumber);
-    app.add_option("--dt", cl.dt, "Headless: frame duration in seconds")->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--seed", cl.seed, "Seed of the run's random numbers");
+    app.add_option("--seconds", numbers.seconds, "Headless: seconds of frame time to run (up to 86400)")->type_name("S");
+    app.add_option("--dt", numbers.dt, "Headless: frame duration in seconds (0.0001 to 1)")->type_name("D");
+    app.add_option("--seed", numbers.seed, "Seed of the run's random numbers (decimal, 0 to 2^64-1)")->type_name("N");
     app.add_option("--save-dir", cl.saveDir, "Folder of the saved progress (default: $XDG_DATA_HOME/railhop)");
     app.add_option("--trace", cl.tracePath, "Write the run's trace (JSON lines) to this file");
     app.add_option("--state", cl.statePath, "Headless: write the final state snapshot (JSON) to this file");
     app.add_option("--input", cl.inputPath, "Replay this input script (JSON lines)")->check(CLI::ExistingFile);
     app.add_flag("--log", cl.logToStderr, "Also print the debug log on stderr");
-    app.add_option("--window", cl.windowSize, "Window size WxH in pixels (default 540x960)");
+    app.add_option("--window", numbers.window, "Window size WxH in pixels (default 540x960)")->type_name("WxH");
     app.add_flag("--fullscreen", cl.fullscreen, "Open full screen");
     app.add_flag("--fps", cl.showFps, "Show a frame-time overlay");
     auto* shotOpt = app.add_option("--screenshot", cl.screenshot, "Write the frame at --at SECONDS to this PNG and exit");
-    app.add_option("--at", cl.screenshotAt, "Game time of the screenshot in seconds")->needs(shotOpt);
-    app.add_option("--frames", cl.maxFrames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--at", numbers.at, "Game time of the screenshot in seconds")->type_name("S")->needs(shotOpt);
+    app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
+        ->type_name("N");
 
-    // railhop progress show|set|reset
+    // railhop progress show|set|reset; --save-dir may come before or after the action.
     auto* progress = app.add_subcommand("progress", "Inspect, repair or stage the saved progress");
-    std::string progressDir;
+    std::string progressDir, action, key, value;
     progress->add_option("--save-dir", progressDir, "Folder of the saved progress");
-    progress->require_subcommand(1);
-    // --save-dir may come after the action too.
-    progress->add_subcommand("show", "Print the saved keys and their values")->fallthrough();
-    auto* progressSet = progress->add_subcommand("set", "Write one key with its own type")->fallthrough();
-    std::string key, value;
-    progressSet->add_option("KEY", key, "Key name")->required();
-    progressSet->add_option("VALUE", value, "Value")->required();
-    progress->add_subcommand("reset", "Clear the saved progress")->fallthrough();
+    progress->add_option("ACTION", action, "show, set KEY VALUE, or reset");
+    progress->add_option("KEY", key, "set: the key's name");
+    progress->add_option("VALUE", value, "set: the value, of the key's own type");
 
     // railhop validate PATH...
     auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
@@ -108,22 +154,31 @@ int main(int argc, char** argv) {
     s1->add_option("--layout", s1Options.layoutPath, "The scene's layout file (s1-layout.json)")
         ->required()
         ->check(CLI::ExistingFile);
-    s1->add_option("--wagons", s1Options.wagons, "Wagons behind the engine")->check(CLI::Range(0, 1000));
-    s1->add_option("--dynamic", s1Options.dynamicBoxes, "Dynamic boxes")->check(CLI::Range(0, 50));
+    s1->add_option("--wagons", numbers.wagons, "Wagons behind the engine (0 to 1000)")->type_name("N");
+    s1->add_option("--dynamic", numbers.dynamicBoxes, "Dynamic boxes (0 to 50)")->type_name("N");
     bool noSleep = false;
     s1->add_flag("--no-sleep", noSleep, "Dynamic boxes never go to sleep");
-    s1->add_option("--frames", s1Options.frames, "Frames of 1/60 s to run")->check(CLI::Range(1, 10000000));
+    s1->add_option("--frames", numbers.benchFrames, "Frames of 1/60 s to run")->type_name("N");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+        std::cerr << e.what() << " (see railhop --help)\n";
+        return 2;
+    }
+
+    try {
+        readNumbers(numbers, cl, s1Options);
+        if (!progress->parsed() && !validate->parsed() && !bench->parsed())
+            refuseOptionsOfTheOtherRun(app, cl.headless);
+    } catch (const railhop::OptionError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     }
 
     try {
         if (progress->parsed()) {
-            std::string action = progress->get_subcommands().front()->get_name();
             const std::string& dir = progressDir.empty() ? cl.saveDir : progressDir;
             return railhop::runProgressCommand(action, key, value, dir, std::cout, std::cerr);
         }
@@ -144,12 +199,6 @@ int main(int argc, char** argv) {
                                                std::cerr);
         }
 
-        int width = 540, height = 960;
-        if (!parseSize(cl.windowSize, width, height)) {
-            std::cerr << "--window: expected WIDTHxHEIGHT, got \"" << cl.windowSize << "\"\n";
-            return 2;
-        }
-
         if (cl.headless) {
             railhop::Runtime runtime(options);
             railhop::HeadlessOptions headless;
@@ -162,8 +211,8 @@ int main(int argc, char** argv) {
         }
 #ifdef RAILHOP_HAS_WINDOW
         railhop::WindowOptions window;
-        window.width = width;
-        window.height = height;
+        window.width = cl.window.width;
+        window.height = cl.window.height;
         window.fullscreen = cl.fullscreen;
         window.showFps = cl.showFps;
         window.screenshotPath = cl.screenshot;
@@ -171,13 +220,14 @@ int main(int argc, char** argv) {
         window.maxFrames = cl.maxFrames;
         window.scenePath = cl.scene;
         window.level = cl.level;
+        skipImpossibleWaylandProbe();
         return railhop::runWindowGame(options, window, std::cerr);
 #else
         std::cerr << "this build has no window; run with --headless\n";
         return 2;
 #endif
     } catch (const std::exception& e) {
-        std::cerr << "railhop: " << e.what() << '\n';
+        std::cerr << e.what() << '\n';
         return 1;
     }
 }

@@ -47,7 +47,7 @@ void printValue(std::ostream& out, const std::variant<int, float>& value) {
 std::unique_ptr<PrefStore> openForTool(const std::string& saveDir, std::ostream& err) {
     auto store = PrefStore::open(saveDir.empty() ? defaultSaveDir() : saveDir, err);
     if (!store->persistent()) {
-        err << "railhop progress: the saved progress cannot be used; nothing was done\n";
+        err << "the saved progress cannot be used; nothing was done\n";
         return nullptr;
     }
     return store;
@@ -76,28 +76,29 @@ int set(const std::string& key, const std::string& text, const std::string& save
         std::ostream& err) {
     const SavedKey* saved = findSavedKey(key);
     if (!saved) {
-        err << "railhop progress: unknown key \"" << key << "\" (see `railhop progress show`)\n";
+        err << "unknown key \"" << key << "\" (see `railhop progress show`)\n";
         return kBadUsage;
     }
     const auto value = parseValue(text, saved->type);
     if (!value) {
-        err << "railhop progress: \"" << text << "\" is not " << (saved->type == PrefType::Int ? "an " : "a ")
+        err << "\"" << text << "\" is not " << (saved->type == PrefType::Int ? "an " : "a ")
             << prefTypeName(saved->type) << " (key " << key << ")\n";
         return kBadUsage;
     }
     auto store = openForTool(saveDir, err);
     if (!store) return kStoreError;
+    // A row of the other type is damage the write repairs; say so, as the game would.
     for (const PrefEntry& entry : store->entries()) {
-        if (entry.key == key && entry.type() != saved->type) {
-            err << "railhop progress: " << key << " is stored as " << prefTypeName(entry.type())
-                << " in " << store->path() << "; run `railhop progress reset` first\n";
-            return kStoreError;
-        }
+        if (entry.key == key && entry.type() != saved->type)
+            err << key << " was stored as " << prefTypeName(entry.type()) << " in "
+                << store->path() << "; saving it as " << prefTypeName(saved->type) << '\n';
     }
-    if (saved->type == PrefType::Int)
-        store->setInt(key, std::get<int>(*value));
-    else
-        store->setFloat(key, std::get<float>(*value));
+    const bool written = saved->type == PrefType::Int ? store->setInt(key, std::get<int>(*value))
+                                                     : store->setFloat(key, std::get<float>(*value));
+    if (!written) {
+        err << key << " was not saved; " << store->path() << " keeps its old value\n";
+        return kStoreError;
+    }
     store->sync();
     out << key << ' ';
     printValue(out, *value);
@@ -108,7 +109,10 @@ int set(const std::string& key, const std::string& text, const std::string& save
 int reset(const std::string& saveDir, std::ostream& out, std::ostream& err) {
     auto store = openForTool(saveDir, err);
     if (!store) return kStoreError;
-    store->clear();
+    if (!store->clear()) {
+        err << "nothing was cleared; " << store->path() << " keeps every key\n";
+        return kStoreError;
+    }
     store->sync();
     out << "saved progress cleared: " << store->path() << '\n';
     return kOk;
@@ -120,19 +124,22 @@ int runProgressCommand(const std::string& action, const std::string& key, const 
                        const std::string& saveDir, std::ostream& out, std::ostream& err) {
     if (action == "set") {
         if (key.empty() || value.empty()) {
-            err << "railhop progress: usage: railhop progress set KEY VALUE\n";
+            err << "progress set needs a key and a value: railhop progress set KEY VALUE\n";
             return kBadUsage;
         }
         return set(key, value, saveDir, out, err);
     }
     if (action == "show" || action == "reset") {
         if (!key.empty() || !value.empty()) {
-            err << "railhop progress: " << action << " takes no key or value\n";
+            err << "progress " << action << " takes no key or value\n";
             return kBadUsage;
         }
         return action == "show" ? show(saveDir, out, err) : reset(saveDir, out, err);
     }
-    err << "railhop progress: unknown action \"" << action << "\" (show, set or reset)\n";
+    if (action.empty())
+        err << "progress needs an action: show, set KEY VALUE or reset\n";
+    else
+        err << "progress has no action \"" << action << "\": the actions are show, set KEY VALUE and reset\n";
     return kBadUsage;
 }
 

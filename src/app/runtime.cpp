@@ -6,23 +6,12 @@
 #include <stdexcept>
 
 #include "app/sample_components.h"
-#include "platform/anim/animator.h"
-#include "platform/camera/camera_director.h"
-#include "platform/camera/camera_types.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
-#include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/services/analytics.h"
-#include "platform/services/haptics.h"
-#include "platform/services/services_types.h"
 #include "platform/scene_io/scene_file.h"
-#include "platform/ui/ui_system.h"
-#include "platform/ui/ui_types.h"
-#include "platform/spline/spline_types.h"
 #include "sandbox/sandbox_train.h"
-#include "platform/tween/tween.h"
 
 namespace railhop {
 namespace {
@@ -38,23 +27,13 @@ std::string analyticsDir(const std::string& saveDir) {
     return {};
 }
 
-void registerTypes(ComponentTypes& types) {
-    registerPhysicsTypes(types);
-    registerSplineTypes(types);
-    registerCameraTypes(types);
-    registerAnimTypes(types);
-    registerRenderTypes(types);
-    registerUiTypes(types);
-    registerServiceTypes(types);
-    registerSampleTypes(types);
-    registerSandboxTypes(types);
-}
-
 }  // namespace
 
 Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     types_ = std::make_unique<ComponentTypes>();
-    registerTypes(*types_);
+    registerEngineTypes(*types_);
+    registerSampleTypes(*types_);
+    registerSandboxTypes(*types_);
     scene_ = std::make_unique<Scene>(*types_, options_.seed);
     if (mode == Mode::ToolsOnly) return;
 
@@ -62,22 +41,18 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     if (!options_.tracePath.empty()) scene.trace().addSink(std::make_shared<TraceFileSink>(options_.tracePath));
     if (options_.logToStderr) scene.log().addSink([](std::string_view line) { std::cerr << line << '\n'; });
 
-    saveDir_ = options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir;
-    // Services run in the order they are added: input first, then physics, tweens, cameras.
-    auto& input = scene.addService(std::make_unique<Input>());
-    // A broken script is refused before anything runs.
+    // A broken script is refused before anything runs (and before the save store opens).
+    std::unique_ptr<InputScript> script;
     if (!options_.inputScriptPath.empty())
-        input.addSource(std::make_unique<InputScript>(InputScript::load(options_.inputScriptPath)));
-    scene.addService(std::make_unique<UiSystem>());
-    scene.addService(std::make_unique<PhysicsWorld>());
-    scene.addService(std::make_unique<TweenSystem>());
-    scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options_.screenWidth, options_.screenHeight);
-    scene.addService(std::make_unique<Haptics>(scene.trace()));
-    scene.addService(std::make_unique<Analytics>(scene, analyticsDir(options_.saveDir), std::cerr));
-    if (saveDir_.empty())
-        scene.addService(PrefStore::inMemory(std::cerr));
-    else
-        scene.addService(PrefStore::open(saveDir_, std::cerr));
+        script = std::make_unique<InputScript>(InputScript::load(options_.inputScriptPath));
+    saveDir_ = options_.saveDir.empty() ? defaultSaveDir() : options_.saveDir;
+    EngineServiceOptions services;
+    services.screenWidth = options_.screenWidth;
+    services.screenHeight = options_.screenHeight;
+    services.saveDir = saveDir_;
+    services.analyticsDir = analyticsDir(options_.saveDir);
+    addEngineServices(scene, services);
+    if (script) scene.service<Input>().addSource(std::move(script));
 
     buildList_ = readBuildListFile(options_.assetsDir);
     scene.setBuildList(buildList_);

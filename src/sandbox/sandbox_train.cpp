@@ -23,7 +23,8 @@ void SandboxTrain::start() {
     home_ = follower_->spline();
     homePercent_ = follower_->percent();
     legs_.assign(1, Leg{home_, follower_->splinePercent(), 0.0});
-    follower_->nodePassed.add([this](const std::vector<PassedNode>& nodes) { onNodes(nodes); });
+    // Owned by this component: the listener goes when the train does, so `this` is always alive in it.
+    follower_->nodePassed.add(*this, [this](const std::vector<PassedNode>& nodes) { onNodes(nodes); });
 }
 
 void SandboxTrain::update() {
@@ -43,7 +44,7 @@ void SandboxTrain::update() {
 
 void SandboxTrain::onNodes(const std::vector<PassedNode>& nodes) {
     Spline* target = (steer_ == Steer::Left ? left : right).get();
-    Spline* current = follower_->spline();
+    Spline* current = follower_ ? follower_->spline() : nullptr;
     if (!target || !current || target == current) return;
     for (const PassedNode& passed : nodes) {
         const NodeConnection* onTarget = passed.node ? passed.node->connectionOn(*target) : nullptr;
@@ -61,13 +62,15 @@ void SandboxTrain::onNodes(const std::vector<PassedNode>& nodes) {
 
 double SandboxTrain::odometer() const {
     const Leg& leg = legs_.back();
-    return leg.odometer + leg.spline->calculateLength(leg.fromPercent, follower_->splinePercent());
+    const Spline* spline = leg.spline.get();
+    if (!spline || !follower_) return leg.odometer;
+    return leg.odometer + spline->calculateLength(leg.fromPercent, follower_->splinePercent());
 }
 
 Spline* SandboxTrain::currentSpline() const { return follower_ ? follower_->spline() : nullptr; }
 
 void SandboxTrain::pointBehind(float behind, Vec3& position, Vec3& forward) const {
-    if (legs_.empty() || !legs_.front().spline) {
+    if (legs_.empty() || !legs_.front().spline || !legs_.back().spline) {
         position = transform().position();
         forward = transform().forward();
         return;
@@ -76,10 +79,16 @@ void SandboxTrain::pointBehind(float behind, Vec3& position, Vec3& forward) cons
     std::size_t i = legs_.size() - 1;
     while (i > 0 && legs_[i].odometer > wanted) --i;
     const Leg& leg = legs_[i];
+    const Spline* spline = leg.spline.get();
+    if (!spline) {
+        position = transform().position();
+        forward = transform().forward();
+        return;
+    }
     const double into = wanted - leg.odometer;
-    const double percent = into >= 0 ? leg.spline->travel(leg.fromPercent, into, TravelDirection::Forward)
-                                     : leg.spline->travel(leg.fromPercent, -into, TravelDirection::Backward);
-    const SplineSample s = leg.spline->evaluate(percent);
+    const double percent = into >= 0 ? spline->travel(leg.fromPercent, into, TravelDirection::Forward)
+                                     : spline->travel(leg.fromPercent, -into, TravelDirection::Backward);
+    const SplineSample s = spline->evaluate(percent);
     position = s.position;
     forward = s.forward;
 }
@@ -90,7 +99,7 @@ void SandboxTrain::reset() {
     steer_ = Steer::Right;
     if (!follower_ || !home_) return;
     follower_->setFollowSpeed(0);
-    follower_->setSpline(home_);
+    follower_->setSpline(home_.get());
     follower_->setPercent(homePercent_);
     legs_.assign(1, Leg{home_, follower_->splinePercent(), 0.0});
 }

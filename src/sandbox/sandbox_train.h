@@ -11,7 +11,8 @@
 //
 // Scene fields
 //   SandboxTrain  maxSpeed (8 units/s), acceleration (5 units/s²), braking (7 units/s²),
-//                 left, right ("@id:Spline": the branches a junction offers), swipePixels (5)
+//                 left, right ("@id:Spline": the branches a junction offers), swipePixels (5,
+//                 canvas pixels a finger moves in one frame to count as a swipe)
 //   SandboxWagon  train ("@id:SandboxTrain"), gap (distance behind the engine, units; 3)
 //   SandboxSign   sign (object shown), linger (seconds it stays after the train left; 1.5)
 // Operations: SandboxTrain press, release, reset.
@@ -61,15 +62,16 @@ public:
 private:
     /// One stretch of the path: a spline entered at `fromPercent` when the odometer read `odometer`.
     struct Leg {
-        Spline* spline = nullptr;
+        Ref<Spline> spline;
         double fromPercent = 0;
         double odometer = 0;
     };
     void onNodes(const std::vector<PassedNode>& nodes);
     double odometer() const;
 
-    SplineFollower* follower_ = nullptr;
-    Spline* home_ = nullptr;
+    // Refs, not pointers: each reads empty once its target is destroyed.
+    Ref<SplineFollower> follower_;
+    Ref<Spline> home_;
     double homePercent_ = 0;
     std::vector<Leg> legs_;
     float speed_ = 0;

@@ -17,8 +17,9 @@ struct Result {
     std::string output;  // stdout and stderr together
 };
 
-Result run(const std::string& args) {
-    const std::string command = std::string(RAILHOP_BINARY) + " " + args + " 2>&1";
+// Runs the program with `args`; `prefix` goes before it on the shell line (e.g. `env ...`).
+Result run(const std::string& args, const std::string& prefix = "") {
+    const std::string command = prefix + std::string(RAILHOP_BINARY) + " " + args + " 2>&1";
     Result r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -73,22 +74,93 @@ TEST_F(CommandLine, SameArgumentsGiveByteIdenticalTracesAndTheStateRecordsTheRun
     EXPECT_EQ(nlohmann::json::parse(readFile(at("state2.json")))["progress"]["sampleRuns"], 2);
 }
 
+// Every line of `output` starts with the program's prefix.
+::testing::AssertionResult everyLinePrefixed(const std::string& output) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("railhop: ", 0) != 0) return ::testing::AssertionFailure() << "unprefixed line: " << line;
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
     struct Case {
         std::string args;
         std::string says;
     };
-    for (const Case& c : {Case{"--headless --seconds -1", "seconds"}, Case{"--headless --dt 0", "dt"},
-                          Case{"--headless --level 1 --scene " + std::string(RAILHOP_SOURCE_DIR) +
-                                   "/assets/scenes/sample.json",
-                               "excludes"},
-                          Case{"--headless --scene /no/such/file.json", "scene"}, Case{"--bogus", "bogus"},
-                          Case{"--window 12by4", "--window"}, Case{"progress set", "KEY"}}) {
-        Result r = run(c.args);
-        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    const std::string sample = std::string(RAILHOP_SOURCE_DIR) + "/assets/scenes/sample.json";
+    const Case cases[] = {
+        {"--headless --seconds -1", "--seconds: \"-1\" is out of range"},
+        {"--headless --seconds abc", "--seconds: \"abc\" is not a number"},
+        {"--headless --seconds nan", "--seconds: \"nan\" is not a number"},
+        {"--headless --seconds 1e18", "--seconds: \"1e18\" is out of range"},
+        {"--headless --dt nan", "--dt: \"nan\" is not a number"},
+        {"--headless --dt 0", "--dt: \"0\" is out of range"},
+        {"--headless --seed -1", "--seed: \"-1\" is not a whole number"},
+        {"--headless --seed 18446744073709551616", "--seed: \"18446744073709551616\" is too large"},
+        {"--headless --seed 12345678901234567890123", "is too large"},
+        {"--headless --level 1e3", "--level: \"1e3\" is not a whole number"},
+        {"--screenshot a.png --at nan", "--at: \"nan\" is not a number"},
+        {"--screenshot a.png --at -1", "--at: \"-1\" is out of range"},
+        {"--screenshot a.png --at 1e308", "--at: \"1e308\" is out of range"},
+        {"--window 4294967297x1", "--window: \"4294967297x1\" is out of range"},
+        {"--window 100000x100000", "is out of range"},
+        {"--window 12by4", "--window: \"12by4\" is not WIDTHxHEIGHT"},
+        {"--frames 0", "--frames: \"0\" is out of range"},
+        {"--headless --screenshot a.png", "--screenshot is for window runs"},
+        {"--headless --frames 10", "--frames is for window runs"},
+        {"--seconds 3", "--seconds is for headless runs"},
+        {"--state s.json", "--state is for headless runs"},
+        {"--headless --level 1 --scene " + sample, "excludes"},
+        {"--headless --scene /no/such/file.json", "scene"},
+        {"--bogus", "bogus"},
+        {"progress", "progress needs an action: show, set KEY VALUE or reset"},
+        {"progress frob", "the actions are show, set KEY VALUE and reset"},
+        {"progress set", "needs a key and a value"},
+        {"bench s1 --layout " + sample + " --wagons nan", "--wagons: \"nan\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run("--save-dir " + at("save") + " " + c.args);
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_TRUE(everyLinePrefixed(r.output));
     }
+    EXPECT_FALSE(fs::exists(at("a.png")));
 }
+
+TEST_F(CommandLine, MessagesOfARunThatFailsLateArePrefixedToo) {
+    std::ofstream(at("bad.jsonl")) << "{\"t\": 1, \"touch\": \"press\"}\n";
+    const Result r = run("--headless --seconds 1 --save-dir " + at("s") + " --input " + at("bad.jsonl"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(everyLinePrefixed(r.output));
+    // The store's own lines go the same way.
+    fs::create_directories(at("damaged"));
+    std::ofstream(at("damaged/progress.sqlite3")) << "not a store";
+    const Result damaged = run("--headless --seconds 0.1 --save-dir " + at("damaged"));
+    EXPECT_EQ(damaged.code, 0) << damaged.output;
+    EXPECT_NE(damaged.output.find("railhop: saved progress: "), std::string::npos) << damaged.output;
+    EXPECT_TRUE(everyLinePrefixed(damaged.output));
+}
+
+// A seed is decimal whatever its leading zeros.
+TEST_F(CommandLine, SeedsWithLeadingZerosAreDecimal) {
+    const Result r = run("--headless --seconds 0.1 --seed 010 --save-dir " + at("save"));
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+#ifdef RAILHOP_TEST_WINDOW
+// Without any display server the screenshot is taken offscreen, and stderr says only what
+// the user needs: no line from a display library about a missing XDG_RUNTIME_DIR.
+TEST_F(CommandLine, AScreenshotWithoutAScreenPrintsNoDisplayNoise) {
+    const Result r = run("--screenshot " + at("shot.png") + " --at 0.1 --window 270x480 --save-dir " + at("save") +
+                         " --scene " + std::string(RAILHOP_SOURCE_DIR) + "/assets/scenes/sandbox.json",
+                         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(at("shot.png")));
+    EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
+    EXPECT_TRUE(everyLinePrefixed(r.output));
+}
+#endif
 
 TEST_F(CommandLine, ABrokenSceneExitsOneWithItsErrorsAndValidateFindsThemAll) {
     {

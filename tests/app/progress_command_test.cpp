@@ -116,11 +116,12 @@ TEST_F(ProgressCommand, RefusesBadUsageAndWritesNothing) {
         {"set", "_TrainSpeed", "inf", "is not a float"},
         {"set", "_TrainSpeed", "1e99", "is not a float"},
         {"set", "_money", "5", "unknown key \"_money\""},
-        {"set", "_Money", "", "usage"},
-        {"set", "", "", "usage"},
+        {"set", "_Money", "", "needs a key and a value"},
+        {"set", "", "", "needs a key and a value"},
         {"show", "_Money", "", "takes no key"},
         {"reset", "", "1", "takes no key"},
-        {"delete", "", "", "unknown action \"delete\""},
+        {"delete", "", "", "no action \"delete\": the actions are show, set KEY VALUE and reset"},
+        {"", "", "", "needs an action: show, set KEY VALUE or reset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " '" + c.key + "' '" + c.value + "'");
@@ -144,13 +145,30 @@ TEST_F(ProgressCommand, ResetRemovesEveryKey) {
     EXPECT_EQ(run("show").out, allAbsent);
 }
 
+// A write that did not reach the store (another process holds its lock past the wait)
+// is an error with its reason; the store keeps the old values.
+TEST_F(ProgressCommand, WritesThatFailAreErrors) {
+    ASSERT_EQ(run("set", "_Money", "70").code, 0);
+    test::OtherConnection other(dir / "progress.sqlite3");
+    other.run("BEGIN IMMEDIATE");
+    for (const Result& r : {run("set", "_Money", "80"), run("reset")}) {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("database is locked"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("keeps"), std::string::npos) << r.err;
+    }
+    other.run("COMMIT");
+    EXPECT_EQ(other.value("_Money"), "70");
+}
+
 TEST_F(ProgressCommand, StoreProblemsAreErrorsNotUsage) {
-    // A key saved with the other type than the table's.
+    // A key saved with the other type than the table's is damage that `set` repairs.
     store()->setFloat("_Money", 1.0f);
     Result r = run("set", "_Money", "5");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("_Money is stored as float"), std::string::npos) << r.err;
-    EXPECT_EQ(store()->getFloat("_Money", 0.0f), 1.0f);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("_Money was stored as float"), std::string::npos) << r.err;
+    EXPECT_EQ(store()->getInt("_Money", 0), 5);
+    EXPECT_EQ(storeErr.str(), "");
 
     // A save folder that cannot exist.
     test::writeBytes(dir / "plain-file", "x");

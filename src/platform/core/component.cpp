@@ -18,6 +18,11 @@ std::string_view Component::typeName() const {
     return type_ ? std::string_view(type_->name) : std::string_view("unregistered");
 }
 
+bool Component::isA(const std::type_index& type) const {
+    if (type_) return type_->isA(type);
+    return type == std::type_index(typeid(Component));
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyRequested_ && object_->activeInHierarchy();
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 
 #include "platform/core/ref.h"
 #include "platform/time/routine.h"
@@ -54,6 +56,20 @@ public:
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
     bool destroyRequested() const { return destroyRequested_; }
+    /// True from the moment its onDestroy begins: nothing it owns runs after that.
+    bool destroyed() const { return destroyed_; }
+
+    /// The registry's is-a test: its registered type is `type` or declares it as a base
+    /// (an unregistered component is only a Component).
+    bool isA(const std::type_index& type) const;
+    /// This component as a T, or null. Registered components answer by their declared bases;
+    /// unregistered ones (and interfaces that are not components) by the C++ type.
+    template <class T>
+    T* as();
+    template <class T>
+    const T* as() const {
+        return const_cast<Component*>(this)->as<T>();
+    }
 
     // Lifecycle hooks.
     virtual void awake() {}
@@ -104,5 +120,17 @@ private:
     bool hasUpdate_ = true;      // cleared by the default update()
     bool hasLateUpdate_ = true;  // cleared by the default lateUpdate()
 };
+
+template <class T>
+T* Component::as() {
+    if constexpr (std::is_same_v<T, Component>) {
+        return this;
+    } else if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(this);
+    } else {
+        if (type_) return isA(typeid(T)) ? static_cast<T*>(this) : nullptr;
+        return dynamic_cast<T*>(this);
+    }
+}
 
 }  // namespace railhop

@@ -51,8 +51,10 @@ public:
     T& addComponent(Args&&... args);
     /// Adds a registered component by type name; null when the name is unknown.
     Component* addComponent(std::string_view typeName);
+    /// First component that is a T by the registry's is-a test (see Component::as), or null.
     template <class T>
     T* getComponent() const;
+    /// Every component that is a T, in attach order, appended to `out`.
     template <class T>
     void getComponents(std::vector<T*>& out) const;
     /// First T on this object or its descendants (depth first); inactive ones only when asked.
@@ -91,14 +93,14 @@ private:
 template <class T>
 T* GameObject::getComponent() const {
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = c->template as<T>()) return t;
     return nullptr;
 }
 
 template <class T>
 void GameObject::getComponents(std::vector<T*>& out) const {
     for (Component* c : components_)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = c->template as<T>()) out.push_back(t);
 }
 
 template <class T>

@@ -7,7 +7,9 @@
 namespace railhop {
 
 Scene::Scene(const ComponentTypes& types, std::uint64_t seed)
-    : types_(types), routines_(clock_), random_(seed), trace_(clock_), log_(trace_) {}
+    : types_(types), routines_(clock_), random_(seed), trace_(clock_), log_(trace_) {
+    byType_.resize(types_.size());
+}
 
 Scene::~Scene() {
     // Components may reach services in onDestroy, so objects go before services.
@@ -64,6 +66,7 @@ Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component>
     object.attach(std::move(component), type);
     if (!object.isTemplate_) {
         order_.push_back(&c);
+        addToTypeIndex(c);
         updaters_.push_back(&c);
         lateUpdaters_.push_back(&c);
         pendingStart_.push_back(&c);
@@ -73,6 +76,25 @@ Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component>
         }
     }
     return c;
+}
+
+void Scene::addToTypeIndex(Component& c) {
+    const ComponentType* type = c.type_;
+    if (!type) {
+        ++untypedCount_;
+        return;
+    }
+    if (byType_.size() < types_.size()) byType_.resize(types_.size());
+    byType_[type->index].push_back(&c);
+    for (const std::type_index& base : type->bases)
+        if (const ComponentType* b = types_.find(base)) byType_[b->index].push_back(&c);
+}
+
+const std::vector<Component*>* Scene::typeIndex(const std::type_index& type) const {
+    if (untypedCount_ > 0) return nullptr;
+    const ComponentType* t = types_.find(type);
+    if (!t) return nullptr;
+    return t->index < byType_.size() ? &byType_[t->index] : nullptr;
 }
 
 void Scene::wake(std::span<Component* const> components) {
@@ -403,7 +425,10 @@ void Scene::runUpdates(std::vector<Component*>& list, bool late) {
 }
 
 void Scene::dropFromLists(bool onlyDestroyed) {
+    for (Component* c : order_)
+        if (c->destroyed_ && !c->type_) --untypedCount_;
     std::erase_if(order_, [](Component* c) { return c->destroyed_; });
+    for (std::vector<Component*>& list : byType_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     if (onlyDestroyed) {
         std::erase_if(updaters_, [](Component* c) { return c->destroyed_; });

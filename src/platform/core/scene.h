@@ -10,6 +10,7 @@
 //   5. lateUpdate(); services' afterLateUpdate (cameras);
 //   6. deferred destroys; a requested scene load happens last.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,10 +29,12 @@
 namespace railhop {
 
 /// Fills the scene with the content of build index `index`; throws on a broken file.
-/// Returns the loaded scene's name and its "settings" object.
+/// Returns the loaded scene's name, its "settings" object and its objects by file id.
 struct LoadedScene {
     std::string name;
     Json settings;
+    /// Every object of the file by its "id" (template instances by the instance's id).
+    std::map<std::string, Ref<GameObject>, std::less<>> objects;
 };
 using SceneLoader = std::function<LoadedScene(Scene& scene, int index)>;
 
@@ -94,8 +97,11 @@ public:
     std::vector<GameObject*> rootObjects() const;
     /// Every live component (non-template), in creation order; destroyed ones are gone after the frame.
     std::size_t componentCount() const { return order_.size(); }
+    /// First live component that is a T (the registry's is-a test), in creation order, or null.
     template <class T>
     T* findComponent() const;
+    /// Every live component that is a T, in creation order, appended to `out`. For a registered T
+    /// this reads a per-type list kept by the scene: no walk over every component.
     template <class T>
     void findComponents(std::vector<T*>& out) const;
 
@@ -146,6 +152,10 @@ private:
     void stopOwned(Component& c);
     void runUpdates(std::vector<Component*>& list, bool late);
     void dropFromLists(bool onlyDestroyed);
+    void addToTypeIndex(Component& c);
+    /// The live components that are of registered type `type` (or declare it), or null when
+    /// every component would have to be checked (T unregistered, or unregistered components live).
+    const std::vector<Component*>* typeIndex(const std::type_index& type) const;
 
     const ComponentTypes& types_;
     GameClock clock_;
@@ -163,6 +173,8 @@ private:
     std::vector<Component*> order_;                       // live components, creation order
     std::vector<Component*> updaters_;                    // the subset that has an update()
     std::vector<Component*> lateUpdaters_;                // the subset that has a lateUpdate()
+    std::vector<std::vector<Component*>> byType_;         // by ComponentType::index: that type and its subtypes
+    std::size_t untypedCount_ = 0;                        // live components of no registered type
     std::vector<Component*> pendingStart_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
@@ -206,17 +218,27 @@ S& Scene::service() const {
 
 template <class T>
 T* Scene::findComponent() const {
+    if (const std::vector<Component*>* list = typeIndex(typeid(T))) {
+        for (Component* c : *list)
+            if (!c->destroyRequested()) return static_cast<T*>(c);
+        return nullptr;
+    }
     for (Component* c : order_)
         if (!c->destroyRequested())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = c->template as<T>()) return t;
     return nullptr;
 }
 
 template <class T>
 void Scene::findComponents(std::vector<T*>& out) const {
+    if (const std::vector<Component*>* list = typeIndex(typeid(T))) {
+        for (Component* c : *list)
+            if (!c->destroyRequested()) out.push_back(static_cast<T*>(c));
+        return;
+    }
     for (Component* c : order_)
         if (!c->destroyRequested())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = c->template as<T>()) out.push_back(t);
 }
 
 template <class T, class... Args>

@@ -69,18 +69,16 @@ std::string readableTypeName(const char* mangled) {
     return out;
 }
 
-// The object's first component that is of registered type `type` (or derived from it).
-Component* componentOfType(GameObject& object, const ComponentType& type) {
-    for (Component* c : object.components())
-        if (type.is && type.is(*c)) return c;
-    return nullptr;
-}
-
-// The object's first component whose registered type is `cppType` or derives from it.
+// The object's first component whose registered type is `cppType` or declares it as a base.
 Component* componentOfCppType(GameObject& object, const std::type_index& cppType) {
     for (Component* c : object.components())
         if (c->type() && c->type()->isA(cppType)) return c;
     return nullptr;
+}
+
+// The object's first component that is of registered type `type` (or declares it as a base).
+Component* componentOfType(GameObject& object, const ComponentType& type) {
+    return componentOfCppType(object, type.cppType);
 }
 
 std::string objectRefText(const GameObject* object) {
@@ -399,6 +397,7 @@ ComponentType& ComponentTypes::insert(std::unique_ptr<ComponentType> type) {
         throw std::logic_error("component type \"" + type->name + "\" is already registered as \"" +
                                byType_.at(type->cppType)->name + "\"");
     ComponentType& ref = *type;
+    ref.index = byName_.size();
     byType_.emplace(ref.cppType, &ref);
     byName_.emplace(ref.name, std::move(type));
     return ref;
@@ -461,11 +460,24 @@ void SceneEvent::invoke() const {
         if (!c || c->destroyRequested()) continue;
         if (void* self = selfForOp(*c, b.op)) b.op->call(self, b.arg);
     }
+    const auto ownerGone = [](const Listener& l) {
+        if (l.owner.unset()) return false;
+        const Component* owner = l.owner.get();
+        return !owner || owner->destroyed();
+    };
+    ++invoking_;
+    bool anyGone = false;
     const std::size_t listenerCount = listeners_.size();
     for (std::size_t i = 0; i < listenerCount && i < listeners_.size(); ++i) {
-        const std::function<void()> listener = listeners_[i];
+        if (ownerGone(listeners_[i])) {
+            anyGone = true;
+            continue;
+        }
+        // A copy: the call may add listeners and move the list.
+        const std::function<void()> listener = listeners_[i].fn;
         listener();
     }
+    if (--invoking_ == 0 && anyGone) std::erase_if(listeners_, ownerGone);
 }
 
 namespace {

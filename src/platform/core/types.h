@@ -16,6 +16,16 @@
 //   };
 //   types.add<Wagon>("Wagon");
 //
+// A subclass declares its base first, and inherits the base's fields and operations:
+//   struct Caboose : Wagon {
+//       bool lamp = true;
+//       static void describe(TypeBuilder<Caboose>& t) {
+//           t.base<Wagon>();
+//           t.field("lamp", &Caboose::lamp);
+//       }
+//   };
+// It is then a Wagon for getComponent<Wagon>, findComponents, "@id:Wagon" and the UI.
+//
 // Field values in scene files: numbers, bools, strings, vectors [x,y,z], colours
 // [r,g,b,a] (0..1) or "#rrggbb[aa]", lists [...], records {...}, object references
 // "@id", component references "@id:Type", template references "template:name".
@@ -353,9 +363,11 @@ struct ComponentType {
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OpInfo* op(std::string_view opName) const;
+    /// The registry's is-a test: this type, a base it declared (t.base<B>(), transitively), or Component.
     bool isA(const std::type_index& type) const;
-    std::function<bool(const Component&)> is;  // runtime check: is this component of this type (or derived)?
-    std::vector<std::type_index> bases;        // registered bases, for component references by base type
+    std::function<bool(const Component&)> is;  // C++ check: is this component of this type (or derived)?
+    std::vector<std::type_index> bases;        // declared bases, nearest first, their own bases after them
+    std::size_t index = 0;                     // registration order in its registry, from 0
 };
 
 // ---------------------------------------------------------------------------
@@ -363,11 +375,35 @@ struct ComponentType {
 template <class Owner>
 class TypeBuilder {
 public:
-    explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops) : fields_(fields), ops_(ops) {}
+    explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<OpInfo>* ops,
+                         std::vector<std::type_index>* bases = nullptr)
+        : fields_(fields), ops_(ops), bases_(bases) {}
 
-    /// A scene field backed by a data member.
-    template <class F>
-    TypeBuilder& field(std::string name, F Owner::*member) {
+    /// Declares `Base` as a base of this type (call it first in describe): the base's fields and
+    /// operations (and its own declared bases) come in, and the registry's is-a test, getComponent,
+    /// findComponents, component references in scene files and the UI's routing all see this
+    /// type as a `Base`. A field or operation declared afterwards under the same name replaces the base's.
+    template <class Base>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<Base, Owner> && !std::is_same_v<Base, Owner>,
+                      "base<B>() needs a class B that this type derives from");
+        if (bases_) bases_->push_back(typeid(Base));
+        if constexpr (requires(TypeBuilder<Base>& b) { Base::describe(b); }) {
+            std::vector<FieldInfo> fields;
+            std::vector<OpInfo> ops;
+            TypeBuilder<Base> b(fields, ops_ ? &ops : nullptr, bases_);
+            Base::describe(b);
+            for (FieldInfo& f : fields) put(fields_, asOwnerField<Base>(std::move(f)));
+            if (ops_)
+                for (OpInfo& o : ops) put(*ops_, asOwnerOp<Base>(std::move(o)));
+        }
+        return *this;
+    }
+
+    /// A scene field backed by a data member (of this type or of a base).
+    template <class F, class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& field(std::string name, F C::*member) {
         FieldInfo info;
         info.name = std::move(name);
         info.kind = FieldCodec<F>::kind();
@@ -379,58 +415,109 @@ public:
             FieldCodec<F>::copy(static_cast<const Owner*>(from)->*member, static_cast<Owner*>(to)->*member, m);
         };
         info.write = [member](const void* o) { return FieldCodec<F>::write(static_cast<const Owner*>(o)->*member); };
-        fields_.push_back(std::move(info));
+        put(fields_, std::move(info));
         return *this;
     }
 
-    /// A bindable operation with no argument.
-    TypeBuilder& op(std::string name, void (Owner::*fn)()) {
+    /// A bindable operation with no argument (a member of this type or of a base).
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)()) {
         return addOp(std::move(name), ArgKind::None, typeid(void),
                      [fn](void* t, const ArgValue&) { (static_cast<Owner*>(t)->*fn)(); });
     }
-    TypeBuilder& op(std::string name, void (Owner::*fn)(int)) {
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)(int)) {
         return addOp(std::move(name), ArgKind::Int, typeid(void),
                      [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<int>(a)); });
     }
-    TypeBuilder& op(std::string name, void (Owner::*fn)(float)) {
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)(float)) {
         return addOp(std::move(name), ArgKind::Float, typeid(void),
                      [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<float>(a)); });
     }
-    TypeBuilder& op(std::string name, void (Owner::*fn)(bool)) {
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)(bool)) {
         return addOp(std::move(name), ArgKind::Bool, typeid(void),
                      [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<bool>(a)); });
     }
-    TypeBuilder& op(std::string name, void (Owner::*fn)(const std::string&)) {
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)(const std::string&)) {
         return addOp(std::move(name), ArgKind::String, typeid(void),
                      [fn](void* t, const ArgValue& a) { (static_cast<Owner*>(t)->*fn)(std::get<std::string>(a)); });
     }
-    TypeBuilder& op(std::string name, void (Owner::*fn)(GameObject*)) {
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)(GameObject*)) {
         return addOp(std::move(name), ArgKind::Object, typeid(void), [fn](void* t, const ArgValue& a) {
             (static_cast<Owner*>(t)->*fn)(std::get<Ref<GameObject>>(a).get());
         });
     }
-    TypeBuilder& op(std::string name, void (Owner::*fn)(Transform*)) {
+    template <class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& op(std::string name, void (C::*fn)(Transform*)) {
         return addOp(std::move(name), ArgKind::Transform, typeid(void), [fn](void* t, const ArgValue& a) {
             GameObject* o = std::get<Ref<GameObject>>(a).get();
             (static_cast<Owner*>(t)->*fn)(o ? &o->transform() : nullptr);
         });
     }
-    template <class C>
-        requires std::is_base_of_v<Component, C>
-    TypeBuilder& op(std::string name, void (Owner::*fn)(C*)) {
-        return addOp(std::move(name), ArgKind::Component, typeid(C), [fn](void* t, const ArgValue& a) {
-            (static_cast<Owner*>(t)->*fn)(dynamic_cast<C*>(std::get<Ref<Component>>(a).get()));
+    template <class C, class Arg>
+        requires std::is_base_of_v<C, Owner> && std::is_base_of_v<Component, Arg>
+    TypeBuilder& op(std::string name, void (C::*fn)(Arg*)) {
+        return addOp(std::move(name), ArgKind::Component, typeid(Arg), [fn](void* t, const ArgValue& a) {
+            (static_cast<Owner*>(t)->*fn)(dynamic_cast<Arg*>(std::get<Ref<Component>>(a).get()));
         });
     }
 
 private:
+    template <class>
+    friend class TypeBuilder;
+
+    // Adds `entry`, or replaces one of the same name (a derived type redeclaring a base's).
+    template <class Entry>
+    static void put(std::vector<Entry>& list, Entry entry) {
+        for (Entry& e : list)
+            if (e.name == entry.name) {
+                e = std::move(entry);
+                return;
+            }
+        list.push_back(std::move(entry));
+    }
+    // The codecs of a base's field and operation take the base's address; ours hand over the owner's.
+    template <class Base>
+    static FieldInfo asOwnerField(FieldInfo f) {
+        auto toBase = [](void* o) -> void* { return static_cast<Base*>(static_cast<Owner*>(o)); };
+        auto toConstBase = [](const void* o) -> const void* {
+            return static_cast<const Base*>(static_cast<const Owner*>(o));
+        };
+        f.read = [read = std::move(f.read), toBase](void* o, const Json& v, const FieldReader& r) {
+            read(toBase(o), v, r);
+        };
+        f.copy = [copy = std::move(f.copy), toBase, toConstBase](const void* from, void* to, const FieldRemap& m) {
+            copy(toConstBase(from), toBase(to), m);
+        };
+        f.write = [write = std::move(f.write), toConstBase](const void* o) { return write(toConstBase(o)); };
+        return f;
+    }
+    template <class Base>
+    static OpInfo asOwnerOp(OpInfo o) {
+        o.call = [call = std::move(o.call)](void* t, const ArgValue& a) {
+            call(static_cast<Base*>(static_cast<Owner*>(t)), a);
+        };
+        return o;
+    }
     TypeBuilder& addOp(std::string name, ArgKind kind, std::type_index argType,
                        std::function<void(void*, const ArgValue&)> call) {
-        if (ops_) ops_->push_back(OpInfo{std::move(name), kind, argType, std::move(call)});
+        if (ops_) put(*ops_, OpInfo{std::move(name), kind, argType, std::move(call)});
         return *this;
     }
     std::vector<FieldInfo>& fields_;
     std::vector<OpInfo>* ops_;
+    std::vector<std::type_index>* bases_;
 };
 
 template <class R>
@@ -453,8 +540,8 @@ public:
     ComponentTypes();
 
     /// Registers T under `name` (the scene files' type name). T::describe(TypeBuilder<T>&), when present,
-    /// lists its fields and operations. `Base` lets references of a registered base type find T.
-    template <class T, class... Bases>
+    /// lists its fields and operations and declares its bases (t.base<B>()).
+    template <class T>
     ComponentType& add(std::string name);
 
     const ComponentType* find(std::string_view name) const;
@@ -463,6 +550,8 @@ public:
     const std::vector<OpInfo>& objectOps() const { return objectOps_; }
     const OpInfo* objectOp(std::string_view name) const;
     std::vector<const ComponentType*> all() const;
+    /// Number of registered types; ComponentType::index is below it.
+    std::size_t size() const { return byName_.size(); }
 
 private:
     ComponentType& insert(std::unique_ptr<ComponentType> type);
@@ -471,7 +560,7 @@ private:
     std::vector<OpInfo> objectOps_;
 };
 
-template <class T, class... Bases>
+template <class T>
 ComponentType& ComponentTypes::add(std::string name) {
     auto type = std::make_unique<ComponentType>();
     type->name = std::move(name);
@@ -480,9 +569,8 @@ ComponentType& ComponentTypes::add(std::string name) {
         type->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
     type->self = [](Component& c) -> void* { return static_cast<void*>(static_cast<T*>(&c)); };
     type->is = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    (type->bases.push_back(typeid(Bases)), ...);
     if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
-        TypeBuilder<T> b(type->fields, &type->ops);
+        TypeBuilder<T> b(type->fields, &type->ops, &type->bases);
         T::describe(b);
     }
     return insert(std::move(type));
@@ -499,16 +587,28 @@ struct EventBinding {
 };
 
 /// A scene-bound event (a button's click, the hold control's press). Scene bindings run
-/// first, in file order, then listeners added by code. A binding whose target is gone is skipped.
+/// first, in file order, then listeners added by code, in the order added. A binding whose
+/// target is gone is skipped; a listener whose owner was destroyed is dropped.
 class SceneEvent {
 public:
     void invoke() const;
-    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    /// Adds a listener owned by `owner`: it is never called once the owner's onDestroy has begun.
+    void addListener(Component& owner, std::function<void()> listener) {
+        listeners_.push_back({Ref<Component>(&owner), std::move(listener)});
+    }
+    /// Adds a listener that nothing owns (code outside components).
+    void addListener(std::function<void()> listener) { listeners_.push_back({Ref<Component>(), std::move(listener)}); }
     void removeAllListeners() { listeners_.clear(); }
     std::vector<EventBinding> bindings;
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    struct Listener {
+        Ref<Component> owner;  // unset for unowned listeners
+        std::function<void()> fn;
+    };
+    // Dead owners' listeners are swept after an invoke (not a nested one), so the list stays short.
+    mutable std::vector<Listener> listeners_;
+    mutable int invoking_ = 0;
 };
 
 template <>

@@ -58,6 +58,17 @@ void Input::clickNamed(std::string_view objectName) { clicksQueued_.emplace_back
 
 void Input::addSource(std::unique_ptr<InputSource> source) { sources_.push_back(std::move(source)); }
 
+void Input::setScreenScale(float screenPixelsPerCanvasPixel) {
+    if (!(screenPixelsPerCanvasPixel > 0))
+        throw std::invalid_argument("the screen scale must be above 0, not " + std::to_string(screenPixelsPerCanvasPixel));
+    screenScale_ = screenPixelsPerCanvasPixel;
+}
+
+std::optional<Vec2> Input::locateElement(std::string_view name) const {
+    if (!locator_) return std::nullopt;
+    return locator_(name);
+}
+
 void Input::onPause(Scene&, bool paused) {
     if (paused) cancelAllPending_ = true;
 }
@@ -77,7 +88,7 @@ bool Input::apply(const Event& e) {
     switch (e.kind) {
         case EventKind::Press:
             if (touch) return !isOver(touch->phase);  // a finger already down: ignored
-            touches_.push_back({e.fingerId, TouchPhase::Began, e.position, {0, 0}});
+            touches_.push_back({e.fingerId, TouchPhase::Began, e.position, {0, 0}, e.position * screenScale_, {0, 0}});
             lastPositions_.push_back(e.position);
             return true;
         case EventKind::Move:
@@ -140,9 +151,12 @@ void Input::beginFrame(double sceneTime) {
 
     for (std::size_t i = 0; i < touches_.size(); ++i) {
         Touch& t = touches_[i];
-        if (t.phase == TouchPhase::Began) continue;
-        t.deltaPosition = t.position - lastPositions_[i];
-        if (!isOver(t.phase)) t.phase = t.deltaPosition == Vec2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
+        if (t.phase != TouchPhase::Began) {
+            t.deltaPosition = t.position - lastPositions_[i];
+            if (!isOver(t.phase)) t.phase = t.deltaPosition == Vec2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
+        }
+        t.screenPosition = t.position * screenScale_;
+        t.screenDelta = t.deltaPosition * screenScale_;
     }
 }
 

@@ -8,7 +8,9 @@
 //
 // Coordinates are canvas pixels: a 1080 x 1920 portrait reference, origin at the bottom-left
 // corner, the same axes as the cameras' screen points. The window backend divides its screen
-// pixels by the canvas scale factor before it feeds them here.
+// pixels by the canvas scale factor before it feeds them here, and tells Input that factor
+// (setScreenScale), so every touch also carries its position and movement in screen pixels
+// (the two differ in a window smaller than the reference; gestures are judged in screen pixels).
 //
 // Frame rules (applied in beforeUpdate, so the app adds Input as the first service):
 // - A finger pressed shows as Began in the frame the press is applied, then Moved in each frame
@@ -20,7 +22,9 @@
 //   as its press waits for the next frame (so does anything fed after it for that finger).
 // - Keys are down only in the frame in which their press is applied.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +45,8 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position{0, 0};                 ///< canvas pixels from the bottom-left
     Vec2 deltaPosition{0, 0};            ///< canvas pixels moved since the last frame (0 when Began)
+    Vec2 screenPosition{0, 0};           ///< screen pixels from the bottom-left
+    Vec2 screenDelta{0, 0};              ///< screen pixels moved since the last frame (0 when Began)
 };
 
 class Input;
@@ -92,6 +98,21 @@ public:
     /// Adds a source that is polled at the start of every frame, before queued events apply.
     void addSource(std::unique_ptr<InputSource> source);
 
+    // ---- Screen pixels and named places. ----
+
+    /// Screen pixels per canvas pixel (the canvas scale factor), set by the window backend;
+    /// default 1 (the 1080 x 1920 reference screen, and headless runs).
+    void setScreenScale(float screenPixelsPerCanvasPixel);
+    float screenScale() const { return screenScale_; }
+    /// Canvas point of a screen point (both from the bottom-left).
+    Vec2 screenToCanvas(Vec2 screenPoint) const { return screenPoint / screenScale_; }
+
+    /// Where a named UI element's centre is now, in canvas pixels, or nothing when no active
+    /// element has that name. The engine's setup points this at the UI.
+    using ElementLocator = std::function<std::optional<Vec2>(std::string_view name)>;
+    void setElementLocator(ElementLocator locator) { locator_ = std::move(locator); }
+    std::optional<Vec2> locateElement(std::string_view name) const;
+
     /// The application lost or regained the player: on losing it every finger down is cancelled
     /// at the start of the next frame, so nothing stays held while nobody holds it.
     void onPause(Scene& scene, bool paused) override;
@@ -122,6 +143,8 @@ private:
     std::vector<std::string> clicksQueued_;
     std::vector<std::string> clicks_;
     std::vector<std::unique_ptr<InputSource>> sources_;
+    ElementLocator locator_;
+    float screenScale_ = 1.0f;
     bool cancelAllPending_ = false;
 };
 

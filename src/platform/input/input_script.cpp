@@ -63,6 +63,8 @@ InputScript InputScript::load(const std::string& path) {
 
 InputScript InputScript::parse(std::string_view text, const std::string& sourceName) {
     InputScript script;
+    script.source_ = sourceName;
+    bool firstLine = true;
     std::vector<DownState> down;  // fingers down at this point of the script
     double lastTime = 0;
     int lineNumber = 0;
@@ -86,6 +88,17 @@ InputScript InputScript::parse(std::string_view text, const std::string& sourceN
             check.fail("not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
         }
         if (!obj.is_object()) check.fail("each line must be one JSON object, not " + obj.dump());
+        const bool wasFirst = firstLine;
+        firstLine = false;
+        if (obj.contains("coordinates")) {
+            if (!wasFirst) check.fail("\"coordinates\" goes on the first line, before every event");
+            check.onlyFields(obj, {"coordinates"}, "the coordinates line");
+            const std::string units = check.text(obj, "coordinates");
+            if (units != "canvas" && units != "screen")
+                check.fail("\"coordinates\" must be \"canvas\" or \"screen\", not \"" + units + "\"");
+            script.screenCoordinates_ = units == "screen";
+            continue;
+        }
 
         ScriptEvent ev;
         ev.line = lineNumber;
@@ -116,13 +129,13 @@ InputScript InputScript::parse(std::string_view text, const std::string& sourceN
             const std::string kind = touch.is_string() ? touch.get<std::string>() : std::string();
             if (kind == "down") {
                 ev.kind = ScriptEvent::Kind::Down;
-                check.onlyFields(obj, {"t", "touch", "x", "y", "finger"}, "a \"down\" event");
+                check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger"}, "a \"down\" event");
             } else if (kind == "move") {
                 ev.kind = ScriptEvent::Kind::Move;
-                check.onlyFields(obj, {"t", "touch", "x", "y", "finger", "over"}, "a \"move\" event");
+                check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger", "over"}, "a \"move\" event");
             } else if (kind == "up") {
                 ev.kind = ScriptEvent::Kind::Up;
-                check.onlyFields(obj, {"t", "touch", "x", "y", "finger"}, "an \"up\" event");
+                check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger"}, "an \"up\" event");
             } else if (kind == "cancel") {
                 ev.kind = ScriptEvent::Kind::Cancel;
                 check.onlyFields(obj, {"t", "touch", "finger"}, "a \"cancel\" event");
@@ -139,7 +152,11 @@ InputScript InputScript::parse(std::string_view text, const std::string& sourceN
             const bool hasX = obj.contains("x"), hasY = obj.contains("y");
             if (ev.kind == ScriptEvent::Kind::Up && hasX != hasY)
                 check.fail("an \"up\" event takes both \"x\" and \"y\" or neither");
-            if (needsPosition || hasX) {
+            if (obj.contains("on")) {
+                if (hasX || hasY) check.fail("\"on\" puts the finger on an element: it takes no \"x\" or \"y\"");
+                ev.name = check.text(obj, "on");
+                ev.hasPosition = true;
+            } else if (needsPosition || hasX) {
                 ev.position = {static_cast<float>(check.number(obj, "x")), static_cast<float>(check.number(obj, "y"))};
                 ev.hasPosition = true;
             }
@@ -177,6 +194,14 @@ Vec2 InputScript::Finger::glideAt(double time) const {
     return from + (to - from) * k;
 }
 
+Vec2 InputScript::canvasPoint(const ScriptEvent& e, const Input& input) const {
+    if (e.name.empty()) return screenCoordinates_ ? input.screenToCanvas(e.position) : e.position;
+    if (const std::optional<Vec2> centre = input.locateElement(e.name)) return *centre;
+    std::ostringstream m;
+    m << source_ << ":" << e.line << ": no active UI element named \"" << e.name << "\" at t " << e.time;
+    throw InputScriptError(m.str(), e.line);
+}
+
 InputScript::Finger& InputScript::finger(std::int64_t id) {
     for (Finger& f : fingers_)
         if (f.id == id) return f;
@@ -205,24 +230,24 @@ void InputScript::poll(Input& input, double sceneTime) {
         }
         switch (e.kind) {
             case ScriptEvent::Kind::Down:
-                f.position = e.position;
+                f.position = canvasPoint(e, input);
                 input.pressFinger(f.id, f.position);
                 break;
             case ScriptEvent::Kind::Move:
                 if (e.over > 0) {
                     f.gliding = true;
                     f.from = f.position;
-                    f.to = e.position;
+                    f.to = canvasPoint(e, input);
                     f.start = e.time;
                     f.duration = e.over;
                 } else {
-                    f.position = e.position;
+                    f.position = canvasPoint(e, input);
                     input.moveFinger(f.id, f.position);
                 }
                 break;
             case ScriptEvent::Kind::Up:
                 if (e.hasPosition) {
-                    f.position = e.position;
+                    f.position = canvasPoint(e, input);
                     input.releaseFinger(f.id, f.position);
                 } else {
                     input.releaseFinger(f.id);

@@ -7,6 +7,10 @@
 //   {"t": 1.5, "touch": "up"}
 //   {"t": 2.0, "key": "space"}
 //   {"t": 3.0, "click": "UpgradeButton"}
+//   {"t": 4.0, "touch": "down", "on": "HoldPad"}          // the centre of a named UI element
+//
+// An optional first line {"coordinates": "screen"} makes x and y screen pixels; without it
+// (or with "canvas") they are canvas pixels.
 //
 // The whole script is checked when it is read: a broken line throws InputScriptError naming
 // the file, the line and what is wrong, before anything runs.
@@ -39,10 +43,10 @@ struct ScriptEvent {
     double time = 0;            ///< game seconds
     int line = 0;               ///< source line, from 1
     std::int64_t finger = 0;    ///< touch events
-    Vec2 position{0, 0};        ///< canvas pixels; down, move, and up when hasPosition
-    bool hasPosition = false;
+    Vec2 position{0, 0};        ///< x and y as written (canvas or screen pixels); down, move, and up when hasPosition
+    bool hasPosition = false;   ///< x and y, or "on"
     double over = 0;            ///< move: seconds over which the finger glides there (0 = at once)
-    std::string name;           ///< key name or UI object name
+    std::string name;           ///< key name, UI object name (click), or the UI element a touch is put on ("on")
 };
 
 /// A checked script and its player. Add it to the Input service as a source:
@@ -55,10 +59,13 @@ public:
     static InputScript parse(std::string_view text, const std::string& sourceName);
 
     const std::vector<ScriptEvent>& events() const { return events_; }
+    /// True when x and y are screen pixels (the first line said {"coordinates": "screen"}).
+    bool screenCoordinates() const { return screenCoordinates_; }
     /// Game time at which the last event (including its glide) is over; 0 for an empty script.
     double endTime() const;
 
-    /// Feeds every event due by `sceneTime`, and the glide positions of moving fingers.
+    /// Feeds every event due by `sceneTime`, and the glide positions of moving fingers. A touch
+    /// "on" an element that is not showing throws InputScriptError naming the line.
     void poll(Input& input, double sceneTime) override;
 
 private:
@@ -71,7 +78,11 @@ private:
         Vec2 glideAt(double time) const;
     };
     Finger& finger(std::int64_t id);
+    /// Where event `e` puts its finger, in canvas pixels.
+    Vec2 canvasPoint(const ScriptEvent& e, const Input& input) const;
 
+    std::string source_;
+    bool screenCoordinates_ = false;
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
     std::vector<Finger> fingers_;

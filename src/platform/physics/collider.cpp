@@ -81,7 +81,7 @@ ShapeDesc BoxCollider::shape() const {
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    describeCommon(t);
+    t.base<Collider>();
     t.field("size", &BoxCollider::size);
 }
 
@@ -93,7 +93,7 @@ ShapeDesc SphereCollider::shape() const {
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
-    describeCommon(t);
+    t.base<Collider>();
     t.field("radius", &SphereCollider::radius);
 }
 
@@ -107,7 +107,7 @@ ShapeDesc CapsuleCollider::shape() const {
 }
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
-    describeCommon(t);
+    t.base<Collider>();
     t.field("radius", &CapsuleCollider::radius);
     t.field("height", &CapsuleCollider::height);
     t.field("direction", &CapsuleCollider::direction);

@@ -66,11 +66,10 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    /// Lists the fields shared by every collider kind (used by the kinds' describe()).
-    template <class T>
-    static void describeCommon(TypeBuilder<T>& t) {
-        t.field("center", static_cast<Vec3 T::*>(&Collider::center));
-        t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+    /// The fields shared by every collider kind; the kinds declare t.base<Collider>().
+    static void describe(TypeBuilder<Collider>& t) {
+        t.field("center", &Collider::center);
+        t.field("isTrigger", &Collider::isTrigger);
     }
 
     /// Internal state kept by the physics world; not for game code.

@@ -971,9 +971,9 @@ void PhysicsWorld::wakeBody(Rigidbody& body) {
 
 void registerPhysicsTypes(ComponentTypes& types) {
     types.add<Collider>("Collider");
-    types.add<BoxCollider, Collider>("BoxCollider");
-    types.add<SphereCollider, Collider>("SphereCollider");
-    types.add<CapsuleCollider, Collider>("CapsuleCollider");
+    types.add<BoxCollider>("BoxCollider");
+    types.add<SphereCollider>("SphereCollider");
+    types.add<CapsuleCollider>("CapsuleCollider");
     types.add<Rigidbody>("Rigidbody");
 }
 

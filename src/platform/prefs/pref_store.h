@@ -7,18 +7,29 @@
 //   Durability     sync (quit), onPause (pause)
 //
 // The file is <dir>/progress.sqlite3, one row per key with its type. Every write is its
-// own committed transaction: once setInt/setFloat returns, the value survives the process
-// being killed. A full-sync checkpoint (sync(), or the game pausing) makes it survive a
-// power cut too.
+// own committed transaction: once setInt/setFloat returns true, the value survives the
+// process being killed. A full-sync checkpoint (sync(), or the game pausing) makes it
+// survive a power cut too.
 //
-// A key keeps the type it was first written with. Using it as the other type is a
+// Within one run a key is used with one type. Using it as the other type is a
 // programming error: debug builds assert; release builds print one line on the error
-// stream and return the default (reads) or write nothing (writes).
+// stream and return the default (reads) or write nothing (writes). A file that holds a
+// key with another type than the run uses (or with a value that is not of its type) is
+// damage, not misuse: one line names the key and what it holds, the read gives the
+// default, and the next write of the key replaces the row with the right type.
 //
-// Opening never fails. A file that is not a readable store of ours is moved aside to
-// progress.sqlite3.damaged-N (its -wal and -shm files with it; nothing is deleted) and a
-// fresh store starts. A folder that cannot be written gives a store that keeps values in
-// memory only. Either way one line on the error stream says what happened.
+// A write that does not reach the file (the file locked by another process for longer
+// than a short wait, a disk error, a trigger someone added) is reported in one line and
+// returns false; the value is kept in memory for the rest of the run, so the game goes on
+// as if it had been saved, and the next write of that key tries the file again.
+//
+// Opening never fails. A file that is not a healthy store of ours (not a database, a
+// failed integrity check, any other table layout, triggers, views or indexes) is moved
+// aside to progress.sqlite3.damaged-N (its -wal and -shm files with it; nothing is
+// deleted) and a fresh store starts. A -wal file whose frames do not check out is first
+// copied to progress.sqlite3-wal.damaged-N, because opening would drop what it holds.
+// A folder or file that cannot be written gives a store that keeps values in memory
+// only. Either way one line on the error stream says what happened.
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -27,9 +38,6 @@
 
 #include "platform/core/service.h"
 #include "platform/prefs/pref_value.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace railhop {
 
@@ -41,6 +49,8 @@ class PrefStore final : public Service {
 public:
     /// File name of the store inside its folder.
     static constexpr std::string_view kFileName = "progress.sqlite3";
+    /// How long a write waits for another process's lock on the file before it fails.
+    static constexpr int kLockWaitMilliseconds = 1000;
 
     /// Opens the store in `dir` (created if missing), moving a damaged file aside, or falls
     /// back to memory when the folder cannot be used. Problems are reported as one line each
@@ -53,49 +63,44 @@ public:
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    /// The integer saved under `key`, or `defaultValue` when the key is absent.
+    /// The integer saved under `key`, or `defaultValue` when the key is absent (or its row
+    /// is damaged, which is reported once).
     int getInt(std::string_view key, int defaultValue);
-    /// Saves an integer under `key`; it has reached the store when this returns.
-    void setInt(std::string_view key, int value);
-    /// The float saved under `key`, or `defaultValue` when the key is absent.
+    /// Saves an integer under `key`. True when it has reached the file (or the memory of a
+    /// store that has no file); false when the write failed, which was reported.
+    bool setInt(std::string_view key, int value);
+    /// The float saved under `key`, or `defaultValue` when the key is absent (or damaged).
     float getFloat(std::string_view key, float defaultValue);
-    /// Saves a float under `key`; it has reached the store when this returns. A NaN cannot
-    /// be saved: it is reported on the error stream and nothing is written.
-    void setFloat(std::string_view key, float value);
+    /// Saves a float under `key`, as setInt. A NaN cannot be saved: it is reported on the
+    /// error stream, nothing is written and the result is false.
+    bool setFloat(std::string_view key, float value);
     /// Whether `key` has been written (with either type).
     bool hasKey(std::string_view key);
 
-    /// Every saved key with its value, sorted by key. For tools; allocates.
+    /// Every saved key with its value, sorted by key. A row that holds no valid value is
+    /// reported and left out. For tools; allocates.
     std::vector<PrefEntry> entries();
-    /// Removes every key (one transaction). For tools; the game never deletes.
-    void clear();
+    /// Removes every key (one transaction). False when that failed (reported). For tools;
+    /// the game never deletes.
+    bool clear();
 
     /// Checkpoints the write-ahead log into the file with a full sync, so that what was
     /// written so far survives a power cut. Call at quit; the game's pause does it too.
-    void sync();
+    /// False when the checkpoint failed (reported); the writes themselves are kept.
+    bool sync();
     /// Runs sync() when the game pauses.
     void onPause(Scene& scene, bool paused) override;
 
     /// Whether values go to a file (false: memory only, lost at exit).
-    bool persistent() const { return !path_.empty(); }
+    bool persistent() const;
     /// Path of the store's file; empty in memory.
-    const std::string& path() const { return path_; }
+    const std::string& path() const;
 
 private:
-    PrefStore(sqlite3* db, std::string path, std::ostream& err);
-    void prepareStatements();
-    void writeRow(std::string_view key, PrefType type, int intValue, float floatValue);
-    /// Type of the stored row in `stmt` after a step; reports a mismatch with `wanted`.
-    bool typeMatches(sqlite3_stmt* stmt, std::string_view key, PrefType wanted);
-    void wrongType(std::string_view key, PrefType stored, PrefType used);
-    void reportFailure(std::string_view what);
+    struct Impl;
+    explicit PrefStore(std::unique_ptr<Impl> impl);
 
-    sqlite3* db_ = nullptr;
-    std::string path_;
-    std::ostream* err_;
-    // Kept prepared for the life of the store so game reads and writes do not re-parse SQL.
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace railhop

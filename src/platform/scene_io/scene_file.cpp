@@ -110,10 +110,14 @@ LoadedScene SceneFile::create(Scene& scene) {
         keepAlive.push_back(c->shared_from_this());
         keepAlive.push_back(c->gameObject().shared_from_this());
     }
+    // Ids are taken before the wakes, which may destroy objects (their refs then read empty).
+    LoadedScene loaded{state_->doc->name, state_->doc->settings, {}};
+    for (const scene_io::ObjectEntry& entry : state_->doc->objects)
+        loaded.objects.emplace(entry.id, Ref<GameObject>(builder.object(entry.id)));
     scene.wake(builder.components());
     keepAlive.clear();
     state_->ok = false;  // one file, one creation
-    return LoadedScene{state_->doc->name, state_->doc->settings};
+    return loaded;
 }
 
 std::size_t SceneFile::filesRead() const {

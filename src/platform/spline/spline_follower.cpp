@@ -116,9 +116,9 @@ void SplineFollower::collectNodesAt(const Spline& spline, double at, bool forwar
 }
 
 void SplineFollower::describe(TypeBuilder<SplineFollower>& t) {
-    describeTracer(t);
+    t.base<SplineTracer>();
     t.field("followSpeed", &SplineFollower::followSpeed_);
-    t.field("startPercent", static_cast<double SplineFollower::*>(&SplineFollower::startPercent_));
+    t.field("startPercent", &SplineFollower::startPercent_);
     t.op("setFollowSpeed", &SplineFollower::setFollowSpeed);
 }
 

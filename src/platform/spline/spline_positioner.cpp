@@ -18,8 +18,8 @@ void SplinePositioner::update() {
 }
 
 void SplinePositioner::describe(TypeBuilder<SplinePositioner>& t) {
-    describeTracer(t);
-    t.field("percent", static_cast<double SplinePositioner::*>(&SplinePositioner::startPercent_));
+    t.base<SplineTracer>();
+    t.field("percent", &SplinePositioner::startPercent_);
 }
 
 }  // namespace railhop

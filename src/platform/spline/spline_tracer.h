@@ -113,18 +113,15 @@ protected:
     const Spline* placedSpline_ = nullptr;
     std::uint64_t placedBuild_ = 0;
 
-    /// Lists the fields every tracer shares into a subclass's type description.
-    template <class T>
-    static void describeTracer(TypeBuilder<T>& t) {
-        t.field("spline", static_cast<Ref<Spline> T::*>(&SplineTracer::spline_));
-        t.field("direction", static_cast<TravelDirection T::*>(&SplineTracer::direction_));
-        t.field("faceDirection", static_cast<bool T::*>(&SplineTracer::faceDirection_));
-        t.field("clipFrom", static_cast<double T::*>(&SplineTracer::clipFrom_));
-        t.field("clipTo", static_cast<double T::*>(&SplineTracer::clipTo_));
-    }
-
 public:
-    static void describe(TypeBuilder<SplineTracer>& t) { describeTracer(t); }
+    /// The fields every tracer shares; the subclasses declare t.base<SplineTracer>().
+    static void describe(TypeBuilder<SplineTracer>& t) {
+        t.field("spline", &SplineTracer::spline_);
+        t.field("direction", &SplineTracer::direction_);
+        t.field("faceDirection", &SplineTracer::faceDirection_);
+        t.field("clipFrom", &SplineTracer::clipFrom_);
+        t.field("clipTo", &SplineTracer::clipTo_);
+    }
 
 private:
     void normaliseClip();

@@ -12,8 +12,8 @@ void registerSplineTypes(ComponentTypes& types) {
     types.add<Spline>("Spline");
     types.add<SplineNode>("SplineNode");
     types.add<SplineTracer>("SplineTracer");
-    types.add<SplinePositioner, SplineTracer>("SplinePositioner");
-    types.add<SplineFollower, SplineTracer>("SplineFollower");
+    types.add<SplinePositioner>("SplinePositioner");
+    types.add<SplineFollower>("SplineFollower");
 }
 
 }  // namespace railhop

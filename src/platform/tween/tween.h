@@ -19,8 +19,9 @@
 // - Every write goes through the target's own setter (transform, getter/setter pair); the
 //   update callback runs after each write, the completion callback after the last one,
 //   which writes the end value exactly.
-// - A transform tween dies with its object; any tween can be tied to an object with
-//   `setTarget`. Dying this way, or by `kill`, runs no callback.
+// - A transform tween dies with its object; a value tween dies with the component that owns
+//   it (its first parameter) unless it is global; any tween can be tied to an object with
+//   `setTarget` too. Dying this way, or by `kill`, runs no callback.
 // - Tweens keep running on inactive objects.
 // - Chains: a tween started from a completion callback inherits the time the finished tween
 //   overshot in that frame, so a chain of legs keeps to its planned schedule with no drift.
@@ -32,14 +33,13 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/core/ref.h"
 #include "platform/core/service.h"
 #include "platform/time/ease.h"
 #include "platform/tween/inline_function.h"
-#include "platform/tween/tween_curves.h"
 
 namespace railhop {
 
+class Component;
 class GameClock;
 class GameObject;
 class Transform;
@@ -70,7 +70,8 @@ public:
     Tween setDelay(double seconds);
     /// Ties the tween to `object`: when the object is destroyed the tween dies, silently.
     Tween setTarget(GameObject& object);
-    /// A global tween survives scene loads (the slow-motion ramp of the time scale).
+    /// A global tween survives scene loads and its owning component (the slow-motion ramp of
+    /// the time scale); what its callbacks capture must live as long.
     Tween setGlobal(bool global = true);
     /// Runs after every write of the value, the last one included.
     Tween onUpdate(TweenCallback callback);
@@ -163,22 +164,23 @@ public:
     Tween jump(Transform& transform, const Vec3& to, float height, int jumps, double duration);
 
     // ---- Values through a getter and a setter. ----
-    // `get` is called once, when the tween starts; `set` after every step. Both are stored
-    // inline (at most 48 bytes of capture each). Tie them to an object with setTarget when
-    // they reach into one.
+    // `owner` is the component the tween belongs to: once the owner's onDestroy has begun the
+    // tween is dead (no write, no callback), unless it was made global. `get` is called once,
+    // when the tween starts; `set` after every step. Both are stored inline (at most 48 bytes
+    // of capture each), so `[this]` captures of the owner are safe.
 
     /// Animates a float from `get()` to `to`.
     template <class Get, class Set>
-    Tween floatTo(Get get, Set set, float to, double duration);
+    Tween floatTo(Component& owner, Get get, Set set, float to, double duration);
     /// Animates a float from `from` to `to` (no getter).
     template <class Set>
-    Tween floatFromTo(float from, float to, Set set, double duration);
+    Tween floatFromTo(Component& owner, float from, float to, Set set, double duration);
     /// Animates a colour from `get()` to `to`, every channel alike.
     template <class Get, class Set>
-    Tween colorTo(Get get, Set set, const Color& to, double duration);
+    Tween colorTo(Component& owner, Get get, Set set, const Color& to, double duration);
     /// Animates a vector from `get()` to `to`.
     template <class Get, class Set>
-    Tween vec3To(Get get, Set set, const Vec3& to, double duration);
+    Tween vec3To(Component& owner, Get get, Set set, const Vec3& to, double duration);
     /// Slow motion: sets the clock's time scale to `from` at once, then eases it back to 1
     /// over `duration` seconds of game time (so it runs under the scale it writes). Global.
     Tween slowMotionRamp(GameClock& clock, double duration, double from = 0.35);
@@ -190,8 +192,8 @@ public:
     /// that restarts itself advances exactly one leg. Tweens of inactive objects complete too;
     /// killed ones and those whose object was destroyed are skipped.
     void completeAll();
-    /// Kills the tweens of `object`'s transform and those tied to it by setTarget; no callback
-    /// runs. Returns how many were killed.
+    /// Kills the tweens of `object`'s transform, those tied to it by setTarget and those owned by
+    /// its components; no callback runs. Returns how many were killed.
     std::size_t killTweensOf(const GameObject& object);
     /// Kills every tween, global ones included; no callback runs.
     void killAll();
@@ -209,62 +211,22 @@ public:
 private:
     friend class Tween;
 
-    enum class Kind : std::uint8_t {
-        Position, LocalPosition, PositionAxis, LocalPositionAxis,
-        Rotation, LocalRotation, Euler, LocalEuler, Scale,
-        PunchPosition, PunchScale, PunchRotation, PunchRotationBlendable, ShakeRotation, Jump,
-        Value,  // through the get/set pair, as a Vec4 (float in x, colour in rgba, vector in xyz)
-    };
-    enum class State : std::uint8_t { Free, Running, Ended };
+    // The pool's records, their kinds and states are the implementation's (tween_system.cpp).
+    enum class Kind : std::uint8_t;
+    enum class State : std::uint8_t;
+    struct Params;
+    struct Record;
 
     using ValueGetter = InlineFunction<Vec4()>;
     using ValueSetter = InlineFunction<void(const Vec4&)>;
-
-    // One pooled tween. Plain data first (reset with one assignment), callables after.
-    struct Params {
-        Kind kind = Kind::Position;
-        Ease ease = kDefaultEase;
-        bool captured = false;     // start value read
-        bool global = false;
-        bool hasGetter = false;
-        std::uint8_t axis = 0;
-        float amplitude = 0, period = 0;
-        double elapsed = 0;        // seconds since start, delay included
-        double delay = 0;
-        double duration = 0;
-        std::uint64_t bornInPass = 0;  // pass number when started inside a pass, else 0
-        Transform* transform = nullptr;
-        Vec4 from{0.0f}, to{0.0f};     // positions, scales, Euler angles, values
-        Vec3 delta{0.0f};              // Euler: the shortest change per axis
-        Vec3 strength{0.0f};           // punch and shake
-        Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};  // rotations; blendable punch keeps its last offset in qTo
-        int swings = 1;
-        float elasticity = 1;
-        float height = 0;              // jump
-        int jumps = 1;
-        std::uint64_t shakeSeed = 0;
-        float randomness = 0;
-        bool fadeOut = true;
-    };
-    struct Record {
-        std::uint32_t generation = 1;
-        State state = State::Free;
-        Params p;
-        Ref<GameObject> owner;   // the transform's object (transform tweens)
-        Ref<GameObject> target;  // set by setTarget
-        ShakePath shake;
-        ValueGetter get;
-        ValueSetter set;
-        TweenCallback onUpdate;
-        TweenCallback onComplete;
-    };
 
     Tween start(Kind kind, Transform* transform, double duration);
     Tween startToward(Kind kind, Transform& transform, const Vec4& to, double duration, int axis = 0);
     Tween startTurn(Kind kind, Transform& transform, const Quat& to, double duration);
     Tween startPunch(Kind kind, Transform& transform, const Vec3& strength, double duration, int vibrato,
                      float elasticity);
-    Tween startValue(ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to, double duration);
+    Tween startValue(Component* owner, ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to,
+                     double duration);
     Record* live(const Tween& handle);
     const Record* live(const Tween& handle) const;
     bool targetLost(const Record& r) const;
@@ -277,9 +239,8 @@ private:
     void release(std::uint32_t index);
     void runPass(double seconds);
 
-    static constexpr std::uint32_t kChunkSize = 256;
-    Record& record(std::uint32_t index) { return chunks_[index / kChunkSize][index % kChunkSize]; }
-    const Record& record(std::uint32_t index) const { return chunks_[index / kChunkSize][index % kChunkSize]; }
+    Record& record(std::uint32_t index);
+    const Record& record(std::uint32_t index) const;
 
     // Records live in fixed chunks so their addresses never move: callbacks run from inside
     // a record may start tweens that grow the pool.
@@ -297,21 +258,21 @@ private:
 // ---- template definitions ----
 
 template <class Get, class Set>
-Tween TweenSystem::floatTo(Get get, Set set, float to, double duration) {
-    return startValue([get]() mutable { return Vec4(static_cast<float>(get()), 0, 0, 0); },
+Tween TweenSystem::floatTo(Component& owner, Get get, Set set, float to, double duration) {
+    return startValue(&owner, [get]() mutable { return Vec4(static_cast<float>(get()), 0, 0, 0); },
                       [set](const Vec4& v) mutable { set(v.x); }, Vec4(0.0f), Vec4(to, 0, 0, 0), duration);
 }
 
 template <class Set>
-Tween TweenSystem::floatFromTo(float from, float to, Set set, double duration) {
-    return startValue(nullptr, [set](const Vec4& v) mutable { set(v.x); }, Vec4(from, 0, 0, 0), Vec4(to, 0, 0, 0),
+Tween TweenSystem::floatFromTo(Component& owner, float from, float to, Set set, double duration) {
+    return startValue(&owner, nullptr, [set](const Vec4& v) mutable { set(v.x); }, Vec4(from, 0, 0, 0), Vec4(to, 0, 0, 0),
                       duration);
 }
 
 template <class Get, class Set>
-Tween TweenSystem::colorTo(Get get, Set set, const Color& to, double duration) {
+Tween TweenSystem::colorTo(Component& owner, Get get, Set set, const Color& to, double duration) {
     return startValue(
-        [get]() mutable {
+        &owner, [get]() mutable {
             const Color c = get();
             return Vec4(c.r, c.g, c.b, c.a);
         },
@@ -320,8 +281,8 @@ Tween TweenSystem::colorTo(Get get, Set set, const Color& to, double duration) {
 }
 
 template <class Get, class Set>
-Tween TweenSystem::vec3To(Get get, Set set, const Vec3& to, double duration) {
-    return startValue([get]() mutable { return Vec4(Vec3(get()), 0); },
+Tween TweenSystem::vec3To(Component& owner, Get get, Set set, const Vec3& to, double duration) {
+    return startValue(&owner, [get]() mutable { return Vec4(Vec3(get()), 0); },
                       [set](const Vec4& v) mutable { set(Vec3(v)); }, Vec4(0.0f), Vec4(to, 0), duration);
 }
 

@@ -1,6 +1,9 @@
 #include "platform/tween/tween.h"
 
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene.h"
+#include "platform/tween/tween_curves.h"
 
 namespace railhop {
 namespace {
@@ -17,6 +20,67 @@ float shortestDegrees(float from, float to) {
 Vec3 lerp3(const Vec4& a, const Vec4& b, float t) { return Vec3(a) + (Vec3(b) - Vec3(a)) * t; }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The pool's records
+
+enum class TweenSystem::Kind : std::uint8_t {
+    Position, LocalPosition, PositionAxis, LocalPositionAxis,
+    Rotation, LocalRotation, Euler, LocalEuler, Scale,
+    PunchPosition, PunchScale, PunchRotation, PunchRotationBlendable, ShakeRotation, Jump,
+    Value,  // through the get/set pair, as a Vec4 (float in x, colour in rgba, vector in xyz)
+};
+enum class TweenSystem::State : std::uint8_t { Free, Running, Ended };
+
+// One pooled tween. Plain data first (reset with one assignment), callables after.
+struct TweenSystem::Params {
+    Kind kind = Kind::Position;
+    Ease ease = kDefaultEase;
+    bool captured = false;     // start value read
+    bool global = false;
+    bool hasGetter = false;
+    std::uint8_t axis = 0;
+    float amplitude = 0, period = 0;
+    double elapsed = 0;        // seconds since start, delay included
+    double delay = 0;
+    double duration = 0;
+    std::uint64_t bornInPass = 0;  // pass number when started inside a pass, else 0
+    Transform* transform = nullptr;
+    Vec4 from{0.0f}, to{0.0f};     // positions, scales, Euler angles, values
+    Vec3 delta{0.0f};              // Euler: the shortest change per axis
+    Vec3 strength{0.0f};           // punch and shake
+    Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};  // rotations; blendable punch keeps its last offset in qTo
+    int swings = 1;
+    float elasticity = 1;
+    float height = 0;              // jump
+    int jumps = 1;
+    std::uint64_t shakeSeed = 0;
+    float randomness = 0;
+    bool fadeOut = true;
+};
+struct TweenSystem::Record {
+    std::uint32_t generation = 1;
+    State state = State::Free;
+    Params p;
+    Ref<GameObject> owner;   // the transform's object (transform tweens)
+    Ref<GameObject> target;  // set by setTarget
+    Ref<Component> component;  // the owner of a value tween
+    ShakePath shake;
+    ValueGetter get;
+    ValueSetter set;
+    TweenCallback onUpdate;
+    TweenCallback onComplete;
+};
+
+namespace {
+constexpr std::uint32_t kChunkSize = 256;
+}  // namespace
+
+TweenSystem::Record& TweenSystem::record(std::uint32_t index) { return chunks_[index / kChunkSize][index % kChunkSize]; }
+
+const TweenSystem::Record& TweenSystem::record(std::uint32_t index) const {
+    return chunks_[index / kChunkSize][index % kChunkSize];
+}
 
 // ---------------------------------------------------------------------------
 // Tween handle
@@ -235,9 +299,11 @@ Tween TweenSystem::jump(Transform& transform, const Vec3& to, float height, int 
     return t;
 }
 
-Tween TweenSystem::startValue(ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to, double duration) {
+Tween TweenSystem::startValue(Component* owner, ValueGetter get, ValueSetter set, const Vec4& from, const Vec4& to,
+                              double duration) {
     Tween t = start(Kind::Value, nullptr, duration);
     Record& r = record(t.index_);
+    if (owner) r.component = Ref<Component>(owner);
     r.p.hasGetter = static_cast<bool>(get);
     r.p.from = from;
     r.p.to = to;
@@ -249,7 +315,11 @@ Tween TweenSystem::startValue(ValueGetter get, ValueSetter set, const Vec4& from
 
 Tween TweenSystem::slowMotionRamp(GameClock& clock, double duration, double from) {
     clock.setTimeScale(from);
-    return floatFromTo(static_cast<float>(from), 1.0f, [clock = &clock](float v) { clock->setTimeScale(v); }, duration).setGlobal();
+    const float start = static_cast<float>(from);
+    return startValue(
+               nullptr, nullptr, [clock = &clock](const Vec4& v) { clock->setTimeScale(v.x); }, Vec4(start, 0, 0, 0),
+               Vec4(1, 0, 0, 0), duration)
+        .setGlobal();
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +336,10 @@ const TweenSystem::Record* TweenSystem::live(const Tween& handle) const {
 }
 
 bool TweenSystem::targetLost(const Record& r) const {
-    return (!r.owner.unset() && !r.owner) || (!r.target.unset() && !r.target);
+    if ((!r.owner.unset() && !r.owner) || (!r.target.unset() && !r.target)) return true;
+    if (r.component.unset() || r.p.global) return false;
+    const Component* c = r.component.get();
+    return !c || c->destroyed();
 }
 
 void TweenSystem::capture(Record& r) {
@@ -432,6 +505,7 @@ void TweenSystem::release(std::uint32_t index) {
     ++r.generation;
     r.owner.reset();
     r.target.reset();
+    r.component.reset();
     r.get.reset();
     r.set.reset();
     r.onUpdate.reset();
@@ -500,7 +574,9 @@ std::size_t TweenSystem::killTweensOf(const GameObject& object) {
     std::size_t killed = 0;
     for (const std::uint32_t index : order_) {
         Record& r = record(index);
-        if (r.state == State::Running && (r.owner == &object || r.target == &object)) {
+        const Component* c = r.component.get();
+        if (r.state == State::Running &&
+            (r.owner == &object || r.target == &object || (c && &c->gameObject() == &object))) {
             markEnded(r);
             ++killed;
         }

@@ -1,9 +1,8 @@
 #pragma once
 // Fast component kind tests for the UI's per-frame walks over object trees.
 //
-// A registered component carries its type record, so asking "is this an Image?" is a compare of
-// type ids (and of the registered bases, for subclasses registered as `add<MyImage, Image>`),
-// not a dynamic_cast. Only components of unregistered types fall back to dynamic_cast.
+// The registry's is-a test (Component::as): a subclass that declares its base in describe
+// (`t.base<Button>()`) is routed like the base.
 #include <typeindex>
 
 #include "platform/core/component.h"
@@ -14,13 +13,7 @@ namespace railhop::ui_detail {
 
 template <class T>
 T* as(Component* c) {
-    if (const ComponentType* type = c->type()) {
-        if (type->cppType == typeid(T)) return static_cast<T*>(c);
-        bool derived = false;
-        for (const std::type_index& base : type->bases) derived = derived || base == typeid(T);
-        if (!derived) return nullptr;
-    }
-    return dynamic_cast<T*>(c);
+    return c->as<T>();
 }
 
 /// First component of kind T on `object`, or null.

@@ -140,4 +140,11 @@ void UiRect::worldCorners(Vec3 out[4]) const {
     out[3] = t.transformPoint({b.max.x, b.min.y, 0});
 }
 
+Vec2 UiRect::canvasCentre() const {
+    const UiBox b = localBox();
+    const Vec3 world = transform().transformPoint({(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f, 0});
+    const Canvas* c = canvas();
+    return c ? c->toCanvas(world) : Vec2(world);
+}
+
 }  // namespace railhop

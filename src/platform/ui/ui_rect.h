@@ -91,6 +91,8 @@ public:
     bool containsCanvasPoint(Vec2 canvasPoint) const;
     /// The corners in world units (screen pixels): bottom-left, top-left, top-right, bottom-right.
     void worldCorners(Vec3 out[4]) const;
+    /// The rectangle's centre in canvas pixels (where a finger lands to touch it).
+    Vec2 canvasCentre() const;
     /// The canvas above this object, or null.
     Canvas* canvas() const;
 

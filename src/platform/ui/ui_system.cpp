@@ -136,6 +136,13 @@ void UiSystem::touchOver(Scene& scene, const Touch& touch, bool cancelled) {
     }
 }
 
+std::optional<Vec2> UiSystem::elementCentre(const Scene& scene, std::string_view objectName) const {
+    const GameObject* object = scene.find(objectName);
+    const UiRect* rect = object ? ui_detail::find<UiRect>(*object) : nullptr;
+    if (!rect) return std::nullopt;
+    return rect->canvasCentre();
+}
+
 bool UiSystem::clickNamed(Scene& scene, std::string_view objectName) {
     const std::string name(objectName);
     auto missed = [&](const char* why) {

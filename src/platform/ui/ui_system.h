@@ -17,6 +17,7 @@
 //   Each click is recorded in the trace as kind "ui": {"click": name}, or {"click": name,
 //   "missed": why} when nothing could take it.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     GameObject* hitTest(Scene& scene, Vec2 canvasPoint);
     /// Clicks the object named `objectName` as a script click does; false when nothing took it.
     bool clickNamed(Scene& scene, std::string_view objectName);
+    /// The centre, in canvas pixels, of the first active object named `objectName` that has a
+    /// UiRect, or nothing (what input scripts' `"on": NAME` and the test fixture touch).
+    std::optional<Vec2> elementCentre(const Scene& scene, std::string_view objectName) const;
     /// Appends every shown Image and Text (enabled, active, visible alpha or not) in draw order,
     /// after bringing slider fills up to date.
     void buildDrawList(Scene& scene, std::vector<UiDrawItem>& out);

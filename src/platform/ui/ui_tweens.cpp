@@ -13,7 +13,7 @@ namespace {
 // One value of a UI component, tweened through `read` and `write` while the component lives.
 // The getter falls back to the end value when the component is gone, so a dead target holds still.
 template <class C, class V, class Read, class Write>
-Tween tweenValue(TweenSystem& tweens, C& component, const V& to, double duration, Read read, Write write) {
+Tween tweenValue(Component& owner, TweenSystem& tweens, C& component, const V& to, double duration, Read read, Write write) {
     Ref<C> ref(&component);
     auto get = [ref, to, read] {
         const C* p = ref.get();
@@ -24,35 +24,35 @@ Tween tweenValue(TweenSystem& tweens, C& component, const V& to, double duration
     };
     Tween tween;
     if constexpr (std::is_same_v<V, Color>)
-        tween = tweens.colorTo(get, set, to, duration);
+        tween = tweens.colorTo(owner, get, set, to, duration);
     else
-        tween = tweens.floatTo(get, set, to, duration);
+        tween = tweens.floatTo(owner, get, set, to, duration);
     return tween.setTarget(component.gameObject());
 }
 
 }  // namespace
 
-Tween tweenColor(TweenSystem& tweens, Image& image, const Color& to, double duration) {
+Tween tweenColor(Component& owner, TweenSystem& tweens, Image& image, const Color& to, double duration) {
     return tweenValue(
-        tweens, image, to, duration, [](const Image& i) { return i.color; },
+        owner, tweens, image, to, duration, [](const Image& i) { return i.color; },
         [](Image& i, const Color& c) { i.color = c; });
 }
 
-Tween tweenFill(TweenSystem& tweens, Image& image, float to, double duration) {
+Tween tweenFill(Component& owner, TweenSystem& tweens, Image& image, float to, double duration) {
     return tweenValue(
-        tweens, image, to, duration, [](const Image& i) { return i.fillAmount(); },
+        owner, tweens, image, to, duration, [](const Image& i) { return i.fillAmount(); },
         [](Image& i, float v) { i.setFillAmount(v); });
 }
 
-Tween tweenAlpha(TweenSystem& tweens, CanvasGroup& group, float to, double duration) {
+Tween tweenAlpha(Component& owner, TweenSystem& tweens, CanvasGroup& group, float to, double duration) {
     return tweenValue(
-        tweens, group, to, duration, [](const CanvasGroup& g) { return g.alpha; },
+        owner, tweens, group, to, duration, [](const CanvasGroup& g) { return g.alpha; },
         [](CanvasGroup& g, float v) { g.alpha = v; });
 }
 
-Tween tweenAnchoredPositionY(TweenSystem& tweens, UiRect& rect, float to, double duration) {
+Tween tweenAnchoredPositionY(Component& owner, TweenSystem& tweens, UiRect& rect, float to, double duration) {
     return tweenValue(
-        tweens, rect, to, duration, [](const UiRect& r) { return r.anchoredPosition().y; },
+        owner, tweens, rect, to, duration, [](const UiRect& r) { return r.anchoredPosition().y; },
         [](UiRect& r, float v) { r.setAnchoredPositionY(v); });
 }
 

@@ -101,7 +101,7 @@ TEST_F(CopyAndLoad, ALoadReplacesTheSceneButKeepsSurvivors) {
         rec->journal = &journal;
         rec->label = o.name();
         s.attachComponent(o, rec, nullptr);
-        return LoadedScene{"scene" + std::to_string(index), {}};
+        return LoadedScene{"scene" + std::to_string(index), {}, {}};
     });
     scene.loadScene(0);
     auto& keeper = scene.createObject("splash");

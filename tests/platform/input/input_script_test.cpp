@@ -62,7 +62,16 @@ const BadScript kBadScripts[] = {
         BadScript{"half a position", kDown + "\n{\"t\": 1, \"touch\": \"up\", \"x\": 1}", 2,
                   R"(an "up" event takes both "x" and "y" or neither)"},
         BadScript{"empty key", R"({"t": 0, "key": ""})", 1, R"("key" must be a non-empty string, not "")"},
-        BadScript{"click not a name", R"({"t": 0, "click": 3})", 1, R"("click" must be a non-empty string, not 3)"}};
+        BadScript{"click not a name", R"({"t": 0, "click": 3})", 1, R"("click" must be a non-empty string, not 3)"},
+        BadScript{"on with x", R"({"t": 0, "touch": "down", "on": "Pad", "x": 1, "y": 2})", 1,
+                  R"("on" puts the finger on an element: it takes no "x" or "y")"},
+        BadScript{"on not a name", R"({"t": 0, "touch": "down", "on": ""})", 1, R"("on" must be a non-empty string, not "")"},
+        BadScript{"unknown coordinates", R"({"coordinates": "points"})", 1,
+                  R"("coordinates" must be "canvas" or "screen", not "points")"},
+        BadScript{"coordinates late", kDown + "\n{\"coordinates\": \"screen\"}", 2,
+                  R"("coordinates" goes on the first line, before every event)"},
+        BadScript{"coordinates with more", R"({"coordinates": "screen", "t": 0})", 1,
+                  R"("t" is not a field of the coordinates line)"}};
 
 std::string caseName(const ::testing::TestParamInfo<BadScript>& param) {
     std::string name = param.param.what;

@@ -182,5 +182,42 @@ TEST_F(InputTest, GetTouchOutOfRangeThrows) {
     EXPECT_THROW(input.getTouch(0), std::out_of_range);
 }
 
+TEST_F(InputTest, TouchesCarryScreenPixelsAtTheScreenScale) {
+    input.setScreenScale(0.5f);  // a 540 x 960 window
+    input.pressFinger(1, {100, 200});
+    frame();
+    EXPECT_EQ(input.getTouch(0).screenPosition, Vec2(50, 100));
+    EXPECT_EQ(input.getTouch(0).screenDelta, Vec2(0, 0));
+    input.moveFinger(1, {140, 200});
+    frame();
+    EXPECT_EQ(input.getTouch(0).deltaPosition, Vec2(40, 0));
+    EXPECT_EQ(input.getTouch(0).screenDelta, Vec2(20, 0));
+    EXPECT_EQ(input.screenToCanvas({70, 100}), Vec2(140, 200));
+    EXPECT_THROW(input.setScreenScale(0), std::invalid_argument);
+}
+
+TEST_F(InputTest, ScriptsPlaceFingersInScreenPixelsOrOnNamedElements) {
+    input.setScreenScale(0.5f);
+    input.setElementLocator([](std::string_view name) -> std::optional<Vec2> {
+        if (name == "Pad") return Vec2(540, 170);
+        return std::nullopt;
+    });
+    play("{\"coordinates\": \"screen\"}\n"
+         "{\"t\": 0, \"touch\": \"down\", \"x\": 50, \"y\": 100}\n"
+         "{\"t\": 0, \"touch\": \"down\", \"on\": \"Pad\", \"finger\": 1}\n"
+         "{\"t\": 0.2, \"touch\": \"up\", \"on\": \"Gone\", \"finger\": 1}");
+    frame();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).position, Vec2(100, 200)) << "screen pixels at scale 0.5";
+    EXPECT_EQ(input.getTouch(1).position, Vec2(540, 170)) << "the element's centre, in canvas pixels";
+    try {
+        frame();
+        FAIL() << "an element that is not showing went unnoticed";
+    } catch (const InputScriptError& e) {
+        EXPECT_EQ(e.line(), 4);
+        EXPECT_EQ(std::string(e.what()), "test.jsonl:4: no active UI element named \"Gone\" at t 0.2");
+    }
+}
+
 }  // namespace
 }  // namespace railhop::testing

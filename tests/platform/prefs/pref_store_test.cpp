@@ -175,25 +175,26 @@ TEST_F(PrefStoreTest, OpeningCreatesMissingFolders) {
     EXPECT_TRUE(std::filesystem::exists(nested + "/progress.sqlite3"));
 }
 
-// A key keeps its first type. Debug builds stop on the misuse; release builds say so
-// once on the error stream and carry on with the default / without writing.
-TEST_F(PrefStoreTest, KeyKeepsItsType) {
+// Within a run the game uses each key with one type. Using it with the other is the
+// game's own bug: debug builds stop; release builds say so once on the error stream and
+// carry on with the default / without writing. (The file holding the other type is
+// damage instead, see damaged_store_test.cpp.)
+TEST_F(PrefStoreTest, UsingAKeyWithBothTypesInOneRunIsMisuse) {
 #ifndef NDEBUG
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto store = PrefStore::open(dir.path(), std::cerr);
     store->setInt("_Money", 10);
-    store->setFloat("_TrainSpeed", 9.0f);
-    EXPECT_DEATH(store->getFloat("_Money", 0.0f), "_Money\" is stored as int but was used as float");
-    EXPECT_DEATH(store->setFloat("_Money", 1.0f), "_Money\" is stored as int but was used as float");
-    EXPECT_DEATH(store->getInt("_TrainSpeed", 0), "_TrainSpeed\" is stored as float but was used as int");
-    EXPECT_DEATH(store->setInt("_TrainSpeed", 1), "_TrainSpeed\" is stored as float but was used as int");
+    store->getFloat("_TrainSpeed", 9.0f);
+    EXPECT_DEATH(store->getFloat("_Money", 0.0f), "\"_Money\" was used as int and then as float");
+    EXPECT_DEATH(store->setFloat("_Money", 1.0f), "\"_Money\" was used as int and then as float");
+    EXPECT_DEATH(store->getInt("_TrainSpeed", 0), "\"_TrainSpeed\" was used as float and then as int");
+    EXPECT_DEATH(store->setInt("_TrainSpeed", 1), "\"_TrainSpeed\" was used as float and then as int");
     EXPECT_EQ(store->getInt("_Money", 0), 10);
-    EXPECT_EQ(store->getFloat("_TrainSpeed", 0.0f), 9.0f);
 #else
     auto store = open();
     store->setInt("_Money", 10);
     EXPECT_EQ(store->getFloat("_Money", 3.0f), 3.0f);
-    store->setFloat("_Money", 1.0f);
+    EXPECT_FALSE(store->setFloat("_Money", 1.0f));
     EXPECT_EQ(store->getInt("_Money", 0), 10);
     EXPECT_EQ(test::countLines(err.str()), 2);
 #endif

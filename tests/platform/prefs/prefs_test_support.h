@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers for the saved progress tests: a throw-away folder and raw file access.
+// Small helpers for the saved progress tests: a throw-away folder, raw file access, and
+// faults made from outside the store.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,9 @@
 #include <string>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -57,10 +60,35 @@ inline int countLines(const std::string& text) {
     return lines;
 }
 
-/// Takes rights away from `dir` until the guard goes: no new files (ReadOnly) or no
-/// access at all (Unreadable). Permission bits do not stop root, so for ReadOnly it sets
-/// the folder's immutable flag instead. `ok()` is false when this machine allows neither.
-class BlockedFolder {
+/// Sets or clears the immutable flag of a file or folder; false when not allowed here.
+inline bool setImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+/// Something taken away from the store's files until the guard goes. `ok()` is false when
+/// this machine does not allow it.
+class Blocked {
+public:
+    virtual ~Blocked() = default;
+    bool ok() const { return ok_; }
+
+protected:
+    bool ok_ = false;
+};
+
+/// Takes rights away from `dir`: no new files (ReadOnly) or no access at all
+/// (Unreadable). Permission bits do not stop root, so for ReadOnly it sets the folder's
+/// immutable flag instead.
+class BlockedFolder final : public Blocked {
 public:
     enum class Kind { ReadOnly, Unreadable };
     BlockedFolder(std::string dir, Kind kind) : dir_(std::move(dir)) {
@@ -75,16 +103,15 @@ public:
             ok_ = true;
             return;
         }
-        immutable_ = setImmutable(true);
+        immutable_ = setImmutable(dir_, true);
         ok_ = immutable_ && !canCreateFiles();
     }
-    ~BlockedFolder() {
-        if (immutable_) setImmutable(false);
+    ~BlockedFolder() override {
+        if (immutable_) setImmutable(dir_, false);
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
     }
     BlockedFolder(const BlockedFolder&) = delete;
     BlockedFolder& operator=(const BlockedFolder&) = delete;
-    bool ok() const { return ok_; }
 
 private:
     bool canCreateFiles() const {
@@ -95,22 +122,46 @@ private:
         ::unlink(probe.c_str());
         return true;
     }
-    bool setImmutable(bool on) const {
-        const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
 
     std::string dir_;
-    bool ok_ = false;
     bool immutable_ = false;
+};
+
+/// Makes one existing file unwritable (its immutable flag: not even root writes it).
+class UnwritableFile final : public Blocked {
+public:
+    explicit UnwritableFile(std::string path) : path_(std::move(path)) {
+        ok_ = setImmutable(path_, true) && ::access(path_.c_str(), W_OK) != 0;
+    }
+    ~UnwritableFile() override { setImmutable(path_, false); }
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+
+private:
+    std::string path_;
+};
+
+/// A second connection to the store, standing for another process (a shell, a backup tool).
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
+    /// The value column of `key` as text, as the file holds it ("" when absent).
+    std::string value(const std::string& key) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string result;
+        sqlite3_prepare_v2(db_, "SELECT value FROM progress WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
 };
 
 }  // namespace railhop::test

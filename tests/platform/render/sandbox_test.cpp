@@ -4,20 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/anim/animator.h"
-#include "platform/camera/camera_director.h"
-#include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics_world.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/scene_io/scene_file.h"
-#include "platform/services/services_types.h"
 #include "platform/spline/spline.h"
-#include "platform/spline/spline_types.h"
-#include "platform/tween/tween.h"
-#include "platform/ui/ui_system.h"
-#include "platform/ui/ui_types.h"
 
 namespace railhop {
 namespace {
@@ -29,20 +20,11 @@ const Vec2 kOnHoldPad{540, 200};
 class SandboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerPhysicsTypes(types_);
-        registerSplineTypes(types_);
-        registerCameraTypes(types_);
-        registerAnimTypes(types_);
-        registerRenderTypes(types_);
-        registerUiTypes(types_);
-        registerServiceTypes(types_);
+        registerEngineTypes(types_);
         registerSandboxTypes(types_);
         scene_ = std::make_unique<Scene>(types_);
-        input_ = &scene_->addService(std::make_unique<Input>());
-        scene_->addService(std::make_unique<UiSystem>());
-        scene_->addService(std::make_unique<PhysicsWorld>());
-        scene_->addService(std::make_unique<TweenSystem>());
-        scene_->addService(std::make_unique<CameraDirector>());
+        addEngineServices(*scene_);
+        input_ = &scene_->service<Input>();
         const std::string assets = RAILHOP_TEST_ASSETS_DIR;
         loadSceneFile(*scene_, assets + "/scenes/sandbox.json", assets + "/templates");
         scene_->runPendingStarts();

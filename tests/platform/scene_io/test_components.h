@@ -114,6 +114,7 @@ struct Receiver : Component {
 struct LoudReceiver : Receiver {
     int volume = 1;
     static void describe(TypeBuilder<LoudReceiver>& t) {
+        t.base<Receiver>();
         t.field("volume", &LoudReceiver::volume);
         t.op("ping", &LoudReceiver::ping);
     }
@@ -133,7 +134,7 @@ inline void registerTestTypes(ComponentTypes& types) {
     types.add<Duplicate>("Duplicate");
     types.add<Probe>("Probe");
     types.add<Receiver>("Receiver");
-    types.add<LoudReceiver, Receiver>("LoudReceiver");
+    types.add<LoudReceiver>("LoudReceiver");
 }
 
 /// A scene with the test registry and a journal, and a folder for its files.

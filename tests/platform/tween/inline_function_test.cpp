@@ -36,7 +36,7 @@ using CaptureFixture = TweenFixture;
 TEST_F(CaptureFixture, AnEndedTweenLetsGoOfWhatItsCallbacksCaptured) {
     auto token = std::make_shared<int>(0);
     Tween killed = tweens.localMoveY(box, 1, 1.0).onComplete([token] {}).onUpdate([token] {});
-    tweens.floatFromTo(0, 1, [token](float) {}, 0.25).onComplete([token] {});
+    tweens.floatFromTo(owner, 0, 1, [token](float) {}, 0.25).onComplete([token] {});
     EXPECT_EQ(token.use_count(), 5);
     killed.kill();
     frames(1);  // the short one completes; both records go back to the pool

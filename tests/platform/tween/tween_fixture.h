@@ -29,6 +29,8 @@ protected:
     GameObject& parent = scene.createObject("parent");
     GameObject& object = scene.createObject("box");
     Transform& box = object.transform();
+    /// The component that owns the value tweens, on an object of its own.
+    Component& owner = scene.createObject("tween owner").addComponent<Component>();
 };
 
 }  // namespace railhop

@@ -39,8 +39,8 @@ TEST_F(KindFixture, VectorKindsGoFromStartThroughMiddleToEnd) {
          [](TweenSystem& tw, Transform& t) { return tw.jump(t, {14, 8, 0}, 2, 2, 1.0).setEase(Ease::Linear); },
          [](const Transform& t) { return t.position(); }, {10, 0, 0}, {12, 4, 0}, {14, 8, 0}},
         {"vector through getter and setter",
-         [](TweenSystem& tw, Transform& t) {
-             return tw.vec3To([&t] { return t.localScale(); }, [&t](const Vec3& v) { t.setLocalScale(v); },
+         [this](TweenSystem& tw, Transform& t) {
+             return tw.vec3To(owner, [&t] { return t.localScale(); }, [&t](const Vec3& v) { t.setLocalScale(v); },
                               {5, 1, -3}, 1.0);
          },
          [](const Transform& t) { return t.localScale(); }, {1, 1, 1}, {4, 1, -2}, {5, 1, -3}},
@@ -121,10 +121,10 @@ TEST_F(KindFixture, RotationKindsTurnTheShortWayAndEndExactly) {
 TEST_F(KindFixture, ValueTweensWriteThroughTheirSetters) {
     float gauge = 2.0f;
     Color tint{1, 0, 0, 1};
-    tweens.floatTo([&] { return gauge; }, [&](float v) { gauge = v; }, 6.0f, 1.0);
-    tweens.colorTo([&] { return tint; }, [&](const Color& c) { tint = c; }, Color{0, 1, 0, 0}, 1.0);
+    tweens.floatTo(owner, [&] { return gauge; }, [&](float v) { gauge = v; }, 6.0f, 1.0);
+    tweens.colorTo(owner, [&] { return tint; }, [&](const Color& c) { tint = c; }, Color{0, 1, 0, 0}, 1.0);
     float fromTo = -1.0f;
-    tweens.floatFromTo(10.0f, 20.0f, [&](float v) { fromTo = v; }, 1.0);
+    tweens.floatFromTo(owner, 10.0f, 20.0f, [&](float v) { fromTo = v; }, 1.0);
     EXPECT_EQ(fromTo, -1.0f);  // nothing is written before the first frame
     frames(2);
     EXPECT_FLOAT_EQ(gauge, 5.0f);

@@ -30,7 +30,7 @@ TEST_F(LifetimeFixture, KillStopsWhereItIsWithoutCallbacks) {
 TEST_F(LifetimeFixture, KillTweensOfAnObjectLeavesOthersRunning) {
     Calls calls;
     calls.watch(tweens.localMoveY(box, 4, 1.0));
-    calls.watch(tweens.floatFromTo(0, 1, [](float) {}, 1.0).setTarget(object));
+    calls.watch(tweens.floatFromTo(owner, 0, 1, [](float) {}, 1.0).setTarget(object));
     Tween onParent = tweens.scale(parent.transform(), Vec3(2.0f), 1.0);
     EXPECT_EQ(tweens.killTweensOf(object), 2u);
     frames(4);
@@ -62,7 +62,7 @@ TEST_F(LifetimeFixture, ADestroyedTargetEndsItsTweensSilently) {
     Calls moveCalls, valueCalls;
     Tween move = moveCalls.watch(tweens.move(box, {0, 5, 0}, 1.0));
     Tween value = valueCalls.watch(
-        tweens.floatFromTo(0, 1, [&](float v) { gauge = v; }, 1.0).setTarget(other));
+        tweens.floatFromTo(owner, 0, 1, [&](float v) { gauge = v; }, 1.0).setTarget(other));
     frames(1);
     scene.destroy(object, 0.25);  // due in the next frame, at its end
     scene.destroy(other, 0.25);
@@ -106,7 +106,7 @@ TEST_F(LifetimeFixture, CompleteAllFinishesTheRunningTweensInStartOrder) {
     hidden.setActive(false);
     std::vector<std::string> log;
     float fuel = 2;
-    tweens.floatFromTo(2, 9, [&](float v) { fuel = v; }, 0.7).onComplete([&] { log.push_back("fuel " + std::to_string(fuel)); });
+    tweens.floatFromTo(owner, 2, 9, [&](float v) { fuel = v; }, 0.7).onComplete([&] { log.push_back("fuel " + std::to_string(fuel)); });
     tweens.scale(hidden.transform(), Vec3(0.0f), 0.5).onComplete([&] {
         log.push_back("pickup");
         hidden.setActive(false);
@@ -114,7 +114,7 @@ TEST_F(LifetimeFixture, CompleteAllFinishesTheRunningTweensInStartOrder) {
     Tween killed = tweens.localMoveY(box, 9, 1.0).onComplete([&] { log.push_back("killed"); });
     tweens.punchScale(box, Vec3(0.5f), 1.0).onComplete([&] { log.push_back("punch"); });
     scene.time().setTimeScale(0.35);
-    tweens.floatTo([&] { return static_cast<float>(scene.time().timeScale()); },
+    tweens.floatTo(owner, [&] { return static_cast<float>(scene.time().timeScale()); },
                    [&](float v) { scene.time().setTimeScale(v); }, 1.0f, 1.5)
         .onComplete([&] { log.push_back("ramp"); });
     frames(1);
@@ -179,7 +179,7 @@ TEST_F(LifetimeFixture, CompleteAllInsideTheFrameKeepsStartOrderWhenLegsEndToget
     std::vector<std::string> log;
     tweens.localMoveX(box, 1, 0.25);
     tweens.localMoveY(box, 1, 0.25).onComplete([&] {
-        tweens.floatFromTo(0, 1, [](float) {}, 5.0).onComplete([&] { log.push_back("new"); });
+        tweens.floatFromTo(owner, 0, 1, [](float) {}, 5.0).onComplete([&] { log.push_back("new"); });
         tweens.completeAll();
     });
     tweens.localMoveZ(box, 1, 5.0).onComplete([&] { log.push_back("older"); });
@@ -189,11 +189,11 @@ TEST_F(LifetimeFixture, CompleteAllInsideTheFrameKeepsStartOrderWhenLegsEndToget
 }
 
 TEST_F(LifetimeFixture, ASceneLoadKillsAllButGlobalTweensWithoutCallbacks) {
-    scene.setSceneLoader([](Scene&, int) { return LoadedScene{"next", Json()}; });
+    scene.setSceneLoader([](Scene&, int) { return LoadedScene{"next", Json(), {}}; });
     GameObject& keeper = scene.createObject("kept across loads");
     scene.keepAcrossLoads(keeper);
     Calls local, onKeeper, ramp;
-    local.watch(tweens.floatFromTo(0, 1, [](float) {}, 1.0));
+    local.watch(tweens.floatFromTo(owner, 0, 1, [](float) {}, 1.0));
     onKeeper.watch(tweens.localMoveY(keeper.transform(), 1, 1.0));
     Tween global = ramp.watch(tweens.slowMotionRamp(scene.time(), 1.0));
     frames(1);

@@ -10,7 +10,9 @@ using TimingFixture = TweenFixture;
 
 // A value bobbing between 0 and −1 for ever, each leg started from the last one's completion.
 struct Bob {
-    Bob(TweenSystem& system, double legSeconds) : tweens(system), leg(legSeconds) {}
+    Bob(Component& ownerOfLegs, TweenSystem& system, double legSeconds)
+        : owner(ownerOfLegs), tweens(system), leg(legSeconds) {}
+    Component& owner;
     TweenSystem& tweens;
     double leg;
     float value = 0;
@@ -21,7 +23,7 @@ struct Bob {
 
     void next() {
         const float to = legsDone % 2 == 0 ? -1.0f : 0.0f;
-        current = tweens.floatTo([this] { return value; }, [this](float v) { value = v; }, to, leg)
+        current = tweens.floatTo(owner, [this] { return value; }, [this](float v) { value = v; }, to, leg)
                       .setEase(Ease::Linear)
                       .onComplete([this] {
                           ++legsDone;
@@ -45,7 +47,7 @@ TEST_F(TimingFixture, AChainKeepsToItsScheduleOverAThousandLegs) {
         ComponentTypes localTypes;
         Scene local(localTypes);
         auto& tw = local.addService(std::make_unique<TweenSystem>());
-        Bob bob{tw, c.leg};
+        Bob bob{local.createObject("bob").addComponent<Component>(), tw, c.leg};
         bob.scene = &local;
         bob.next();
         const int legs = 1000;
@@ -63,7 +65,7 @@ TEST_F(TimingFixture, AChainKeepsToItsScheduleOverAThousandLegs) {
 }
 
 TEST_F(TimingFixture, AChainOfEmptyLegsMovesOneLegPerFrame) {
-    Bob bob{tweens, 0.0};
+    Bob bob{owner, tweens, 0.0};
     bob.next();
     frames(3);
     EXPECT_EQ(bob.legsDone, 3);
@@ -87,7 +89,8 @@ TEST_F(TimingFixture, ATweenOfTheTimeScaleRunsUnderTheScaleItWrites) {
         {"getter and setter",
          [](TweenSystem& tw, Scene& s) {
              s.time().setTimeScale(0.35);
-             return tw.floatTo([&s] { return static_cast<float>(s.time().timeScale()); },
+             Component& rampOwner = s.createObject("ramp owner").addComponent<Component>();
+             return tw.floatTo(rampOwner, [&s] { return static_cast<float>(s.time().timeScale()); },
                                [&s](float v) { s.time().setTimeScale(v); }, 1.0f, 1.5);
          }},
     };
@@ -133,9 +136,9 @@ TEST_F(TimingFixture, ADelayWaitsAndReadsTheStartValueWhenItEnds) {
 TEST_F(TimingFixture, TweensRunInStartOrderSoTheLaterWriteWins) {
     std::vector<int> order;
     float shared = 0;
-    tweens.floatFromTo(0, 1, [&](float v) { shared = v; order.push_back(1); }, 1.0);
-    tweens.floatFromTo(0, 100, [&](float v) { shared = v; order.push_back(2); }, 1.0);
-    tweens.floatFromTo(0, 1, [&](float) { order.push_back(3); }, 1.0);
+    tweens.floatFromTo(owner, 0, 1, [&](float v) { shared = v; order.push_back(1); }, 1.0);
+    tweens.floatFromTo(owner, 0, 100, [&](float v) { shared = v; order.push_back(2); }, 1.0);
+    tweens.floatFromTo(owner, 0, 1, [&](float) { order.push_back(3); }, 1.0);
     frames(1);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_FLOAT_EQ(shared, 100 * evaluateEase(kDefaultEase, 0.25f));
@@ -144,7 +147,7 @@ TEST_F(TimingFixture, TweensRunInStartOrderSoTheLaterWriteWins) {
 TEST_F(TimingFixture, UpdateRunsAfterEveryWriteAndCompletionAfterTheLast) {
     std::vector<std::string> log;
     float v = 0;
-    tweens.floatFromTo(0, 1, [&](float x) { v = x; log.push_back("set"); }, 0.5)
+    tweens.floatFromTo(owner, 0, 1, [&](float x) { v = x; log.push_back("set"); }, 0.5)
         .onUpdate([&] { log.push_back("update " + std::to_string(v)); })
         .onComplete([&] { log.push_back("complete"); });
     frames(3);

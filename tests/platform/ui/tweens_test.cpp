@@ -9,6 +9,7 @@ namespace {
 class UiTweenTest : public UiTest {
 protected:
     TweenSystem& tweens = scene.addService(std::make_unique<TweenSystem>());
+    Component& owner = scene.createObject("tween owner").addComponent<Component>();
     void seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 10 + 0.5); ++i) scene.step(0.1);
     }
@@ -22,11 +23,11 @@ TEST_F(UiTweenTest, EachValueRunsFromItsCurrentValueToTheEnd) {
     image.color = {1, 1, 1, 1};
     rect.setAnchoredPosition({30, -200});
 
-    tweenFill(tweens, image, 0.0f, 1.0);
-    tweenColor(tweens, image, Color{1, 0, 0, 0.5f}, 1.0);
-    tweenAlpha(tweens, group, 0.0f, 1.0);
+    tweenFill(owner, tweens, image, 0.0f, 1.0);
+    tweenColor(owner, tweens, image, Color{1, 0, 0, 0.5f}, 1.0);
+    tweenAlpha(owner, tweens, group, 0.0f, 1.0);
     bool done = false;
-    tweenAnchoredPositionY(tweens, rect, 300.0f, 1.0).onComplete([&] { done = true; });
+    tweenAnchoredPositionY(owner, tweens, rect, 300.0f, 1.0).onComplete([&] { done = true; });
     seconds(0.5);
     EXPECT_GT(image.fillAmount(), 0.0f);
     EXPECT_LT(image.fillAmount(), 1.0f);
@@ -45,7 +46,7 @@ TEST_F(UiTweenTest, EachValueRunsFromItsCurrentValueToTheEnd) {
 TEST_F(UiTweenTest, ATweenDiesSilentlyWithItsObject) {
     GameObject& timer = panel("Timer", {0, 0}, {10, 10});
     bool completed = false;
-    tweenFill(tweens, *timer.getComponent<Image>(), 0.0f, 1.0).onComplete([&] { completed = true; });
+    tweenFill(owner, tweens, *timer.getComponent<Image>(), 0.0f, 1.0).onComplete([&] { completed = true; });
     seconds(0.3);
     scene.destroy(timer);
     seconds(1.0);
