@@ -127,7 +127,7 @@ private:
 
     void drawLit(const Drawn& drawn);
     /// The mesh programs, by the way their vertex shader places a mesh.
-    enum class MeshPass { Lit = 0, Hull = 1, Shadow = 2 };
+    enum class MeshPass { Lit = 0, Hull = 1, Shadow = 2, LitGround = 3 };
     struct MeshProgram;
     /// Makes the program of a pass current; returns it.
     const MeshProgram& useProgram(MeshPass pass);
