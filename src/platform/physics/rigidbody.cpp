@@ -3,18 +3,22 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/world_impl.h"
 
 namespace railhop {
 
 void Rigidbody::awake() {
-    world_ = scene().findService<PhysicsWorld>();
+    world_ = PhysicsWorldImpl::in(scene());
     if (world_) world_->addBody(*this);
 }
 
 void Rigidbody::onDestroy() {
     if (world_) world_->removeBody(*this);
     world_ = nullptr;
+}
+
+void Rigidbody::physicsFieldChanged() {
+    if (world_) world_->listBody(*this);
 }
 
 void Rigidbody::setIsKinematic(bool kinematic) {
@@ -25,6 +29,7 @@ void Rigidbody::setIsKinematic(bool kinematic) {
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (mode == ForceMode::Force) {
         pendingForce_ += force;
+        if (world_) world_->queueForces(*this);
     } else if (world_) {
         world_->applyImpulse(*this, force, Vec3{0, 0, 0});
     }
@@ -33,6 +38,7 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     if (mode == ForceMode::Force) {
         pendingTorque_ += torque;
+        if (world_) world_->queueForces(*this);
     } else if (world_) {
         world_->applyImpulse(*this, Vec3{0, 0, 0}, torque);
     }

@@ -19,25 +19,27 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/types.h"
+#include "platform/physics/physics_field.h"
 
 namespace railhop {
 
 class Collider;
-class PhysicsWorld;
+struct PhysicsWorldImpl;
 
 enum class ForceMode {
     Force,    ///< newtons, acting over the next physics step
     Impulse,  ///< newton-seconds, applied once
 };
 
-class Rigidbody : public Component {
+class Rigidbody : public Component, protected PhysicsFieldOwner {
 public:
     // Scene fields.
-    float mass = 1.0f;          ///< kilograms; default 1
-    float drag = 0.0f;          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
-    float angularDrag = 0.05f;  ///< angular drag, same model; default 0.05
-    bool useGravity = true;     ///< default true
-    bool isKinematic = false;   ///< default false; write through setIsKinematic to switch at once
+    PhysicsField<float> mass{this, 1.0f};          ///< kilograms; default 1
+    PhysicsField<float> drag{this, 0.0f};          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
+    PhysicsField<float> angularDrag{this, 0.05f};  ///< angular drag, same model; default 0.05
+    PhysicsField<bool> useGravity{this, true};     ///< default true
+    /// Default false. A write takes effect at the next step; setIsKinematic switches at once.
+    PhysicsField<bool> isKinematic{this, false};
 
     /// Switches between kinematic and dynamic at once. A body made dynamic starts at rest.
     void setIsKinematic(bool kinematic);
@@ -72,10 +74,12 @@ public:
     void onDestroy() override;
     static void describe(TypeBuilder<Rigidbody>& t);
 
+protected:
+    void physicsFieldChanged() override;
+
 private:
-    friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
-    PhysicsWorld* world_ = nullptr;
+    PhysicsWorldImpl* world_ = nullptr;  // the scene's physics, while this body is registered
     Collider* bodyCollider_ = nullptr;
     std::vector<Collider*> ownColliders_;  // the colliders on this object, in component order
     // Queued until the next step.
@@ -83,6 +87,7 @@ private:
     Vec3 pendingTorque_{0, 0, 0};
     Vec3 pendingImpulse_{0, 0, 0};
     Vec3 pendingAngularImpulse_{0, 0, 0};
+    bool forcesQueued_ = false;  // listed in the world's force queue
     bool hasPendingVelocity_ = false;
     bool hasPendingAngularVelocity_ = false;
     Vec3 pendingVelocity_{0, 0, 0};
