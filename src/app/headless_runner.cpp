@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "flow/progress_keys.h"
+#include "platform/log/state_report.h"
 #include "platform/prefs/pref_store.h"
 
 namespace railhop {
@@ -29,6 +30,8 @@ nlohmann::ordered_json stateSnapshot(Runtime& runtime) {
         }
     }
     state["progress"] = progress;
+    // The game's own sections, from the components alive at the end of the run.
+    if (auto* report = scene.findService<StateReport>()) report->write(state);
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/game_types.h"
 #include "app/sample_components.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -32,6 +33,7 @@ std::string analyticsDir(const std::string& saveDir) {
 Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     types_ = std::make_unique<ComponentTypes>();
     registerEngineTypes(*types_);
+    registerGameTypes(*types_);
     registerSampleTypes(*types_);
     registerSandboxTypes(*types_);
     scene_ = std::make_unique<Scene>(*types_, options_.seed);

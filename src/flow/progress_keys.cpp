@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/prefs/pref_store.h"
+
 namespace railhop {
 
 namespace {
@@ -35,6 +37,21 @@ const SavedKey* findSavedKey(std::string_view key) {
     for (const SavedKey& entry : kSavedKeys)
         if (entry.key == key) return &entry;
     return nullptr;
+}
+
+namespace {
+double defaultOf(std::string_view key) {
+    const SavedKey* entry = findSavedKey(key);
+    return entry && entry->defaultValue ? *entry->defaultValue : 0.0;
+}
+}  // namespace
+
+int readSavedInt(PrefStore& store, std::string_view key) {
+    return store.getInt(key, static_cast<int>(defaultOf(key)));
+}
+
+float readSavedFloat(PrefStore& store, std::string_view key) {
+    return store.getFloat(key, static_cast<float>(defaultOf(key)));
 }
 
 }  // namespace railhop

@@ -352,6 +352,17 @@ struct OpInfo {
     std::function<void(void* target, const ArgValue&)> call;
 };
 
+/// What a component type's own rules see of one component entry of a scene file.
+struct ComponentEntryCheck {
+    /// The component's entry as written: "type" and the fields the file sets.
+    const Json& entry;
+    /// The entry of the first component of the same object whose type is `type` or derives from
+    /// it, or null.
+    std::function<const Json*(const std::type_index& type)> sibling;
+    /// Reports one problem; the message gets the file, object and component in front.
+    std::function<void(const std::string& message)> error;
+};
+
 /// A registered component type.
 struct ComponentType {
     std::string name;
@@ -368,6 +379,10 @@ struct ComponentType {
     std::function<bool(const Component&)> is;  // C++ check: is this component of this type (or derived)?
     std::vector<std::type_index> bases;        // declared bases, nearest first, their own bases after them
     std::size_t index = 0;                     // registration order in its registry, from 0
+    /// Rules of this type beyond its fields' own (a value that must be set, a component it needs
+    /// beside it), run on every plain object of a scene file whose field values passed their
+    /// checks. Empty: no extra rules. Template files and template instances are not checked.
+    std::function<void(const ComponentEntryCheck&)> checkEntry;
 };
 
 // ---------------------------------------------------------------------------

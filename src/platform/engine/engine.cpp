@@ -7,6 +7,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/log/state_report.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
@@ -43,6 +44,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
     scene.addService(std::make_unique<Haptics>(scene.trace()));
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
+    scene.addService(std::make_unique<StateReport>());
     if (options.saveDir.empty())
         scene.addService(PrefStore::inMemory(warnings));
     else

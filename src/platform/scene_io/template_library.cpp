@@ -83,6 +83,7 @@ private:
     }
 
     void checkComponents(const ObjectEntry& entry) {
+        const std::size_t errorsBefore = errors_.size();
         for (const ComponentEntry& c : entry.components) {
             for (const auto& [key, value] : c.json->items()) {
                 if (key == "type") continue;
@@ -98,6 +99,24 @@ private:
                 }
                 checkValue(entry, at + "field " + inQuotes(key), key, *field, value);
             }
+        }
+        if (doc_.kind == Document::Kind::Scene && errors_.size() == errorsBefore) checkRules(entry);
+    }
+
+    // The types' own rules, once the fields of the object are sound.
+    void checkRules(const ObjectEntry& entry) {
+        for (const ComponentEntry& c : entry.components) {
+            if (!c.type->checkEntry) continue;
+            const std::string at = "component " + c.type->name + ": ";
+            ComponentEntryCheck check{
+                *c.json,
+                [&entry](const std::type_index& type) -> const Json* {
+                    for (const ComponentEntry& other : entry.components)
+                        if (other.type && other.type->isA(type)) return other.json;
+                    return nullptr;
+                },
+                [this, &entry, &at](const std::string& message) { objectError(entry, at + message); }};
+            c.type->checkEntry(check);
         }
     }
 

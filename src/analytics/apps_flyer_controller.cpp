@@ -1,0 +1,45 @@
+#include "analytics/apps_flyer_controller.h"
+
+#include <string>
+
+#include "flow/splash_screen.h"
+#include "platform/core/scene.h"
+#include "platform/services/analytics.h"
+
+namespace railhop {
+
+AppsFlyerController* AppsFlyerController::Instance = nullptr;
+
+namespace {
+// Sends `event` with the one value `event` = the running level.
+void sendLevelEvent(Scene& scene, const std::string& event) {
+    if (auto* analytics = scene.findService<Analytics>())
+        analytics->attribution().sendEvent(event, {{event, std::to_string(runningLevelNumber(scene))}});
+}
+}  // namespace
+
+void AppsFlyerController::awake() {
+    if (!Instance) {
+        Instance = this;
+        scene().keepAcrossLoads(gameObject());
+    } else if (Instance != this) {
+        scene().destroy(gameObject());
+    }
+}
+
+void AppsFlyerController::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void AppsFlyerController::OnLevelStart() {
+    scene().log().write("Attribution: level start " + std::to_string(runningLevelNumber(scene())));
+    sendLevelEvent(scene(), "LevelStart");
+}
+
+void AppsFlyerController::OnLevelComplete() { sendLevelEvent(scene(), "LevelComplete"); }
+
+void AppsFlyerController::OnLevelFail() { sendLevelEvent(scene(), "LevelFail"); }
+
+void AppsFlyerController::describe(TypeBuilder<AppsFlyerController>&) {}
+
+}  // namespace railhop

@@ -1,0 +1,46 @@
+#include "analytics/game_analytics_controller.h"
+
+#include <string>
+
+#include "flow/splash_screen.h"
+#include "platform/core/scene.h"
+#include "platform/services/analytics.h"
+
+namespace railhop {
+
+GameAnalyticsController* GameAnalyticsController::Instance = nullptr;
+
+namespace {
+void sendProgression(Scene& scene, ProgressionStatus status) {
+    if (auto* analytics = scene.findService<Analytics>())
+        analytics->progression().addProgressionEvent(status, "Level" + std::to_string(runningLevelNumber(scene)));
+}
+}  // namespace
+
+void GameAnalyticsController::awake() {
+    if (!Instance) {
+        Instance = this;
+        scene().keepAcrossLoads(gameObject());
+    } else if (Instance != this) {
+        scene().destroy(gameObject());
+    }
+    // Every creation initialises the library, a destroyed duplicate's included.
+    if (auto* analytics = scene().findService<Analytics>()) analytics->progression().initialize();
+}
+
+void GameAnalyticsController::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameAnalyticsController::OnLevelStart() {
+    scene().log().write("Progression: level start " + std::to_string(runningLevelNumber(scene())));
+    sendProgression(scene(), ProgressionStatus::Start);
+}
+
+void GameAnalyticsController::OnLevelComplete() { sendProgression(scene(), ProgressionStatus::Complete); }
+
+void GameAnalyticsController::OnLevelFail() { sendProgression(scene(), ProgressionStatus::Fail); }
+
+void GameAnalyticsController::describe(TypeBuilder<GameAnalyticsController>&) {}
+
+}  // namespace railhop

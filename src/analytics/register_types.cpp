@@ -1,0 +1,13 @@
+#include "analytics/register_types.h"
+
+#include "analytics/apps_flyer_controller.h"
+#include "analytics/game_analytics_controller.h"
+
+namespace railhop {
+
+void registerAnalyticsTypes(ComponentTypes& types) {
+    types.add<AppsFlyerController>("AppsFlyerController");
+    types.add<GameAnalyticsController>("GameAnalyticsController");
+}
+
+}  // namespace railhop

@@ -1,0 +1,79 @@
+#pragma once
+// UpgradeSystem: the train's saved upgrade state (fuel per refill, capacity and coaches,
+// ticket price) and the three purchases of the upgrade panel.
+//
+// Creation, in this order (gameManager must be awake already): register `instance`; read the
+// twelve upgrade keys (getSavedData); hand the capacities to the train's load and refresh the
+// panel (setSavedData); fill the fuel to `trainSpeed` (gameManager::upgradeFuel).
+// On a first launch: 9 fuel, 1 coach, capacities 6 goods / 4 passengers, prices 2 and 5,
+// ticket level 1, upgrades costing 5, 10 and 7, each at level 1.
+//
+// The purchases (UpgradeSpeed, UpgradeCapacity, UpgradePrice, fuelRefill) come with the
+// upgrade panel.
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/types.h"
+
+namespace railhop {
+
+class TrainManager;
+class Button;
+class Text;
+
+class UpgradeSystem : public Component {
+public:
+    /// The level scene's upgrade system; null outside a level scene.
+    static UpgradeSystem* instance;
+
+    // ---- Scene fields ----
+    Ref<TrainManager> trainManager;
+    Ref<Button> fuelButton, capacityButton, ticketButton;
+    /// Step sizes of the purchases (scene values, not saved).
+    int trainSpeedMultiplier = 0;
+    int amountForUpgradeSpeedMultiplier = 0;
+    int CapacityGoodMultiplier = 0, CapacityPassengerMultiplier = 0;
+    int amountForUpgradeCapacityMultiplier = 0;
+    int PriceMultiplierForGoods = 0, PriceMultiplierForPassenger = 0;
+    int amountForUpgradePriceMultiplier = 0;
+    Ref<Text> fuelAmountText, fuelLevelText;
+    Ref<Text> capacityAmountText, capacityLevelText;
+    Ref<Text> ticketAmountText, ticketLevelText;
+    /// Upgrade effect templates; capacityUE and FuelUE also rise over each wagon in the effect wave.
+    Ref<GameObject> priceUE, capacityUE, FuelUE;
+    /// Where priceUE and FuelUE appear on a purchase.
+    Ref<Transform> UpgradeEffectPos;
+
+    // ---- Saved state (read at creation; see flow/progress_keys.h) ----
+    /// The balance seen by the last affordability check.
+    int m = 0;
+    /// Fuel given to the train at every refill ("_TrainSpeed").
+    float trainSpeed = 9.0f;
+    int amountForUpgradeSpeed = 5;
+    int fuelLevel = 1;
+    int CapacityForGoods = 6;
+    int CapacityForPassenger = 4;
+    int amountForUpgradeCapacity = 10;
+    int capacityLevel = 1;
+    /// Coaches behind the engine at level start, the first one included ("_coach").
+    int HowManyCoaches = 1;
+    int PriceForGoods = 2;
+    int PriceForPassenger = 5;
+    int amountForUpgradePrice = 7;
+    /// Ticket level; also gameManager's money multiplier.
+    int ticketLevel = 1;
+
+    /// Reads the twelve upgrade keys with their defaults.
+    void getSavedData();
+    /// Gives the capacities to the train's load, refreshes its counters, then setUpgradeUI.
+    void setSavedData();
+    /// Writes the six labels, then checkForIsUpgradable.
+    void setUpgradeUI();
+    /// Each button is interactable exactly when the balance reaches its price.
+    void checkForIsUpgradable();
+
+    void awake() override;
+    void onDestroy() override;
+    static void describe(TypeBuilder<UpgradeSystem>& t);
+};
+
+}  // namespace railhop

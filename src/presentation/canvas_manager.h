@@ -1,0 +1,121 @@
+#pragma once
+// canvasManager: the HUD controller of a level scene: money and level labels, health bar,
+// fuel gauge and low-fuel warning, the screen tint, tutorials, the upgrade panel, the
+// objective card, the load counters, smile pop-ups and the three end panels. It holds no game
+// rules: the game manager, the train's load, the hazards and the pickups tell it what to show.
+//
+// Creation registers `instance` (scene files list the canvas manager before the game manager,
+// which writes its level label at creation).
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/types.h"
+
+namespace railhop {
+
+class Slider;
+class Text;
+class Button;
+class Image;
+class myFuelSlider;
+class shieldTimer;
+
+class canvasManager : public Component {
+public:
+    /// The level scene's HUD; null outside a level scene.
+    static canvasManager* instance;
+
+    // ---- Scene fields ----
+    /// Root of the UI canvas; pop-ups are parented under it.
+    Ref<GameObject> Canvas;
+    Ref<Slider> healthSlider;
+    /// "$" and the balance.
+    Ref<Text> moneyText;
+    /// The upgrade panel, moved by its anchored position.
+    Ref<GameObject> upgradeSystem;
+    /// Anchored heights of the upgrade panel shown and hidden, canvas pixels.
+    float upPos = 0;
+    float DownPos = 0;
+    Ref<Button> toggle;
+    /// Message line of the end panels; callers write it.
+    Ref<Text> msgText;
+    Ref<GameObject> tut1, tut2;
+    Ref<GameObject> LossPanel;
+    Ref<GameObject> winPanelCompleted;
+    Ref<GameObject> winPanelPassengerLeft;
+    Ref<GameObject> passengerCounter;
+    Ref<GameObject> GoodsCounter;
+    /// The fuel gauge (animation states "Idle" and "lowFuel").
+    Ref<myFuelSlider> fuelIndicator;
+    Ref<GameObject> LowFuelObj;
+    Ref<GameObject> levelObjective;
+    /// Each shows the money earned in this run.
+    std::vector<Ref<Text>> earnedMoney;
+    Ref<Text> leftPassengerTxt;
+    /// Passengers or goods left behind; the train's load writes it before the panel shows.
+    int leftPassenger = 0;
+    /// Money earned in this run (without the multiplier); the run restart sets it to 0.
+    int thisGameEarned = 0;
+    Ref<GameObject> smileEmoji;
+    Ref<::railhop::shieldTimer> shieldTimer;
+    /// "Level " and the level number; the game manager writes it at creation.
+    Ref<Text> levelText;
+    /// The screen tint, shown and hidden by its object's active flag.
+    Ref<Image> painEffect;
+    /// The tint's flash colour.
+    Color painEffectTo{1, 0, 0, 0.5f};
+    /// True once the low-fuel blinking has started; the run restart clears it.
+    bool blink = false;
+    /// Seconds of each half of the low-fuel blink.
+    float blinkTime = 0.3f;
+    Ref<GameObject> rewardPanel;
+
+    // ---- Operations ----
+    /// "$" followed by the balance.
+    void setMoneyText();
+    /// Shows `fuel` on the gauge (as a fraction of its maximum).
+    void setFuel(float fuel);
+    /// Shows and punches the low-fuel warning sign.
+    void lowFuelIndicate();
+    /// Starts the low-fuel blink of the tint, once.
+    void BlinkPainEffect();
+    void IdleFuelIndicate();
+    void ShowPainEffect();
+    /// Reports the failure, hides the load counter, asks for the loss view, and shows the loss
+    /// panel `inTime` seconds later (delayed call "ShowingLossPanel").
+    void showLossPanel(float inTime);
+    void showWinPanelCompleted(float inTime);
+    void showWinPanelPassengerLeft(float inTime);
+    /// The run total into every earnedMoney label.
+    void setEarnedMoneyText();
+    /// A smile pop-up over world position `t`.
+    void showSmileEmoji(const Vec3& t);
+    void UpgradeShow();
+    void UpgradeHide();
+    void ToggleUpgradeSystem();
+    void showTut2();
+    void showLevelObjective();
+    void hideLevelObjective();
+    void setHealthSlider(float value);
+    /// The run restart in place.
+    void Restart();
+
+    void awake() override;
+    void onDestroy() override;
+    static void describe(TypeBuilder<canvasManager>& t);
+
+private:
+    void ShowingLossPanel();
+    void ShowingWinPanelCompleted();
+    void ShowingWinPanelPassengerLeft();
+    void painIn();
+    void painOut();
+    void hideModeCounter();
+
+    Color dColor{1, 1, 1, 1};
+    bool down = false;
+};
+
+}  // namespace railhop

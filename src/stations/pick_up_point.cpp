@@ -1,0 +1,10 @@
+#include "stations/pick_up_point.h"
+
+namespace railhop {
+
+
+void pickUpPoint::describe(TypeBuilder<pickUpPoint>& t) {
+    (void)t;
+}
+
+}  // namespace railhop

@@ -1,0 +1,12 @@
+#pragma once
+// A marker some scenes carry at a pick-up spot; it has no fields and no behaviour.
+#include "platform/core/types.h"
+
+namespace railhop {
+
+class pickUpPoint : public Component {
+public:
+    static void describe(TypeBuilder<pickUpPoint>& t);
+};
+
+}  // namespace railhop

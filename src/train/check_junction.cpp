@@ -1,0 +1,12 @@
+#include "train/check_junction.h"
+
+namespace railhop {
+
+void checkJunction::start() {
+    if (const SplineNode* node = getComponent<SplineNode>())
+        for (const NodeConnection& c : node->connections()) connection.push_back(c);
+}
+
+void checkJunction::describe(TypeBuilder<checkJunction>& t) { t.field("connection", &checkJunction::connection); }
+
+}  // namespace railhop
