@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analytics/surviving_instance.h"
 #include "flow/splash_screen.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
@@ -19,12 +20,7 @@ void sendLevelEvent(Scene& scene, const std::string& event) {
 }  // namespace
 
 void AppsFlyerController::awake() {
-    if (!Instance) {
-        Instance = this;
-        scene().keepAcrossLoads(gameObject());
-    } else if (Instance != this) {
-        scene().destroy(gameObject());
-    }
+    keepSingleSurvivor(Instance, *this);
 }
 
 void AppsFlyerController::onDestroy() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analytics/surviving_instance.h"
 #include "flow/splash_screen.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
@@ -18,12 +19,7 @@ void sendProgression(Scene& scene, ProgressionStatus status) {
 }  // namespace
 
 void GameAnalyticsController::awake() {
-    if (!Instance) {
-        Instance = this;
-        scene().keepAcrossLoads(gameObject());
-    } else if (Instance != this) {
-        scene().destroy(gameObject());
-    }
+    keepSingleSurvivor(Instance, *this);
     // Every creation initialises the library, a destroyed duplicate's included.
     if (auto* analytics = scene().findService<Analytics>()) analytics->progression().initialize();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // cameraManger: the camera director of a level scene, switching between the chase, loss,
 // boarding, end-platform and effects views by priority. Its switches do nothing once the game
-// state is UI.
+// state is UI (the pull-back excepted). The chase view is chosen when the scene starts.
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
@@ -36,6 +36,7 @@ public:
     void addOffsetToGameCam();
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
     static void describe(TypeBuilder<cameraManger>& t);
 };

@@ -128,6 +128,10 @@ public:
     void start() override;
     /// Traces panels shown and hidden (kind "panel"), whoever changed them.
     void lateUpdate() override;
+    /// The load counter of the level's mode (GoodsCounter in goods levels, else
+    /// passengerCounter); null without a game manager.
+    GameObject* modeCounter() const;
+
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<canvasManager>& t);
@@ -144,6 +148,8 @@ private:
     GameObject* panelObject(std::size_t i) const;
     bool panelActive(std::size_t i) const;
     void writeState(nlohmann::ordered_json& s) const;
+    void reportCompleted();
+    void showEndPanel(GameObject* panel);
 
     Color dColor{1, 1, 1, 1};
     bool down = false;

@@ -19,18 +19,18 @@ namespace railhop {
 myInput* myInput::instance = nullptr;
 
 namespace {
-// A swipe counts when the first touch moves more than this many pixels in one frame.
+// A swipe counts when the first touch moves more than this many screen pixels in one frame.
 constexpr float kSwipePixels = 5.0f;
+}  // namespace
 
-const char* dirName(myInput::dir d) {
+const char* myInput::dirName(dir d) {
     switch (d) {
-        case myInput::dir::left: return "left";
-        case myInput::dir::none: return "none";
-        case myInput::dir::right: return "right";
+        case dir::left: return "left";
+        case dir::none: return "none";
+        case dir::right: return "right";
     }
     return "none";
 }
-}  // namespace
 
 void myInput::awake() {
     instance = this;
@@ -54,9 +54,9 @@ void myInput::update() {
     } else if (const Input* input = scene().findService<Input>(); input && input->touchCount() > 0) {
         const Touch& first = input->getTouch(0);
         if (first.phase == TouchPhase::Moved) {
-            if (first.deltaPosition.x < -kSwipePixels)
+            if (first.screenDelta.x < -kSwipePixels)
                 TrainTiltDirection = dir::left;
-            else if (first.deltaPosition.x > kSwipePixels)
+            else if (first.screenDelta.x > kSwipePixels)
                 TrainTiltDirection = dir::right;
         } else if (first.phase == TouchPhase::Ended) {
             TrainTiltDirection = dir::none;

@@ -5,7 +5,7 @@
 // tumble, the effect wave after an upgrade or pickup, and the reset for a new run.
 //
 // Steering step (update): with `End` or the train unable to move the direction is none;
-// otherwise the first touch decides: moved more than 5 pixels left or right since the last
+// otherwise the first touch decides: moved more than 5 screen pixels left or right since the last
 // frame sets left or right, its end sets none, anything else keeps the direction. Unless the
 // game state is UI, the tilt value `a` (degrees) then runs up (left) or down (right) at
 // rotateSpeed, or eases back to 0 (none), is clamped to ±rotVal and leans every body.
@@ -60,6 +60,9 @@ public:
     /// The effect wave along the train: stops the previous wave, then per body, front to back,
     /// `capacityUE` and a little hop (b) or `FuelUE` (not b), destroyed after 3 s.
     Routine UpDownVFX(bool b);
+
+    /// "left", "none" or "right", for the trace and the state snapshot.
+    static const char* dirName(dir d);
 
     /// True from the crash tumble until the reset.
     bool isEnded() const { return End; }

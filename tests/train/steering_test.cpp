@@ -9,6 +9,7 @@
 #include "level_test.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "train/my_input.h"
 #include "train/speed_manager.h"
@@ -41,16 +42,19 @@ protected:
 
 TEST_F(SteeringTest, OnlyAFastSwipeSteersAndTheDirectionHoldsUntilTheFingerLifts) {
     struct Case {
-        float dxPerFrame;
+        float dxPerFrame;  // canvas pixels
+        float screenScale;  // screen pixels per canvas pixel: the swipe is judged on the screen
         D direction;
     };
-    for (const Case c : {Case{-8, D::left}, Case{8, D::right}, Case{-5, D::none}, Case{5, D::none}, Case{-2, D::none}}) {
-        SCOPED_TRACE("dx " + std::to_string(c.dxPerFrame));
+    for (const Case c : {Case{-8, 1, D::left}, Case{8, 1, D::right}, Case{-5, 1, D::none}, Case{5, 1, D::none},
+                         Case{-2, 1, D::none}, Case{-8, 0.5f, D::none}, Case{4, 2, D::right}}) {
+        SCOPED_TRACE("dx " + std::to_string(c.dxPerFrame) + " scale " + std::to_string(c.screenScale));
+        service<Input>().setScreenScale(c.screenScale);
         input().TrainTiltDirection = D::none;
         const std::int64_t finger = dragOnPad(c.dxPerFrame, 4);
         EXPECT_EQ(input().TrainTiltDirection, c.direction);
         for (int i = 0; i < 3; ++i) {  // slow moves the other way and standing still keep it
-            at.x -= c.dxPerFrame > 0 ? 3.0f : -3.0f;
+            at.x -= (c.dxPerFrame > 0 ? 3.0f : -3.0f) / c.screenScale;  // 3 screen pixels
             touchMove(finger, at);
             frames(1);
         }
@@ -192,6 +196,25 @@ TEST_F(SteeringTest, TheEffectWaveVisitsEveryBodyAndANewWaveStopsTheOldOne) {
     EXPECT_EQ(effects.size(), 3u);
     simulate(3.0);
     for (GameObject* o : scene().rootObjects()) EXPECT_NE(o->name(), "Effect") << "effects go after 3 s";
+}
+
+}  // namespace
+}  // namespace railhop
+
+namespace railhop {
+namespace {
+
+TEST_F(SteeringTest, TheHitShakeTurnsEveryBodyAndEndsWhereItBegan) {
+    input().rotVal = 0.0f;  // no lean, so the shake is the only writer of the bodies' rotation
+    simulate(0.1);
+    const Quat rest1 = body(1).transform().localRotation();
+    const Quat rest2 = body(2).transform().localRotation();
+    input().wobble();
+    simulate(input().wobbleDuration * 0.5);
+    EXPECT_GT(angleBetween(body(1).transform().localRotation(), rest1), 0.5f);
+    EXPECT_GT(angleBetween(body(2).transform().localRotation(), rest2), 0.5f);
+    simulate(input().wobbleDuration);
+    EXPECT_LT(angleBetween(body(1).transform().localRotation(), rest1), 0.5f);
 }
 
 }  // namespace

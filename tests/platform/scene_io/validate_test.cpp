@@ -52,3 +52,61 @@ TEST_F(ValidateTest, PrintsEveryProblemOnceAndCreatesNothing) {
 
 }  // namespace
 }  // namespace railhop::test
+
+namespace railhop::test {
+namespace {
+
+// A type with rules of its own: "label" must be set, and a Receiver (or a kind of one) must
+// sit on the same object.
+struct Ruled : Component {
+    std::string label;
+    static void describe(TypeBuilder<Ruled>& t) { t.field("label", &Ruled::label); }
+    static void rules(const ComponentEntryCheck& check) {
+        if (!check.entry.contains("label")) check.error("field \"label\": a ruled component needs a label");
+        if (!check.sibling(typeid(Receiver))) check.error("it needs a Receiver beside it");
+    }
+};
+
+class ComponentRulesTest : public SceneFilesTest {
+protected:
+    ComponentRulesTest() { types.add<Ruled>("Ruled").checkEntry = &Ruled::rules; }
+    std::vector<std::string> check(const std::string& components) {
+        const std::string path =
+            write("scenes/ruled.json", R"({"objects": [{"id": "a", "components": [)" + components + "]}]}");
+        return validateFiles(types, {path}, templatesDir());
+    }
+};
+
+TEST_F(ComponentRulesTest, RulesRunOnSoundPlainObjectsOfScenes) {
+    struct Case {
+        const char* components;
+        std::vector<std::string> errors;  // endings of the expected messages
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "Ruled", "label": "x"}, {"type": "Receiver"})", {}},
+        {R"({"type": "Ruled", "label": "x"}, {"type": "LoudReceiver"})", {}},
+        {R"({"type": "Ruled"})",
+         {"object \"a\" (a): component Ruled: field \"label\": a ruled component needs a label",
+          "object \"a\" (a): component Ruled: it needs a Receiver beside it"}},
+        // A field that fails its own check leaves the rules out: one problem, said once.
+        {R"({"type": "Ruled", "label": 3}, {"type": "Receiver"})",
+         {"object \"a\" (a): component Ruled: field \"label\": expected a string, got 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        const std::vector<std::string> errors = check(c.components);
+        ASSERT_EQ(errors.size(), c.errors.size()) << (errors.empty() ? "" : errors.front());
+        for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_THAT(errors[i], ::testing::EndsWith(c.errors[i]));
+    }
+}
+
+TEST_F(ComponentRulesTest, ALoadRefusesWhatTheRulesRefuseAndTemplatesAreLeftToTheirScenes) {
+    const std::string path = write("scenes/ruled.json", R"({"objects": [{"id": "a", "components": [{"type": "Ruled"}]}]})");
+    EXPECT_EQ(loadErrors(path).size(), 2u);
+    EXPECT_TRUE(scene->rootObjects().empty());
+    write("templates/part.json", R"({"name": "part", "objects": [{"id": "p", "components": [{"type": "Ruled"}]}]})");
+    EXPECT_TRUE(validateFiles(types, {(dir / "templates/part.json").string()}, templatesDir()).empty());
+}
+
+}  // namespace
+}  // namespace railhop::test
