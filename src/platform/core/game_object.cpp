@@ -12,7 +12,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " of \"" + name_ + "\" is not in 0..31");
+    if (layer == layer_) return;
     layer_ = layer;
+    scene_.noteStateChange();
 }
 
 void GameObject::setActive(bool active) {
@@ -26,6 +28,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    scene_.noteStateChange();
     if (!now && !isTemplate_) scene_.onHierarchyDeactivated(*this);
     for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy(now);
 }
