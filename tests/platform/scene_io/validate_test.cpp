@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "app/validate_command.h"
@@ -48,6 +50,42 @@ TEST_F(ValidateTest, PrintsEveryProblemOnceAndCreatesNothing) {
         << "a template used by several files is reported once";
     EXPECT_THAT(text, HasSubstr("3 problems"));
     EXPECT_EQ(scene->rootObjects().size(), before);
+}
+
+TEST_F(ValidateTest, ANumberBeyondADoubleIsOneProblemAndTheNextFileIsStillChecked) {
+    const std::string huge = write("scenes/a.json", R"({"objects": [{"id": "a", "layer": 1e400}]})");
+    const std::string next = write("scenes/b.json", R"({"objects": [{"id": "b", "layer": 99}]})");
+    std::ostringstream out, err;
+    EXPECT_EQ(runValidateCommand(types, {huge, next}, templatesDir(), out, err), 1);
+    EXPECT_THAT(err.str(), HasSubstr("a.json: invalid JSON at line 1, column 35: number overflow parsing '1e400'"));
+    EXPECT_THAT(err.str(), HasSubstr("b.json: object \"b\" (b): layer 99 is not in 0..31"));
+    EXPECT_THAT(err.str(), HasSubstr("2 problems"));
+}
+
+TEST_F(ValidateTest, AFolderMeansEverySceneFileUnderIt) {
+    write("templates/coach.json", R"({"name": "coach", "objects": [{"id": "c", "components": [{"type": "Receiver"}]}]})");
+    write("scenes/level.json", R"({"objects": [{"id": "a", "template": "coach"}]})");
+    write("scenes/more/level2.json", R"({"objects": [{"id": "a", "layer": 40}]})");
+    write("scenes/notes.txt", "not a scene");
+    std::ostringstream out, err;
+    EXPECT_EQ(runValidateCommand(types, {dir.string()}, templatesDir(), out, err), 1);
+    EXPECT_EQ(err.str(), (dir / "scenes/more/level2.json").string() + ": object \"a\" (a): layer 40 is not in 0..31\n1 problem\n");
+
+    write("scenes/more/level2.json", R"({"objects": []})");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runValidateCommand(types, {(dir / "scenes").string()}, templatesDir(), out2, err2), 0) << err2.str();
+    EXPECT_EQ(out2.str(), "ok: 2 files\n");
+}
+
+TEST_F(ValidateTest, AFileThatCannotBeReadSaysWhy) {
+    const std::string fifo = (dir / "scenes/pipe.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ostringstream out, err;
+    EXPECT_EQ(runValidateCommand(types, {fifo, "/dev/zero", (dir / "scenes/missing.json").string()}, templatesDir(), out, err), 1);
+    EXPECT_THAT(err.str(), HasSubstr("pipe.json: cannot read the file: is not a regular file (a FIFO)"));
+    EXPECT_THAT(err.str(), HasSubstr("/dev/zero: cannot read the file: is not a regular file (a device)"));
+    EXPECT_THAT(err.str(), HasSubstr("missing.json: cannot read the file: no such file"));
+    EXPECT_THAT(err.str(), HasSubstr("3 problems"));
 }
 
 }  // namespace
