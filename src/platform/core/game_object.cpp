@@ -32,6 +32,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     scene_.noteStateChange();
     if (transform_.children().empty()) {  // the common case, without the walk's list
         activeInHierarchy_ = active;
+        scene_.noteStateChange();
         if (!active && !isTemplate_) scene_.onHierarchyDeactivated(*this);
         return;
     }
@@ -43,6 +44,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
         const bool now = object->activeSelf_ && parentNow;
         if (now == object->activeInHierarchy_) continue;
         object->activeInHierarchy_ = now;
+        scene_.noteStateChange();
         if (!now && !object->isTemplate_) scene_.onHierarchyDeactivated(*object);
         const auto& children = object->transform_.children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(&(*it)->gameObject(), now);
