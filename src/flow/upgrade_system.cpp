@@ -4,11 +4,16 @@
 
 #include "flow/game_manager.h"
 #include "flow/progress_keys.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/log/state_report.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
+#include "presentation/haptic_controller.h"
+#include "presentation/text_effects.h"
 #include "stations/train_manager.h"
+#include "train/my_input.h"
 
 namespace railhop {
 
@@ -78,6 +83,131 @@ void UpgradeSystem::checkForIsUpgradable() {
     setAffordable(ticketButton, m >= amountForUpgradePrice);
 }
 
+// ---- Purchases ----
+
+bool UpgradeSystem::pay(int price) {
+    gameManager* game = gameManager::instance;
+    if (!game || game->Money < price) return false;
+    game->deductMoney(price);
+    return true;
+}
+
+void UpgradeSystem::showEffect(const Ref<GameObject>& effect) {
+    GameObject* original = effect.get();
+    if (!original) return;
+    const Vec3 at = UpgradeEffectPos ? UpgradeEffectPos.get()->position() : Vec3(0.0f);
+    GameObject& copy = scene().instantiate(*original, at, Quat(1, 0, 0, 0));
+    scene().destroy(copy, 3.0);
+}
+
+void UpgradeSystem::traceUpgrade(const char* which, int level, int price) {
+    Trace& trace = scene().trace();
+    if (trace.enabled()) trace.record("upgrade", {{"which", which}, {"level", level}, {"price", price}});
+}
+
+namespace {
+void mediumHaptic() {
+    if (HapticController::instance) HapticController::instance->HapticMedium();
+}
+void textEffect(TextEffects::texts which) {
+    if (TextEffects::instance) TextEffects::instance->showTextEffect(which);
+}
+}  // namespace
+
+void UpgradeSystem::raise(int& value, int step, std::string_view key) {
+    value += step;
+    if (PrefStore* prefs = scene().findService<PrefStore>()) prefs->setInt(key, value);
+}
+
+void UpgradeSystem::UpgradeSpeed() {
+    const int price = amountForUpgradeSpeed;
+    if (!pay(price)) return;
+    trainSpeed += static_cast<float>(trainSpeedMultiplier);
+    if (PrefStore* prefs = scene().findService<PrefStore>()) prefs->setFloat(keys::TrainSpeed, trainSpeed);
+    raise(amountForUpgradeSpeed, amountForUpgradeSpeedMultiplier, keys::amountForUpgradeSpeed);
+    setSavedData();
+    raise(fuelLevel, 1, keys::fuelLevel);
+    if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
+    setUpgradeUI();
+    traceUpgrade("fuel", fuelLevel, price);
+    showEffect(FuelUE);
+    if (myInput::instance) myInput::instance->callUpDown(false);
+    textEffect(TextEffects::texts::refuel);
+    mediumHaptic();
+}
+
+void UpgradeSystem::UpgradeCapacity() {
+    const int price = amountForUpgradeCapacity;
+    if (!pay(price)) return;
+    raise(CapacityForGoods, CapacityGoodMultiplier, keys::CapacityForGoods);
+    raise(CapacityForPassenger, CapacityPassengerMultiplier, keys::CapacityForPassenger);
+    raise(amountForUpgradeCapacity, amountForUpgradeCapacityMultiplier, keys::amountForUpgradeCapacity);
+    setSavedData();
+    raise(capacityLevel, 1, keys::capacityLevel);
+    raise(HowManyCoaches, 1, keys::coach);
+    if (gameManager::instance) gameManager::instance->addPassengerCoach();
+    setUpgradeUI();
+    traceUpgrade("capacity", capacityLevel, price);
+    textEffect(TextEffects::texts::trainTruck);
+    mediumHaptic();
+}
+
+void UpgradeSystem::UpgradePrice() {
+    const int price = amountForUpgradePrice;
+    if (!pay(price)) return;
+    raise(PriceForGoods, PriceMultiplierForGoods, keys::PriceForGoods);
+    raise(PriceForPassenger, PriceMultiplierForPassenger, keys::PriceForPassenger);
+    raise(amountForUpgradePrice, amountForUpgradePriceMultiplier, keys::amountForUpgradePrice);
+    setSavedData();
+    raise(ticketLevel, 1, keys::ticketLevel);
+    if (gameManager::instance) gameManager::instance->costMultiplier = ticketLevel;
+    setUpgradeUI();
+    traceUpgrade("ticket", ticketLevel, price);
+    textEffect(TextEffects::texts::Money);
+    showEffect(priceUE);
+    mediumHaptic();
+}
+
+void UpgradeSystem::fuelRefill() {
+    if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
+}
+
+// ---- State snapshot ----
+
+void UpgradeSystem::start() {
+    auto* report = scene().findService<StateReport>();
+    if (!report) return;
+    report->add(*this, "upgrades", [this](nlohmann::ordered_json& s) {
+        auto button = [](const Ref<Button>& b) -> nlohmann::ordered_json {
+            const Button* found = b.get();
+            return found ? nlohmann::ordered_json(found->interactable) : nlohmann::ordered_json(nullptr);
+        };
+        auto label = [](const Ref<Text>& l) -> nlohmann::ordered_json {
+            const Text* t = l.get();
+            return t ? nlohmann::ordered_json(t->text) : nlohmann::ordered_json(nullptr);
+        };
+        s["m"] = m;
+        s["fuel"] = {{"trainSpeed", trainSpeed},         {"price", amountForUpgradeSpeed},
+                     {"level", fuelLevel},               {"interactable", button(fuelButton)},
+                     {"amountText", label(fuelAmountText)}, {"levelText", label(fuelLevelText)}};
+        s["capacity"] = {{"CapacityForGoods", CapacityForGoods},
+                         {"CapacityForPassenger", CapacityForPassenger},
+                         {"HowManyCoaches", HowManyCoaches},
+                         {"price", amountForUpgradeCapacity},
+                         {"level", capacityLevel},
+                         {"interactable", button(capacityButton)},
+                         {"amountText", label(capacityAmountText)},
+                         {"levelText", label(capacityLevelText)}};
+        s["ticket"] = {{"PriceForGoods", PriceForGoods},
+                       {"PriceForPassenger", PriceForPassenger},
+                       {"price", amountForUpgradePrice},
+                       {"level", ticketLevel},
+                       {"interactable", button(ticketButton)},
+                       {"amountText", label(ticketAmountText)},
+                       {"levelText", label(ticketLevelText)}};
+    });
+}
+
 void UpgradeSystem::describe(TypeBuilder<UpgradeSystem>& t) {
     t.field("trainManager", &UpgradeSystem::trainManager);
     t.field("fuelButton", &UpgradeSystem::fuelButton);
@@ -101,6 +231,11 @@ void UpgradeSystem::describe(TypeBuilder<UpgradeSystem>& t) {
     t.field("capacityUE", &UpgradeSystem::capacityUE);
     t.field("FuelUE", &UpgradeSystem::FuelUE);
     t.field("UpgradeEffectPos", &UpgradeSystem::UpgradeEffectPos);
+    t.op("UpgradeSpeed", &UpgradeSystem::UpgradeSpeed);
+    t.op("UpgradeCapacity", &UpgradeSystem::UpgradeCapacity);
+    t.op("UpgradePrice", &UpgradeSystem::UpgradePrice);
+    t.op("fuelRefill", &UpgradeSystem::fuelRefill);
+    t.op("checkForIsUpgradable", &UpgradeSystem::checkForIsUpgradable);
 }
 
 }  // namespace railhop
