@@ -45,6 +45,8 @@ function(railhop_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE railhop_settings ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Shared test helpers (tests/support) are reachable from every test.
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 endfunction()
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "temp_path.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ std::string readFile(const fs::path& path) {
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("railhop-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(railhop::testTempPath("cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -10,6 +10,7 @@
 #include "app/runtime.h"
 #include "gl_test_context.h"
 #include "platform/input/input.h"
+#include "temp_path.h"
 
 // GL drivers keep a few allocations until the process ends; they are not ours to free.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -49,8 +50,7 @@ protected:
     void SetUp() override {
         std::string why;
         if (!gl_.open(false, kWidth, kHeight, why)) GTEST_SKIP() << why;
-        dir_ = fs::temp_directory_path() /
-               ("railhop-frames-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::path(railhop::testTempPath("frames-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         fs::remove_all(dir_);
         RunOptions run;
         run.saveDir = (dir_ / "save").string();

@@ -9,6 +9,7 @@
 #include "app/game_types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
+#include "temp_path.h"
 
 namespace railhop {
 namespace {
@@ -31,7 +32,7 @@ constexpr const char* kStation = R"(
 std::vector<std::string> validate(const std::string& objects) {
     ComponentTypes types;
     addGameTypes(types);
-    const std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    const std::string path = railhop::testTempPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
     std::ofstream(path) << R"({"name": "rules", "objects": [)" << kStation << "," << objects << "]}";
     return validateFiles(types, {path}, templatesDir());
 }

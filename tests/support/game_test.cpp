@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene_io/scene_file.h"
+#include "temp_path.h"
 
 namespace railhop {
 
@@ -38,7 +39,7 @@ void GameTest::load(std::string_view sceneJson) {
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "scene";
     for (char& c : name)
         if (c == '/') c = '_';
-    const std::string path = ::testing::TempDir() + name + "." + std::to_string(textScenes_++) + ".json";
+    const std::string path = testTempPath(name + "." + std::to_string(textScenes_++) + ".json");
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << sceneJson;

@@ -13,6 +13,7 @@
 
 #include "app/headless_runner.h"
 #include "app/runtime.h"
+#include "temp_path.h"
 
 namespace railhop {
 namespace {
@@ -37,7 +38,7 @@ struct ScenarioRun {
 
 // The drive scenario in folder `name`, with a fresh save store.
 ScenarioRun driveLeft(const std::string& name) {
-    const std::string dir = ::testing::TempDir() + name;
+    const std::string dir = railhop::testTempPath(name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string scenes = std::string(RAILHOP_SOURCE_DIR) + "/tests/train/scenes";

@@ -10,6 +10,7 @@
 #include "app/game_types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
+#include "temp_path.h"
 
 namespace railhop {
 namespace {
@@ -24,7 +25,7 @@ std::vector<std::string> validate(const std::string& objects) {
     registerEngineTypes(types);
     registerGameTypes(types);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = ::testing::TempDir() + test->name() + ".json";
+    const std::string path = railhop::testTempPath(std::string(test->name()) + ".json");
     std::ofstream(path) << R"({"name": "rules", "objects": [)" << kTrack << "," << objects << "]}";
     return validateFiles(types, {path}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
 }
