@@ -1,6 +1,7 @@
 #include "app/bench_s1.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <stdexcept>
@@ -219,17 +220,43 @@ S1Checks S1World::checks() const {
     return c;
 }
 
+void S1World::writePoses(std::ostream& out) const {
+    const auto pose = [&out](const Transform& t) {
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, " %a", static_cast<double>(v));
+            out << buffer;
+        }
+    };
+    out << "frame=" << scene_->time().frameCount() << " triggers=" << counters_.triggersEntered
+        << " timers=" << counters_.timerCalls << " legs=" << counters_.bobLegs << " engine";
+    pose(engine_->transform());
+    out << " boxes";
+    for (GameObject* b : boxes_) pose(b->transform());
+    out << '\n';
+}
+
 int runS1Command(const S1Options& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<S1World> world;
+    std::ofstream poses;
     try {
         world = std::make_unique<S1World>(options);
+        if (!options.posesPath.empty()) {
+            poses.open(options.posesPath);
+            if (!poses) throw std::runtime_error("cannot write " + options.posesPath);
+        }
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 1;
     }
     // The benchmark command is the one place that reads a clock: loading and shutdown excluded.
     const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < options.frames; ++i) world->step();
+    for (int i = 0; i < options.frames; ++i) {
+        world->step();
+        if (poses.is_open() && (i + 1) % 30 == 0) world->writePoses(poses);
+    }
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - begin).count();
 

@@ -17,6 +17,9 @@ struct S1Options {
     int dynamicBoxes = 50;
     bool allowSleep = true;
     int frames = 3600;
+    /// When set, every 30th frame's counters and every box and engine pose go to this file, in
+    /// exact (hexadecimal) floats, so that two builds can be compared bit for bit.
+    std::string posesPath;
 };
 
 /// What a run of S1 must come out with (see docs/bench-s1.md).
@@ -43,6 +46,9 @@ public:
     /// Runs one frame of 1/60 s.
     void step();
     S1Checks checks() const;
+    /// One line: the frame count, the counters, then the engine's and every box's position and
+    /// rotation in hexadecimal floats.
+    void writePoses(std::ostream& out) const;
     Scene& scene() { return *scene_; }
 
     struct Counters {

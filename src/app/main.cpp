@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> validatePaths;
     validate->add_option("PATH", validatePaths, "Scene or template files")->required();
 
-    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N]
+    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N] [--poses FILE]
     auto* bench = app.add_subcommand("bench", "Run an engine benchmark scenario headless and time it");
     bench->require_subcommand(1);
     auto* s1 = bench->add_subcommand("s1", "The engine stress scene: train, triggers, tweens, timers, boxes");
@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     bool noSleep = false;
     s1->add_flag("--no-sleep", noSleep, "Dynamic boxes never go to sleep");
     s1->add_option("--frames", numbers.benchFrames, "Frames of 1/60 s to run")->type_name("N");
+    s1->add_option("--poses", s1Options.posesPath, "Write every 30th frame's counters and poses here (exact floats)");
 
     try {
         app.parse(argc, argv);

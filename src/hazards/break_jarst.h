@@ -20,6 +20,7 @@ public:
     /// True once broken; never cleared.
     bool broken() const { return trigger; }
 
+    void awake() override;
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<BreakJarst>& t);

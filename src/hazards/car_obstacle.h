@@ -45,6 +45,7 @@ public:
     /// True for 5 s after the engine touched the car (the contact latch).
     bool touched() const { return trigger; }
 
+    void awake() override;
     void start() override;
     void onTriggerEnter(Collider& other) override;
 

@@ -3,12 +3,36 @@
 #include "hazards/fuel_power.h"
 #include "hazards/pick_up_money.h"
 #include "hazards/shield_power.h"
-#include "platform/physics/collider.h"
+#include "platform/core/game_object.h"
 
 namespace railhop {
 
-void collectable::ResetCollectable() {}
-void collectable::start() {}
+void collectable::start() {
+    pos = transform().localPosition();
+    rot = transform().localRotation();
+    scale = transform().localScale();
+    parent = transform().parent();
+}
+
+void collectable::ResetCollectable() {
+    Transform& t = transform();
+    t.setParent(parent.get(), false);
+    t.setLocalPosition(pos);
+    t.setLocalRotation(rot);
+    t.setLocalScale(scale);
+    gameObject().setActive(true);
+    switch (thisCollectable) {
+        case coll::Shield:
+            if (shieldPower) shieldPower->trigger = false;
+            break;
+        case coll::Money:
+            if (pickUpMoney) pickUpMoney->resetThis();
+            break;
+        case coll::fuelCan:
+            if (fuelPower) fuelPower->resetThis();
+            break;
+    }
+}
 
 void collectable::describe(TypeBuilder<collectable>& t) {
     t.field("thisCollectable", &collectable::thisCollectable);

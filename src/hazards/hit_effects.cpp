@@ -3,6 +3,12 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "presentation/camera_manger.h"
+#include "presentation/canvas_manager.h"
+#include "presentation/haptic_controller.h"
+#include "presentation/text_effects.h"
+#include "stations/train_manager.h"
+#include "train/my_input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/spline/spline_follower.h"
@@ -18,11 +24,20 @@ void setBoxTrigger(Component& owner, bool isTrigger) {
     if (auto* box = owner.getComponent<BoxCollider>()) box->isTrigger = isTrigger;
 }
 
-void showEffect(Scene& scene, GameObject* effect, const Vec3& position, float scale, double lifetime) {
-    if (!effect) return;
+GameObject* showForAWhile(Scene& scene, GameObject* effect, const Vec3& position, double lifetime) {
+    if (!effect) return nullptr;
     GameObject& copy = scene.instantiate(*effect, position, Quat{1, 0, 0, 0});
-    copy.transform().setLocalScale(Vec3{scale});
     scene.destroy(copy, lifetime);
+    return &copy;
+}
+
+void showEffect(Scene& scene, GameObject* effect, const Vec3& position, float scale, double lifetime) {
+    if (GameObject* copy = showForAWhile(scene, effect, position, lifetime)) copy->transform().setLocalScale(Vec3{scale});
+}
+
+void breakApart(Component& owner, GameObject* broken) {
+    owner.gameObject().setActive(false);
+    showForAWhile(owner.scene(), broken, owner.transform().position(), 5.0);
 }
 
 void throwBoxes(Component& owner, const Vec3& center, float radius, float power, LayerMask mask,
@@ -41,6 +56,30 @@ void throwBoxes(Component& owner, const Vec3& center, float radius, float power,
         body->addExplosionForce(power, center, radius, upwardsModifier, ForceMode::Force);
         if (tweens) tweens->scale(body->transform(), Vec3{0.0f}, shrinkTime);
     }
+}
+
+TextEffects::texts sideHitWord(float toss) { return toss < 0.5f ? TextEffects::texts::Ouch : TextEffects::texts::carefull; }
+
+void sideHitAftermath(Component& hazard, std::string_view what, bool shielded) {
+    Scene& scene = hazard.scene();
+    const char* word = nullptr;
+    if (auto* tweens = scene.findService<TweenSystem>()) tweens->slowMotionRamp(scene.time(), kHitSlowMotion);
+    if (myInput::instance) myInput::instance->wobble();
+    if (HapticController::instance) HapticController::instance->HapticMedium();
+    if (!shielded) {
+        if (TrainManager::instance) TrainManager::instance->mythrowOne();
+        if (canvasManager::instance) canvasManager::instance->ShowPainEffect();
+        const TextEffects::texts shown = sideHitWord(scene.random().value());
+        word = shown == TextEffects::texts::Ouch ? "Ouch" : "carefull";
+        if (TextEffects::instance) TextEffects::instance->showTextEffect(shown);
+    }
+    if (cameraManger::instance) cameraManger::instance->GotoVFXCam();
+    Trace& trace = scene.trace();
+    if (trace.enabled())
+        trace.record("hit", {{"what", what},
+                             {"object", hazard.gameObject().name()},
+                             {"shielded", shielded},
+                             {"word", word ? Json(word) : Json(nullptr)}});
 }
 
 void traceHit(const Component& hazard, std::string_view what, bool shielded) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/physics/physics_world.h"
+#include "presentation/text_effects.h"
 
 namespace railhop {
 
@@ -19,9 +20,15 @@ void stopFollowerOn(GameObject& object);
 /// Makes the first BoxCollider on `owner`'s object solid (false) or a trigger (true); none: nothing.
 void setBoxTrigger(Component& owner, bool isTrigger);
 
-/// A copy of `effect` at `position` with no rotation, at local scale `scale` in every axis,
-/// destroyed `lifetime` seconds of game time later. A missing template shows nothing.
+/// A copy of `effect` at `position` with no rotation, destroyed `lifetime` seconds of game time
+/// later; null (and nothing shown) when the template is missing.
+GameObject* showForAWhile(Scene& scene, GameObject* effect, const Vec3& position, double lifetime);
+/// The same at local scale `scale` in every axis.
 void showEffect(Scene& scene, GameObject* effect, const Vec3& position, float scale, double lifetime);
+
+/// Deactivates `owner`'s object and shows `broken` (the broken-apart version) at its place,
+/// with no rotation, for 5 s.
+void breakApart(Component& owner, GameObject* broken);
 
 /// The box throw of a wall burst: every collider on `mask` within `radius` of `center` whose
 /// own object has a Rigidbody is logged by name, made dynamic, pushed once by an explosion
@@ -29,6 +36,18 @@ void showEffect(Scene& scene, GameObject* effect, const Vec3& position, float sc
 /// nothing over `shrinkTime` seconds.
 void throwBoxes(Component& owner, const Vec3& center, float radius, float power, LayerMask mask,
                 float upwardsModifier, double shrinkTime = 5.0);
+
+/// Seconds of the slow-motion ramp after a wall or barrier hit.
+inline constexpr double kHitSlowMotion = 2.0;
+
+/// The word of a side hit for a coin toss in [0, 1]: below 0.5 "Ouch", otherwise "carefull".
+TextEffects::texts sideHitWord(float toss);
+
+/// What follows a side-wall or barrier hit: slow motion over 2 s, the train shakes, a medium
+/// vibration; without the shield some of the load is thrown out, the HUD flashes and the coin
+/// toss picks the word; then the effects view, shield or not. Records the "hit" trace event
+/// (`what`), with the word shown ("word": null when shielded).
+void sideHitAftermath(Component& hazard, std::string_view what, bool shielded);
 
 /// Records a "hit" trace event: {"what": what, "object": the hazard's name, "shielded": shielded}.
 void traceHit(const Component& hazard, std::string_view what, bool shielded);

@@ -1,5 +1,6 @@
 #include "hazards/jarst_slagboun.h"
 
+#include "hazards/hazard_state.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 
@@ -47,6 +48,13 @@ void jarst_slagboun::swing(bool rising) {
                 invoke("GoUpStick", upTime, [this] { GoUpStick(); });
             }
         });
+}
+
+void jarst_slagboun::awake() {
+    reportHazard(*this, "crossings", [this](nlohmann::ordered_json& s) {
+        static constexpr const char* kNames[] = {"rising", "up", "lowering", "down"};
+        s["arm"] = kNames[static_cast<int>(state_)];
+    });
 }
 
 void jarst_slagboun::start() { GoUpStick(); }

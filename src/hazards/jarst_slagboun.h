@@ -55,6 +55,7 @@ public:
 
     ArmState armState() const { return state_; }
 
+    void awake() override;
     void start() override;
 
     static void describe(TypeBuilder<jarst_slagboun>& t);

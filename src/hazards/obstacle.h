@@ -31,6 +31,7 @@ public:
     /// True for 5 s after the engine touched it (the contact latch).
     bool touched() const { return trigger; }
 
+    void awake() override;
     void start() override;
     void onTriggerEnter(Collider& other) override;
 

@@ -28,6 +28,7 @@ public:
     /// `detect` = `b`; for scene events.
     void setDetect(bool b);
 
+    void awake() override;
     void start() override;
     /// The ray step: may run the crash sequence.
     void update() override;

@@ -1,15 +1,83 @@
 #include "hazards/wall_center.h"
 
+#include "flow/game_manager.h"
+#include "hazards/hazard_state.h"
+#include "hazards/hit_effects.h"
 #include "hazards/reset_obstacle.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/tween/tween.h"
+#include "presentation/camera_manger.h"
+#include "presentation/haptic_controller.h"
+#include "presentation/text_effects.h"
+#include "train/speed_manager.h"
 
 namespace railhop {
 
-void wallCenter::BreakObs() {}
-void wallCenter::triggerFalse() {}
-void wallCenter::baackObs() {}
-void wallCenter::start() {}
-void wallCenter::onTriggerEnter(Collider&) {}
+namespace {
+constexpr float kBlastScale = 3.0f;
+constexpr double kBlastTime = 5.0;
+constexpr float kBoxUpwards = 1.0f;
+constexpr float kCrashEffectScale = 3.0f;
+constexpr double kCrashEffectTime = 3.0;
+}  // namespace
+
+void wallCenter::awake() {
+    reportHazard(*this, "walls", [this](nlohmann::ordered_json& s) {
+        s["kind"] = "centre";
+        s["hit"] = trigger;
+    });
+}
+
+void wallCenter::start() { rb = getComponent<Rigidbody>(); }
+
+void wallCenter::onTriggerEnter(Collider& other) {
+    if (!other.gameObject().compareTag("Engine") || trigger) return;
+    trigger = true;
+    scene().log().write("Close to enemy");
+    setBoxTrigger(*this, false);
+
+    gameManager* game = gameManager::instance;
+    const bool shielded = game && game->shieldPower;
+    traceHit(*this, "wallCenter", shielded);
+    if (shielded) {
+        scene().log().write("as");
+        BreakObs();
+        if (cameraManger::instance) cameraManger::instance->GotoVFXCam();
+        if (TextEffects::instance) TextEffects::instance->showTextEffect(TextEffects::texts::Boom);
+        if (HapticController::instance) HapticController::instance->HapticHeavy();
+        return;
+    }
+    stopFollowerOn(other.gameObject());
+    if (game) game->LossCondition(gameObject().name());
+    showEffect(scene(), SpeedManager::instance ? SpeedManager::instance->hitExplosion.get() : nullptr,
+               other.closestPoint(transform().position()), kCrashEffectScale, kCrashEffectTime);
+    invoke("triggerFalse", kRearmAfterCrash, [this] { triggerFalse(); });
+}
+
+void wallCenter::BreakObs() {
+    Scene& s = scene();
+    s.service<TweenSystem>().slowMotionRamp(s.time(), kHitSlowMotion);
+    if (Transform* at = BlastPoint.get()) showEffect(s, Blast.get(), at->position(), kBlastScale, kBlastTime);
+    if (Transform* centre = explosionPos.get()) {
+        throwBoxes(*this, centre->position(), radius, power, BoxLayer, kBoxUpwards);
+        invoke("baackObs", kRebuildDelay, [this] { baackObs(); });
+    }
+}
+
+void wallCenter::triggerFalse() {
+    setBoxTrigger(*this, true);
+    trigger = false;
+}
+
+void wallCenter::baackObs() {
+    ::railhop::resetObstacle* boxes = resetObstacle.get();
+    if (!boxes) return;  // the wall stays spent
+    trigger = false;
+    setBoxTrigger(*this, true);
+    boxes->ResetObs();
+}
 
 void wallCenter::describe(TypeBuilder<wallCenter>& t) {
     t.field("Blast", &wallCenter::Blast);

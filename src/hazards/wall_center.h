@@ -50,6 +50,7 @@ public:
     /// True from the first contact until the wall is armed again.
     bool hit() const { return trigger; }
 
+    void awake() override;
     void start() override;
     void onTriggerEnter(Collider& other) override;
 

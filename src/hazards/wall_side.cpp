@@ -1,12 +1,51 @@
 #include "hazards/wall_side.h"
 
+#include "flow/game_manager.h"
+#include "hazards/hazard_state.h"
+#include "hazards/hit_effects.h"
 #include "hazards/reset_obstacle.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 
 namespace railhop {
 
-void wallSide::BreakObs(const Vec3&) {}
-void wallSide::baackObs() {}
-void wallSide::onTriggerEnter(Collider&) {}
+namespace {
+constexpr float kBlastScale = 7.0f;
+constexpr double kBlastTime = 5.0;
+constexpr float kBoxUpwards = 3.0f;
+}  // namespace
+
+void wallSide::awake() {
+    reportHazard(*this, "walls", [this](nlohmann::ordered_json& s) {
+        s["kind"] = "side";
+        s["hit"] = trigger;
+    });
+}
+
+void wallSide::onTriggerEnter(Collider& other) {
+    if (!other.gameObject().compareTag("Engine") || trigger) return;
+    trigger = true;
+    setBoxTrigger(*this, false);
+    const bool shielded = gameManager::instance && gameManager::instance->shieldPower;
+    BreakObs(other.closestPoint(transform().position()));
+    sideHitAftermath(*this, "wallSide", shielded);
+}
+
+void wallSide::BreakObs(const Vec3& contact) {
+    showEffect(scene(), Blast.get(), contact, kBlastScale, kBlastTime);
+    if (Transform* centre = explosionPos.get()) {
+        throwBoxes(*this, centre->position(), radius, power, BoxLayer, kBoxUpwards);
+        invoke("baackObs", kRebuildDelay, [this] { baackObs(); });
+    }
+}
+
+void wallSide::baackObs() {
+    ::railhop::resetObstacle* boxes = resetObstacle.get();
+    if (!boxes) return;  // the wall stays spent
+    trigger = false;
+    setBoxTrigger(*this, true);
+    boxes->ResetObs();
+}
 
 void wallSide::describe(TypeBuilder<wallSide>& t) {
     t.field("BoxLayer", &wallSide::BoxLayer);

@@ -44,6 +44,7 @@ public:
     /// True from the contact until the wall is rebuilt.
     bool hit() const { return trigger; }
 
+    void awake() override;
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<wallSide>& t);

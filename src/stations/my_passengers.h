@@ -13,6 +13,8 @@
 // unless given): states "walk", "Floating", "Sitting Idle", "Idle", "sitToJump", "Win",
 // "Angry", "Wave"; float parameters "SitFloat" (0 or 1), "bendSit" (the lean while
 // seated), "angryFloat" (0 to 3).
+#include <vector>
+
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
@@ -72,11 +74,27 @@ public:
     static void describe(TypeBuilder<myPassengers>& t);
 
 private:
-    /// true: animated (limbs kinematic, root dynamic on its capsule, animator on);
-    /// false: limp (limbs dynamic, root kinematic, capsule and animator off).
+    /// true: animated (limbs kinematic at their rest pose with their colliders off, root
+    /// dynamic on its capsule, animator on); false: limp (limbs dynamic with their colliders
+    /// on, held by their joints; root kinematic, capsule and animator off).
     void Ragdoll(bool b);
     void crossFade(const char* state, float transition = 0.1f);
+    // The journeys' later steps, each started by the tween before it.
+    void jumpIntoSeat();
+    void landInSeat();
+    void landOnEndPlatform();
+
+    // A limb of the ragdoll: its pose on the character, held while the body is animated, and
+    // its collider, on only while limp (animated limbs would shove the character's own capsule).
+    struct Limb {
+        Ref<Transform> transform;
+        Vec3 position;
+        Quat rotation;
+        Ref<Collider> collider;
+    };
+    std::vector<Limb> limbs_;      // captured at scene start
     Ref<Collider> capsule_;        // the character's own capsule, found at scene start
+    Ref<Transform> wagonBody_;     // the wagon body ridden in (the current boarding's)
     Ref<Transform> seat_;          // the seat taken by the current boarding
     Ref<Transform> endPlace_;      // the place taken by the current exit
 };

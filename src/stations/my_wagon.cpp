@@ -1,8 +1,15 @@
 #include "stations/my_wagon.h"
 
+#include "stations/level_kind.h"
+
 namespace railhop {
 
-void myWagon::start() {}
+void myWagon::start() {
+    // Goods wagons carry no seats.
+    if (!inGoodsLevel()) return;
+    for (const Ref<GameObject>& chair : allChair)
+        if (chair) chair->setActive(false);
+}
 
 void myWagon::describe(TypeBuilder<myWagon>& t) {
     t.field("allSitPos", &myWagon::allSitPos);

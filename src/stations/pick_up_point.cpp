@@ -2,9 +2,6 @@
 
 namespace railhop {
 
-
-void pickUpPoint::describe(TypeBuilder<pickUpPoint>& t) {
-    (void)t;
-}
+void pickUpPoint::describe(TypeBuilder<pickUpPoint>& /*t*/) {}
 
 }  // namespace railhop

@@ -99,6 +99,7 @@ public:
     bool FullForGoods(Goods& a, myPassengers* p);
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
     static void describe(TypeBuilder<platformManager>& t);
 };

@@ -1,25 +1,125 @@
 #include "stations/sit_manager.h"
 
+#include <algorithm>
+
+#include "platform/core/scene.h"
+#include "platform/log/state_report.h"
+#include "platform/tween/tween.h"
+#include "presentation/canvas_manager.h"
+#include "stations/level_kind.h"
 #include "stations/my_wagon.h"
 
 namespace railhop {
 
 SitManager* SitManager::instance = nullptr;
-void SitManager::getAllWagonData() {}
-void SitManager::getAllSitPos() {}
-void SitManager::getAllGoodsPos() {}
-void SitManager::addToMainAllSitPos(Transform*) {}
-void SitManager::addToMainAllGoodsPos(Transform*) {}
-void SitManager::addToAllMyWagon(myWagon*) {}
-Transform* SitManager::getWagon() { return nullptr; }
-Transform* SitManager::getWalkPoint() { return nullptr; }
-Transform* SitManager::getSitPos() { return nullptr; }
-Transform* SitManager::getSitPoint() { return nullptr; }
-void SitManager::counterMinus() {}
-void SitManager::PopEffect() {}
+
+namespace {
+
+// Places per wagon: the wagon-change rule counts in these steps.
+constexpr int kSeatsPerWagon = 4;
+constexpr int kGoodsPointsPerWagon = 6;
+
+int placesPerWagon() { return inGoodsLevel() ? kGoodsPointsPerWagon : kSeatsPerWagon; }
+
+void appendOnce(std::vector<Ref<Transform>>& list, Transform* t) {
+    if (!t) return;
+    if (std::find(list.begin(), list.end(), t) == list.end()) list.emplace_back(t);
+}
+
+nlohmann::ordered_json names(const std::vector<Ref<Transform>>& list) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Ref<Transform>& t : list) out.push_back(t ? t->gameObject().name() : std::string());
+    return out;
+}
+
+}  // namespace
+
+void SitManager::getAllWagonData() {
+    if (inGoodsLevel()) {
+        getAllGoodsPos();
+        if (canvasManager::instance) counterObject = canvasManager::instance->GoodsCounter;
+    } else {
+        getAllSitPos();
+        if (canvasManager::instance) counterObject = canvasManager::instance->passengerCounter;
+    }
+}
+
+void SitManager::getAllSitPos() {
+    for (const Ref<myWagon>& wagon : allMyWagon)
+        if (wagon)
+            for (const Ref<Transform>& seat : wagon->allSitPos) addToMainAllSitPos(seat.get());
+}
+
+void SitManager::getAllGoodsPos() {
+    for (const Ref<myWagon>& wagon : allMyWagon)
+        if (wagon)
+            for (const Ref<Transform>& point : wagon->allSitPoint) addToMainAllGoodsPos(point.get());
+}
+
+void SitManager::addToMainAllSitPos(Transform* t) { appendOnce(MainAllSitPos, t); }
+
+void SitManager::addToMainAllGoodsPos(Transform* t) { appendOnce(MainAllGoodaPos, t); }
+
+void SitManager::addToAllMyWagon(myWagon* w) {
+    if (w && std::find(allMyWagon.begin(), allMyWagon.end(), w) == allMyWagon.end()) allMyWagon.emplace_back(w);
+    getAllWagonData();
+}
+
+Transform* SitManager::getWagon() {
+    if (counter % placesPerWagon() == 0) ++onWagon;
+    const int i = onWagon - 1;
+    if (i < 0 || i >= static_cast<int>(allMyWagon.size()) || !allMyWagon[i]) return nullptr;
+    return allMyWagon[i]->WagonVFX.get();
+}
+
+Transform* SitManager::getWalkPoint() {
+    const int i = onWagon - 1;
+    if (i < 0 || i >= static_cast<int>(allMyWagon.size()) || !allMyWagon[i]) return nullptr;
+    return allMyWagon[i]->walkPoint.get();
+}
+
+Transform* SitManager::getSitPos() {
+    if (counter < 0 || counter >= static_cast<int>(MainAllSitPos.size())) return nullptr;
+    return MainAllSitPos[counter++].get();
+}
+
+Transform* SitManager::getSitPoint() {
+    if (counter < 0 || counter >= static_cast<int>(MainAllGoodaPos.size())) return nullptr;
+    return MainAllGoodaPos[counter++].get();
+}
+
+void SitManager::counterMinus() {
+    if (counter <= 0) return;  // nothing handed out: nothing to give back
+    --counter;
+    if (counter % placesPerWagon() == 0) --onWagon;
+}
+
+void SitManager::PopEffect() {
+    if (!counterObject) return;
+    Transform& counterTransform = counterObject->transform();
+    scene()
+        .service<TweenSystem>()
+        .punchScale(counterTransform, Vec3(0.25f), 0.1, 10, 1.0f)
+        .onComplete([&counterTransform] { counterTransform.setLocalScale(Vec3(0.5f)); });
+}
+
 void SitManager::awake() { instance = this; }
-void SitManager::start() {}
-void SitManager::onDestroy() { if (instance == this) instance = nullptr; }
+
+void SitManager::start() {
+    getAllWagonData();
+    if (auto* report = scene().findService<StateReport>())
+        report->add(*this, "places", [this](nlohmann::ordered_json& s) {
+            s["counter"] = counter;
+            s["onWagon"] = onWagon;
+            s["wagons"] = allMyWagon.size();
+            s["seats"] = names(MainAllSitPos);
+            s["goodsPoints"] = names(MainAllGoodaPos);
+        });
+}
+
+void SitManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
 
 void SitManager::describe(TypeBuilder<SitManager>& t) {
     t.field("MainAllSitPos", &SitManager::MainAllSitPos);

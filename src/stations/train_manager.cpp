@@ -1,33 +1,280 @@
 #include "stations/train_manager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "flow/upgrade_system.h"
+#include "hazards/triggers.h"
+#include "platform/core/scene.h"
+#include "platform/log/state_report.h"
+#include "platform/spline/spline_follower.h"
 #include "platform/ui/ui_graphics.h"
+#include "presentation/camera_manger.h"
+#include "presentation/canvas_manager.h"
+#include "stations/goods.h"
+#include "stations/level_kind.h"
+#include "stations/my_passengers.h"
+#include "stations/platform_manager.h"
+#include "stations/sit_manager.h"
+#include "train/speed_manager.h"
 
 namespace railhop {
 
 TrainManager* TrainManager::instance = nullptr;
-void TrainManager::setGoodCounterText() {}
-void TrainManager::setPassengerCounterText() {}
-void TrainManager::addPassenger(GameObject*) {}
-void TrainManager::addGoods(GameObject*) {}
-void TrainManager::addPassengersInTrain(GameObject*) {}
-void TrainManager::addGoodsInTrain(GameObject*) {}
-void TrainManager::RemovePassengersInTrain(GameObject*) {}
-void TrainManager::RemoveGoodsInTrain(GameObject*) {}
-void TrainManager::mythrow() {}
-void TrainManager::mythrowOne() {}
-void TrainManager::startUnBoarding() {}
-void TrainManager::startingEndUnBoarding(GameObject*) {}
-Routine TrainManager::startingUnboardingGoods() { co_return; }
-Routine TrainManager::startingUnboardingPassengers() { co_return; }
-Routine TrainManager::startEndUnBoardingGoods() { co_return; }
-Routine TrainManager::startEndUnBoardingPassenger() { co_return; }
-void TrainManager::checkForWinCondition() {}
-void TrainManager::ResetTrainCounter() {}
-void TrainManager::showInTrainEmoji() {}
-void TrainManager::throwOut(GameObject&, bool) {}
+
+namespace {
+
+void appendOnce(std::vector<Ref<GameObject>>& list, GameObject* g) {
+    if (g && std::find(list.begin(), list.end(), g) == list.end()) list.emplace_back(g);
+}
+
+void removeFrom(std::vector<Ref<GameObject>>& list, GameObject* g) {
+    auto at = std::find(list.begin(), list.end(), g);
+    if (at != list.end()) list.erase(at);
+}
+
+std::string countText(int count, int capacity) { return std::to_string(count) + "/" + std::to_string(capacity); }
+
+void refreshUpgradePanel() {
+    if (UpgradeSystem::instance) UpgradeSystem::instance->setUpgradeUI();
+}
+
+nlohmann::ordered_json names(const std::vector<Ref<GameObject>>& list) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Ref<GameObject>& g : list) out.push_back(g ? g->name() : std::string());
+    return out;
+}
+
+}  // namespace
+
+void TrainManager::setGoodCounterText() {
+    if (goodsCounterText) goodsCounterText->setText(countText(goods, TotalGoodsForTrain));
+}
+
+void TrainManager::setPassengerCounterText() {
+    if (PassengerCounterText) PassengerCounterText->setText(countText(passengers, TotalPassengersForTrain));
+}
+
+void TrainManager::addPassenger(GameObject* g) {
+    ++passengers;
+    addPassengersInTrain(g);
+    setPassengerCounterText();
+}
+
+void TrainManager::addGoods(GameObject* g) {
+    ++goods;
+    addGoodsInTrain(g);
+    setGoodCounterText();
+}
+
+void TrainManager::addPassengersInTrain(GameObject* g) { appendOnce(allPassengerInTrain, g); }
+void TrainManager::addGoodsInTrain(GameObject* g) { appendOnce(allGoodsInTrain, g); }
+void TrainManager::RemovePassengersInTrain(GameObject* g) { removeFrom(allPassengerInTrain, g); }
+void TrainManager::RemoveGoodsInTrain(GameObject* g) { removeFrom(allGoodsInTrain, g); }
+
+void TrainManager::throwOut(GameObject& item, bool onCamera) {
+    if (inGoodsLevel()) {
+        if (auto* g = item.getComponent<Goods>()) g->throwThisGood(onCamera);
+    } else {
+        if (auto* p = item.getComponent<myPassengers>()) p->throwThisPassenger(onCamera);
+    }
+    if (scene().trace().enabled()) scene().trace().record("throw", {{"who", item.name()}});
+}
+
+void TrainManager::mythrow() {
+    const auto& onBoard = inGoodsLevel() ? allGoodsInTrain : allPassengerInTrain;
+    for (const Ref<GameObject>& item : onBoard)
+        if (item) throwOut(*item, false);
+}
+
+void TrainManager::mythrowOne() {
+    const bool goodsLevel = inGoodsLevel();
+    auto& onBoard = goodsLevel ? allGoodsInTrain : allPassengerInTrain;
+    if (onBoard.empty()) return;
+    const int count = static_cast<int>(onBoard.size());
+    // Never the whole load of a train of two or more: from 1 up to count - 1.
+    const int n = count == 1 ? 1 : scene().random().range(1, count);
+    scene().log().write("HHh " + std::to_string(n));
+    for (int i = 0; i < n && !onBoard.empty(); ++i) {
+        Ref<GameObject> latest = onBoard.back();
+        if (latest) throwOut(*latest, true);
+        onBoard.pop_back();
+        if (goodsLevel) {
+            --goods;
+            setGoodCounterText();
+        } else {
+            --passengers;
+            setPassengerCounterText();
+        }
+        if (SitManager::instance) SitManager::instance->counterMinus();
+    }
+}
+
+void TrainManager::startUnBoarding() {
+    if (SpeedManager::instance) SpeedManager::instance->endSeq();
+    startRoutine(startingUnboardingGoods());
+    startRoutine(startingUnboardingPassengers());
+}
+
+void TrainManager::startingEndUnBoarding(GameObject* g) {
+    LastTrigger = g;
+    if (cameraManger::instance) cameraManger::instance->GotoEndPlatformCam();
+    if (inGoodsLevel())
+        startRoutine(startEndUnBoardingGoods());
+    else
+        startRoutine(startEndUnBoardingPassenger());
+}
+
+Routine TrainManager::startingUnboardingGoods() {
+    // Last boarded first; these stay listed and do not count toward the win.
+    for (std::size_t i = 0; i < allGoodsInTrain.size(); ++i) {
+        const Ref<GameObject> item = allGoodsInTrain[allGoodsInTrain.size() - 1 - i];
+        if (item)
+            if (auto* g = item->getComponent<Goods>()) g->Exit();
+        --goods;
+        setGoodCounterText();
+        co_await WaitSeconds{0.5};
+    }
+}
+
+Routine TrainManager::startingUnboardingPassengers() {
+    co_await WaitSeconds{0.2};
+    for (std::size_t i = 0; i < allPassengerInTrain.size(); ++i) {
+        const Ref<GameObject> item = allPassengerInTrain[i];
+        if (item)
+            if (auto* p = item->getComponent<myPassengers>()) {
+                p->Exit();
+                if (platformManager::instance) platformManager::instance->RemovePassengerFromThings(p);
+            }
+        co_await WaitSeconds{0.2};
+        --passengers;
+        ++thisLevelThings;
+        setPassengerCounterText();
+    }
+    co_await WaitSeconds{1.0};
+    allPassengerInTrain.clear();
+    checkForWinCondition();
+    refreshUpgradePanel();
+}
+
+Routine TrainManager::startEndUnBoardingPassenger() {
+    if (SpeedManager::instance) SpeedManager::instance->endSeq();
+    for (int k = dropCounter; k < dropCounter + 2; ++k) {
+        if (k >= static_cast<int>(allPassengerInTrain.size())) {
+            LastTriggerNotComplete = true;
+            continue;
+        }
+        if (GameObject* item = allPassengerInTrain[k].get())
+            if (auto* p = item->getComponent<myPassengers>()) {
+                p->Exit();
+                if (platformManager::instance) platformManager::instance->RemovePassengerFromThings(p);
+            }
+        --passengers;
+        ++thisLevelThings;
+        setPassengerCounterText();
+    }
+    dropCounter += 2;
+    co_await WaitFrame{};
+    if (passengers <= 0) {
+        allPassengerInTrain.clear();
+        checkForWinCondition();
+    }
+    refreshUpgradePanel();
+}
+
+Routine TrainManager::startEndUnBoardingGoods() {
+    if (SpeedManager::instance) SpeedManager::instance->endSeq();
+    // The two items are taken at once: a second end trigger passed while these are still
+    // leaving gets the next two, never the same ones again.
+    const int first = dropCounter;
+    dropCounter += 2;
+    for (int k = first; k < first + 2; ++k) {
+        if (k >= static_cast<int>(allGoodsInTrain.size())) {
+            LastTriggerNotComplete = true;
+            continue;
+        }
+        if (GameObject* item = allGoodsInTrain[k].get())
+            if (auto* g = item->getComponent<Goods>()) {
+                g->Exit();
+                if (platformManager::instance) platformManager::instance->RemoveGoodsFromThings(g);
+            }
+        --goods;
+        ++thisLevelThings;
+        setGoodCounterText();
+        co_await WaitSeconds{0.1};
+    }
+    co_await WaitFrame{};
+    if (goods <= 0) {
+        allGoodsInTrain.clear();
+        checkForWinCondition();
+    }
+    refreshUpgradePanel();
+}
+
+void TrainManager::checkForWinCondition() {
+    if (SpeedManager::instance) SpeedManager::instance->setSpeed();
+    const bool completed = thisLevelThings >= totalThings;
+    if (scene().trace().enabled())
+        scene().trace().record("outcome", {{"completed", completed},
+                                           {"delivered", thisLevelThings},
+                                           {"total", totalThings}});
+    canvasManager* hud = canvasManager::instance;
+    if (!hud) return;
+    if (completed) {
+        hud->showWinPanelCompleted(3);
+        return;
+    }
+    hud->leftPassenger = totalThings - thisLevelThings;
+    hud->showWinPanelPassengerLeft(3);
+    if (hud->msgText) hud->msgText->setText("Bring All Passenger... \n FYI - Upgrade Capacity");
+}
+
+void TrainManager::ResetTrainCounter() {
+    allPassengerInTrain.clear();
+    allGoodsInTrain.clear();
+    dropCounter = 0;
+    passengers = 0;
+    goods = 0;
+    setGoodCounterText();
+    setPassengerCounterText();
+    if (LastTriggerNotComplete) {
+        LastTriggerNotComplete = false;
+        if (LastTrigger) {
+            LastTrigger->setActive(true);
+            if (auto* trigger = LastTrigger->getComponent<Triggers>()) trigger->Trigger = false;
+        }
+    }
+}
+
+void TrainManager::showInTrainEmoji() {
+    for (const Ref<GameObject>& item : allPassengerInTrain)
+        if (item)
+            if (auto* p = item->getComponent<myPassengers>()) p->startAngry();
+}
+
 void TrainManager::awake() { instance = this; }
-void TrainManager::start() {}
-void TrainManager::onDestroy() { if (instance == this) instance = nullptr; }
+
+void TrainManager::start() {
+    setGoodCounterText();
+    setPassengerCounterText();
+    if (auto* report = scene().findService<StateReport>())
+        report->add(*this, "load", [this](nlohmann::ordered_json& s) {
+            s["passengers"] = passengers;
+            s["TotalPassengersForTrain"] = TotalPassengersForTrain;
+            s["goods"] = goods;
+            s["TotalGoodsForTrain"] = TotalGoodsForTrain;
+            s["allPassengerInTrain"] = names(allPassengerInTrain);
+            s["allGoodsInTrain"] = names(allGoodsInTrain);
+            s["dropCounter"] = dropCounter;
+            s["thisLevelThings"] = thisLevelThings;
+            s["totalThings"] = totalThings;
+            s["LastTriggerNotComplete"] = LastTriggerNotComplete;
+        });
+}
+
+void TrainManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
 
 void TrainManager::describe(TypeBuilder<TrainManager>& t) {
     t.field("goodsCounterText", &TrainManager::goodsCounterText);

@@ -36,6 +36,7 @@ struct ColliderState {
     // Dynamic properties last applied.
     float mass = 0, drag = -1, angularDrag = -1;
     bool gravity = true;
+    bool freezeRotation = false;
 
     Rigidbody* body = nullptr;  // the body this collider gives its shape to, this step
     btTransform sweepFrom;      // start of a swept move, valid while listed for a sweep
@@ -56,6 +57,18 @@ struct ColliderState {
             },
             shape);
     }
+};
+
+class BallJoint;
+
+/// The Bullet side of a BallJoint.
+struct JointState {
+    BallJoint* owner = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;  // made the first time the joint holds
+    btRigidBody* bodyA = nullptr;  // the Bullet bodies it was made for: this object's, the connected one's
+    btRigidBody* bodyB = nullptr;
+    bool inWorld = false;
+    bool collision = false;  // enableCollision as last applied
 };
 
 inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }

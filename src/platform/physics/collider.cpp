@@ -2,8 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/physics/bullet_state.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/world_impl.h"
 #include "platform/physics/rigidbody.h"
 
 namespace railhop {
@@ -29,8 +28,10 @@ Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::awake() {
-    world_ = scene().findService<PhysicsWorld>();
-    if (world_) world_->addCollider(*this);
+    if (auto* physics = scene().findService<PhysicsWorld>()) {
+        world_ = &PhysicsWorldImpl::of(*physics);
+        world_->addCollider(*this);
+    }
 }
 
 void Collider::onDestroy() {

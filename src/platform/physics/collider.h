@@ -25,7 +25,7 @@
 namespace railhop {
 
 class Rigidbody;
-class PhysicsWorld;
+struct PhysicsWorldImpl;
 struct ColliderState;
 
 /// The shape kinds colliders come in.
@@ -76,9 +76,9 @@ public:
     ColliderState* physicsState() const { return state_.get(); }
 
 private:
-    friend class PhysicsWorld;
+    friend struct PhysicsWorldImpl;
     std::unique_ptr<ColliderState> state_;
-    PhysicsWorld* world_ = nullptr;
+    PhysicsWorldImpl* world_ = nullptr;  // the scene's physics, while this collider is registered
 };
 
 class BoxCollider : public Collider {

@@ -132,27 +132,13 @@ public:
     /// last saw the object, so every write since then must have been such a move.
     void markSweptMove(GameObject& object);
 
-    // ---- registration (called by the components themselves) ----
-    void addCollider(Collider& collider);
-    void removeCollider(Collider& collider);
-    void addBody(Rigidbody& body);
-    void removeBody(Rigidbody& body);
-    /// Applies a kinematic switch to the body's collider now (Rigidbody::setIsKinematic).
-    void applyKinematic(Rigidbody& body);
-    /// Applies or queues an impulse (Rigidbody::addForce with ForceMode::Impulse).
-    void applyImpulse(Rigidbody& body, const Vec3& linear, const Vec3& angular);
-    /// Velocity access for Rigidbody.
-    Vec3 bodyVelocity(const Rigidbody& body, bool angular) const;
-    void setBodyVelocity(Rigidbody& body, const Vec3& v, bool angular);
-    bool bodySleeping(const Rigidbody& body) const;
-    void wakeBody(Rigidbody& body);
-
 private:
+    friend struct PhysicsWorldImpl;  // the components reach the world through it
     std::unique_ptr<PhysicsWorldImpl> impl_;
 };
 
 class ComponentTypes;
-/// Registers Collider, BoxCollider, SphereCollider, CapsuleCollider and Rigidbody.
+/// Registers Collider, BoxCollider, SphereCollider, CapsuleCollider, Rigidbody and BallJoint.
 void registerPhysicsTypes(ComponentTypes& types);
 
 }  // namespace railhop

@@ -3,13 +3,15 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/world_impl.h"
 
 namespace railhop {
 
 void Rigidbody::awake() {
-    world_ = scene().findService<PhysicsWorld>();
-    if (world_) world_->addBody(*this);
+    if (auto* physics = scene().findService<PhysicsWorld>()) {
+        world_ = &PhysicsWorldImpl::of(*physics);
+        world_->addBody(*this);
+    }
 }
 
 void Rigidbody::onDestroy() {
@@ -77,6 +79,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
     t.field("drag", &Rigidbody::drag);
     t.field("angularDrag", &Rigidbody::angularDrag);
     t.field("useGravity", &Rigidbody::useGravity);
+    t.field("freezeRotation", &Rigidbody::freezeRotation);
     t.field("isKinematic", &Rigidbody::isKinematic);
 }
 

@@ -23,7 +23,7 @@
 namespace railhop {
 
 class Collider;
-class PhysicsWorld;
+struct PhysicsWorldImpl;
 
 enum class ForceMode {
     Force,    ///< newtons, acting over the next physics step
@@ -37,6 +37,9 @@ public:
     float drag = 0.0f;          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
     float angularDrag = 0.05f;  ///< angular drag, same model; default 0.05
     bool useGravity = true;     ///< default true
+    /// Contacts, forces and torques never turn the body (a character standing on its capsule);
+    /// it still moves. Default false.
+    bool freezeRotation = false;
     bool isKinematic = false;   ///< default false; write through setIsKinematic to switch at once
 
     /// Switches between kinematic and dynamic at once. A body made dynamic starts at rest.
@@ -73,9 +76,8 @@ public:
     static void describe(TypeBuilder<Rigidbody>& t);
 
 private:
-    friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
-    PhysicsWorld* world_ = nullptr;
+    PhysicsWorldImpl* world_ = nullptr;  // the scene's physics, while this body is registered
     Collider* bodyCollider_ = nullptr;
     std::vector<Collider*> ownColliders_;  // the colliders on this object, in component order
     // Queued until the next step.

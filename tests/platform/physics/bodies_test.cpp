@@ -232,5 +232,41 @@ TEST(PhysicsDeterminism, SameRunTwiceGivesTheSameBits) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0);
 }
 
+// A tall capsule standing on the ground, shoved sideways: friction at its foot tips it over,
+// unless its rotation is frozen; then it slides and stays upright.
+TEST(PhysicsFreezeRotation, AFrozenBodySlidesUprightWhereAFreeOneTipsOver) {
+    struct Case {
+        bool freeze;
+        bool upright;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.freeze ? "frozen" : "free");
+        ComponentTypes types;
+        registerPhysicsTypes(types);
+        Scene scene(types);
+        scene.addService(std::make_unique<PhysicsWorld>());
+        GameObject& ground = scene.createObject("ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {20, 1, 20};
+        GameObject& figure = scene.createObject("figure");
+        auto& capsule = figure.addComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.8f;
+        capsule.center = {0, 0.9f, 0};
+        auto& rb = figure.addComponent<Rigidbody>();
+        rb.freezeRotation = c.freeze;
+        for (int i = 0; i < 10; ++i) scene.step(GameClock::kFixedStep);
+        rb.addForce({4, 0, 0}, ForceMode::Impulse);
+        for (int i = 0; i < 150; ++i) scene.step(GameClock::kFixedStep);
+        const float tilt = glm::degrees(std::acos(std::clamp(figure.transform().up().y, -1.0f, 1.0f)));
+        if (c.upright) {
+            EXPECT_LT(tilt, 0.01f);
+            EXPECT_GT(figure.transform().position().x, 0.5f) << "it still moves";
+        } else {
+            EXPECT_GT(tilt, 20.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace railhop::testing
