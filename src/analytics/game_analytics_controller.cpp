@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "flow/splash_screen.h"
+#include "analytics/level_text.h"
+#include "analytics/survivor.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
 
@@ -13,17 +14,12 @@ GameAnalyticsController* GameAnalyticsController::Instance = nullptr;
 namespace {
 void sendProgression(Scene& scene, ProgressionStatus status) {
     if (auto* analytics = scene.findService<Analytics>())
-        analytics->progression().addProgressionEvent(status, "Level" + std::to_string(runningLevelNumber(scene)));
+        analytics->progression().addProgressionEvent(status, "Level" + levelText(scene));
 }
 }  // namespace
 
 void GameAnalyticsController::awake() {
-    if (!Instance) {
-        Instance = this;
-        scene().keepAcrossLoads(gameObject());
-    } else if (Instance != this) {
-        scene().destroy(gameObject());
-    }
+    keepFirstOf(*this, Instance);
     // Every creation initialises the library, a destroyed duplicate's included.
     if (auto* analytics = scene().findService<Analytics>()) analytics->progression().initialize();
 }
@@ -33,7 +29,7 @@ void GameAnalyticsController::onDestroy() {
 }
 
 void GameAnalyticsController::OnLevelStart() {
-    scene().log().write("Progression: level start " + std::to_string(runningLevelNumber(scene())));
+    scene().log().write("Progression: level start " + levelText(scene()));
     sendProgression(scene(), ProgressionStatus::Start);
 }
 
