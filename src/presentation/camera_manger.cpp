@@ -84,9 +84,7 @@ void cameraManger::gotoGameCam() {
 
 void cameraManger::gotoLossCam() {
     if (!inGame()) return;
-    cancelInvoke();
-    if (GameObject* rot = cameraRot.get()) rot->setActive(true);
-    setPriorities(0, 1, 0, kLeave, kLeave);
+    gotoWinCam();  // the same view; the crash adds the slow motion
     scene().service<TweenSystem>().slowMotionRamp(scene().time(), kLossSlowMotionSeconds);
 }
 
