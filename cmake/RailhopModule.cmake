@@ -8,8 +8,24 @@ target_include_directories(railhop_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(railhop_settings INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 target_link_libraries(railhop_settings INTERFACE glm::glm)
 if(RAILHOP_SANITIZE)
-  target_compile_options(railhop_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(railhop_settings INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow (a double too large for the int or float it is converted to) is not
+  # part of -fsanitize=undefined in either compiler; both g++ 12 and clang 14 have it on its own.
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-fsanitize=float-cast-overflow RAILHOP_HAS_FLOAT_CAST_CHECK)
+  set(railhop_sanitizers address,undefined)
+  if(RAILHOP_HAS_FLOAT_CAST_CHECK)
+    set(railhop_sanitizers ${railhop_sanitizers},float-cast-overflow)
+  endif()
+  target_compile_options(railhop_settings INTERFACE -fsanitize=${railhop_sanitizers} -fno-omit-frame-pointer
+    -fno-sanitize-recover=${railhop_sanitizers})
+  target_link_options(railhop_settings INTERFACE -fsanitize=${railhop_sanitizers})
+endif()
+if(RAILHOP_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "RAILHOP_FUZZ needs clang (libFuzzer): use the fuzz preset, which picks clang++-14")
+  endif()
+  # Coverage for the fuzzer in every library; the fuzz targets link libFuzzer itself.
+  target_compile_options(railhop_settings INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # railhop_module(NAME SOURCES ... DEPENDS ...): one static library per engine folder.

@@ -38,7 +38,10 @@ struct Node : Component {
 // each with a component of six fields, one of them an event of two bindings.
 class Files {
 public:
-    explicit Files(int objects) {
+    enum class Shape { Flat, Plain, Chain };
+    /// Flat: the scene above. Plain: objects with a position and a component of one field.
+    /// Chain: plain objects, each the parent of the next.
+    explicit Files(int objects, Shape shape = Shape::Flat) {
         dir_ = std::filesystem::temp_directory_path() / ("railhop_scene_io_bench_" + std::to_string(getpid()) + "_" + std::to_string(objects));
         std::filesystem::create_directories(dir_ / "templates");
         std::ofstream(dir_ / "templates/coach.json") << R"({"name": "coach", "objects": [
@@ -47,6 +50,12 @@ public:
         Json scene = {{"name", "bench"}, {"objects", Json::array()}};
         for (int i = 0; i < objects; ++i) {
             const std::string id = "o" + std::to_string(i);
+            if (shape != Shape::Flat) {
+                Json link = {{"id", id}, {"position", {0, 0, 1}}, {"components", {{{"type", "Node"}, {"index", i}}}}};
+                if (i > 0 && shape == Shape::Chain) link["parent"] = "@o" + std::to_string(i - 1);
+                scene["objects"].push_back(std::move(link));
+                continue;
+            }
             const std::string next = "@o" + std::to_string((i + 1) % objects);
             if (i % 10 == 9) {
                 scene["objects"].push_back({{"id", id}, {"template", "coach"}, {"position", {0, 0, i}},
@@ -71,10 +80,16 @@ private:
     std::string path_;
 };
 
-void BM_LoadScene(benchmark::State& state) {
+void loadShape(benchmark::State& state, Files::Shape shape);
+
+void BM_LoadScene(benchmark::State& state) { loadShape(state, Files::Shape::Flat); }
+// 100,000 objects: loading is linear in the object count (target: well under a second).
+BENCHMARK(BM_LoadScene)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void loadShape(benchmark::State& state, Files::Shape shape) {
     ComponentTypes types;
     types.add<Node>("Node");
-    Files files(static_cast<int>(state.range(0)));
+    Files files(static_cast<int>(state.range(0)), shape);
     for (auto _ : state) {
         Scene scene(types);
         loadSceneFile(scene, files.path(), files.templates());
@@ -82,7 +97,14 @@ void BM_LoadScene(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadScene)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Plain objects: what the object count itself costs (target: 100,000 well under a second).
+void BM_LoadPlainObjects(benchmark::State& state) { loadShape(state, Files::Shape::Plain); }
+BENCHMARK(BM_LoadPlainObjects)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A hierarchy 10,000 deep: the parent checks and the building are linear in depth (target: under 100 ms).
+void BM_LoadDeepHierarchy(benchmark::State& state) { loadShape(state, Files::Shape::Chain); }
+BENCHMARK(BM_LoadDeepHierarchy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateScene(benchmark::State& state) {
     ComponentTypes types;
@@ -91,7 +113,7 @@ void BM_ValidateScene(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(validateFiles(types, {files.path()}, files.templates()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ValidateScene)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateScene)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_InvokeEvent(benchmark::State& state) {
     ComponentTypes types;

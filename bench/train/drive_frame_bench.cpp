@@ -117,6 +117,7 @@ void driveFrames(benchmark::State& state, bool withGame) {
     const double allocs = static_cast<double>(testing::allocationCount() - before) / 600.0;
     for (auto _ : state) run.scene->step(1.0 / 60.0);
     state.counters["allocs/frame"] = allocs;
+    if (withGame) state.counters["speed"] = SpeedManager::instance->a;  // driving at the top speed
 }
 
 void BM_DriveFrame(benchmark::State& state) { driveFrames(state, true); }

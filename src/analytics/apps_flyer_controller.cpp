@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analytics/level_text.h"
-#include "analytics/survivor.h"
+#include "analytics/surviving_instance.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
 
@@ -20,7 +20,7 @@ void sendLevelEvent(Scene& scene, const std::string& event) {
 }  // namespace
 
 void AppsFlyerController::awake() {
-    keepFirstOf(*this, Instance);
+    keepSingleSurvivor(Instance, *this);
 }
 
 void AppsFlyerController::onDestroy() {

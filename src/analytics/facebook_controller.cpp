@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analytics/level_text.h"
-#include "analytics/survivor.h"
+#include "analytics/surviving_instance.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
 
@@ -12,7 +12,7 @@ namespace railhop {
 FacebookController* FacebookController::Instance = nullptr;
 
 void FacebookController::awake() {
-    keepFirstOf(*this, Instance);
+    keepSingleSurvivor(Instance, *this);
     activate();
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analytics/level_text.h"
-#include "analytics/survivor.h"
+#include "analytics/surviving_instance.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
 
@@ -19,7 +19,7 @@ void sendProgression(Scene& scene, ProgressionStatus status) {
 }  // namespace
 
 void GameAnalyticsController::awake() {
-    keepFirstOf(*this, Instance);
+    keepSingleSurvivor(Instance, *this);
     // Every creation initialises the library, a destroyed duplicate's included.
     if (auto* analytics = scene().findService<Analytics>()) analytics->progression().initialize();
 }

@@ -55,7 +55,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
             err << "cannot write state file " << options.statePath << '\n';
             return 1;
         }
-        out << stateSnapshot(runtime).dump(2) << '\n';
+        // Replace bytes that are not UTF-8 (a scene named after its file) rather than fail.
+        out << stateSnapshot(runtime).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     }
     return 0;
 }

@@ -6,13 +6,14 @@ namespace railhop {
 
 int runValidateCommand(const ComponentTypes& types, const std::vector<std::string>& paths,
                        const std::string& templatesDir, std::ostream& out, std::ostream& err) {
-    const std::vector<std::string> errors = validateFiles(types, paths, templatesDir);
+    std::size_t files = 0;
+    const std::vector<std::string> errors = validateFiles(types, paths, templatesDir, &files);
     for (const std::string& e : errors) err << e << '\n';
     if (!errors.empty()) {
         err << errors.size() << (errors.size() == 1 ? " problem" : " problems") << '\n';
         return 1;
     }
-    out << "ok: " << paths.size() << (paths.size() == 1 ? " file" : " files") << '\n';
+    out << "ok: " << files << (files == 1 ? " file" : " files") << '\n';
     return 0;
 }
 

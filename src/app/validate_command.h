@@ -8,9 +8,9 @@
 
 namespace railhop {
 
-/// Checks every file in `paths` (templates they use are read from `templatesDir`), prints
+/// Checks every file in `paths`, folders as the .json files under them (templates they use are read from `templatesDir`), prints
 /// each problem on its own line to `err`, and returns 1 if there were any; otherwise prints
-/// "ok: N files" to `out` and returns 0.
+/// "ok: N files" to `out` (N counts every file read) and returns 0.
 int runValidateCommand(const ComponentTypes& types, const std::vector<std::string>& paths,
                        const std::string& templatesDir, std::ostream& out, std::ostream& err);
 

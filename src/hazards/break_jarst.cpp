@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 
@@ -29,6 +30,11 @@ void BreakJarst::onTriggerEnter(Collider& other) {
 void BreakJarst::describe(TypeBuilder<BreakJarst>& t) {
     t.field("BreakJarstprefab", &BreakJarst::BreakJarstprefab);
     t.field("pos", &BreakJarst::pos);
+}
+
+void BreakJarst::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "BreakJarstprefab", "a breakable barrier needs the template of its broken version");
+    requireField(check, "pos", "a breakable barrier needs the place of its broken version");
 }
 
 }  // namespace railhop

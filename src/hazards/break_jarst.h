@@ -24,6 +24,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<BreakJarst>& t);
+    /// Scene rules: a breakable barrier needs its broken version and where it goes.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     bool trigger = false;

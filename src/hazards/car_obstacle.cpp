@@ -5,6 +5,7 @@
 #include "flow/game_manager.h"
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -97,6 +98,11 @@ void carObstacle::describe(TypeBuilder<carObstacle>& t) {
     t.op("tTrue", &carObstacle::tTrue);
     t.op("BreakObs", &carObstacle::BreakObs);
     t.op("switchSmoke", &carObstacle::switchSmoke);
+}
+
+void carObstacle::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "spline", "a car needs the follower that drives it along its road");
+    requireSibling(check, typeid(BoxCollider), "a car needs a BoxCollider on its object: its trigger volume");
 }
 
 }  // namespace railhop

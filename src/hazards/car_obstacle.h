@@ -50,6 +50,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<carObstacle>& t);
+    /// Scene rules: a car needs its road follower and a box trigger volume.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     /// The car blast at `p`: hit effect, then every body within 1 unit is thrown.

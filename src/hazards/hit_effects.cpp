@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "hazards/reset_obstacle.h"
 #include "platform/core/scene.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
@@ -56,6 +57,13 @@ void throwBoxes(Component& owner, const Vec3& center, float radius, float power,
         body->addExplosionForce(power, center, radius, upwardsModifier, ForceMode::Force);
         if (tweens) tweens->scale(body->transform(), Vec3{0.0f}, shrinkTime);
     }
+}
+
+bool rebuildWall(Component& wall, resetObstacle* boxes) {
+    if (!boxes) return false;
+    setBoxTrigger(wall, true);
+    boxes->ResetObs();
+    return true;
 }
 
 TextEffects::texts sideHitWord(float toss) { return toss < 0.5f ? TextEffects::texts::Ouch : TextEffects::texts::carefull; }

@@ -13,6 +13,7 @@ class Collider;
 class Component;
 class GameObject;
 class Scene;
+class resetObstacle;
 
 /// Disables the SplineFollower on `object`, if it has one (the train or car stops where it is).
 void stopFollowerOn(GameObject& object);
@@ -36,6 +37,10 @@ void breakApart(Component& owner, GameObject* broken);
 /// nothing over `shrinkTime` seconds.
 void throwBoxes(Component& owner, const Vec3& center, float radius, float power, LayerMask mask,
                 float upwardsModifier, double shrinkTime = 5.0);
+
+/// The rebuild of a burst wall: with its box list `boxes`, the wall's box collider becomes a
+/// trigger again and every box of the list is put back; returns false, changing nothing, without one.
+bool rebuildWall(Component& wall, resetObstacle* boxes);
 
 /// Seconds of the slow-motion ramp after a wall or barrier hit.
 inline constexpr double kHitSlowMotion = 2.0;

@@ -1,6 +1,7 @@
 #include "hazards/jarst_slagboun.h"
 
 #include "hazards/hazard_state.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 
@@ -72,6 +73,10 @@ void jarst_slagboun::describe(TypeBuilder<jarst_slagboun>& t) {
     t.field("greenLight", &jarst_slagboun::greenLight);
     t.op("setTrafficLight", &jarst_slagboun::setTrafficLight);
     t.op("car", &jarst_slagboun::car);
+}
+
+void jarst_slagboun::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "stick", "a crossing barrier needs its arm");
 }
 
 }  // namespace railhop

@@ -59,6 +59,8 @@ public:
     void start() override;
 
     static void describe(TypeBuilder<jarst_slagboun>& t);
+    /// Scene rules: a crossing barrier needs its arm.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     /// Turns the arm up (to endRot) or down (to startRot); on arrival the next swing is scheduled.

@@ -1,6 +1,7 @@
 #include "hazards/npc_detect.h"
 
 #include "hazards/car_obstacle.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
@@ -40,6 +41,10 @@ void npcDetect::describe(TypeBuilder<npcDetect>& t) {
     t.field("carObstacle", &npcDetect::carObstacle);
     t.field("objectMask", &npcDetect::objectMask);
     t.field("detectionRange", &npcDetect::detectionRange);
+}
+
+void npcDetect::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "carObstacle", "a road watch needs the car it belongs to");
 }
 
 }  // namespace railhop

@@ -27,6 +27,8 @@ public:
     void update() override;
 
     static void describe(TypeBuilder<npcDetect>& t);
+    /// Scene rules: a road watch needs its car.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     RaycastHit objectHit;  // the last hit; read in the same frame only

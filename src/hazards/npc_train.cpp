@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
@@ -59,6 +60,11 @@ void NPCTrain::restartNPC() {
 void NPCTrain::describe(TypeBuilder<NPCTrain>& t) {
     t.field("explosionEffect", &NPCTrain::explosionEffect);
     t.op("restartNPC", &NPCTrain::restartNPC);
+}
+
+void NPCTrain::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireSibling(check, typeid(SplineFollower), "the other train needs a SplineFollower on its object");
+    requireSibling(check, typeid(Collider), "the other train needs a Collider on its object: its trigger volume");
 }
 
 }  // namespace railhop

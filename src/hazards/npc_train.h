@@ -34,6 +34,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<NPCTrain>& t);
+    /// Scene rules: the other train needs its follower and a collider.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     bool detect = false;

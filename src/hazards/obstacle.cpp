@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -49,6 +50,10 @@ void obstacle::describe(TypeBuilder<obstacle>& t) {
     t.field("BreakObj", &obstacle::BreakObj);
     t.op("tTrue", &obstacle::tTrue);
     t.op("BreakObs", &obstacle::BreakObs);
+}
+
+void obstacle::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireSibling(check, typeid(BoxCollider), "an obstacle needs a BoxCollider on its object: its trigger volume");
 }
 
 }  // namespace railhop

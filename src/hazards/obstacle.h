@@ -36,6 +36,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<obstacle>& t);
+    /// Scene rules: an obstacle needs a box trigger volume.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     Ref<Rigidbody> rb;  // found at scene start; not used further

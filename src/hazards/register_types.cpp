@@ -27,17 +27,17 @@ namespace railhop {
 void registerHazardsTypes(ComponentTypes& types) {
     // Obstacles and crashes.
     types.add<obstacleDetection>("obstacleDetection");
-    types.add<npcDetect>("npcDetect");
-    types.add<carObstacle>("carObstacle");
-    types.add<obstacle>("obstacle");
-    types.add<NPCTrain>("NPCTrain");
+    types.add<npcDetect>("npcDetect").checkEntry = &npcDetect::checkSceneEntry;
+    types.add<carObstacle>("carObstacle").checkEntry = &carObstacle::checkSceneEntry;
+    types.add<obstacle>("obstacle").checkEntry = &obstacle::checkSceneEntry;
+    types.add<NPCTrain>("NPCTrain").checkEntry = &NPCTrain::checkSceneEntry;
     types.add<healthSystem>("healthSystem");
     types.add<newObstacleDetection>("newObstacleDetection");
     // Breakable walls and crossings.
-    types.add<wallCenter>("wallCenter");
-    types.add<wallSide>("wallSide");
-    types.add<BreakJarst>("BreakJarst");
-    types.add<jarst_slagboun>("jarst_slagboun");
+    types.add<wallCenter>("wallCenter").checkEntry = &wallCenter::checkSceneEntry;
+    types.add<wallSide>("wallSide").checkEntry = &wallSide::checkSceneEntry;
+    types.add<BreakJarst>("BreakJarst").checkEntry = &BreakJarst::checkSceneEntry;
+    types.add<jarst_slagboun>("jarst_slagboun").checkEntry = &jarst_slagboun::checkSceneEntry;
     types.add<getLocation>("getLocation");
     types.add<resetObstacle>("resetObstacle");
     types.add<breakObs>("breakObs");

@@ -4,6 +4,7 @@
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
 #include "hazards/reset_obstacle.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -72,11 +73,7 @@ void wallCenter::triggerFalse() {
 }
 
 void wallCenter::baackObs() {
-    ::railhop::resetObstacle* boxes = resetObstacle.get();
-    if (!boxes) return;  // the wall stays spent
-    trigger = false;
-    setBoxTrigger(*this, true);
-    boxes->ResetObs();
+    if (rebuildWall(*this, resetObstacle.get())) trigger = false;  // without a box list it stays spent
 }
 
 void wallCenter::describe(TypeBuilder<wallCenter>& t) {
@@ -90,6 +87,12 @@ void wallCenter::describe(TypeBuilder<wallCenter>& t) {
     t.op("BreakObs", &wallCenter::BreakObs);
     t.op("triggerFalse", &wallCenter::triggerFalse);
     t.op("baackObs", &wallCenter::baackObs);
+}
+
+void wallCenter::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "Blast", "a wall needs its burst effect template");
+    requireField(check, "BlastPoint", "a centre wall needs the place of its burst effect");
+    requireSibling(check, typeid(BoxCollider), "a wall needs a BoxCollider on its object: its trigger volume");
 }
 
 }  // namespace railhop

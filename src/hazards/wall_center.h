@@ -55,6 +55,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<wallCenter>& t);
+    /// Scene rules: a centre wall needs its burst effect, its place and a box trigger volume.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     Ref<Rigidbody> rb;  // looked up at scene start; not used further

@@ -4,6 +4,7 @@
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
 #include "hazards/reset_obstacle.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 
@@ -40,11 +41,7 @@ void wallSide::BreakObs(const Vec3& contact) {
 }
 
 void wallSide::baackObs() {
-    ::railhop::resetObstacle* boxes = resetObstacle.get();
-    if (!boxes) return;  // the wall stays spent
-    trigger = false;
-    setBoxTrigger(*this, true);
-    boxes->ResetObs();
+    if (rebuildWall(*this, resetObstacle.get())) trigger = false;  // without a box list it stays spent
 }
 
 void wallSide::describe(TypeBuilder<wallSide>& t) {
@@ -55,6 +52,11 @@ void wallSide::describe(TypeBuilder<wallSide>& t) {
     t.field("explosionPos", &wallSide::explosionPos);
     t.field("resetObstacle", &wallSide::resetObstacle);
     t.op("baackObs", &wallSide::baackObs);
+}
+
+void wallSide::checkSceneEntry(const ComponentEntryCheck& check) {
+    requireField(check, "Blast", "a wall needs its burst effect template");
+    requireSibling(check, typeid(BoxCollider), "a wall needs a BoxCollider on its object: its trigger volume");
 }
 
 }  // namespace railhop

@@ -48,6 +48,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
     static void describe(TypeBuilder<wallSide>& t);
+    /// Scene rules: a side wall needs its burst effect and a box trigger volume.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     bool trigger = false;

@@ -112,11 +112,13 @@ void canvasManager::painOut() {
         tweenColor(*this, scene().service<TweenSystem>(), *tint, painEffectTo, blinkTime).onComplete([this] { painIn(); });
 }
 
-void canvasManager::hideModeCounter() {
+GameObject* canvasManager::modeCounter() const {
     const gameManager* game = gameManager::instance;
-    if (!game) return;
-    setActive(game->gameMode == gameManager::gMode::goodsMode ? GoodsCounter.get() : passengerCounter.get(), false);
+    if (!game) return nullptr;
+    return game->gameMode == gameManager::gMode::goodsMode ? GoodsCounter.get() : passengerCounter.get();
 }
+
+void canvasManager::hideModeCounter() { setActive(modeCounter(), false); }
 
 void canvasManager::showLossPanel(float inTime) {
     setEarnedMoneyText();
@@ -127,16 +129,22 @@ void canvasManager::showLossPanel(float inTime) {
     invoke("ShowingLossPanel", inTime, [this] { ShowingLossPanel(); });
 }
 
-void canvasManager::ShowingLossPanel() {
+void canvasManager::showEndPanel(GameObject* panel) {
     setActive(objectOf(painEffect), false);
     setActive(fuelIndicator ? &fuelIndicator.get()->gameObject() : nullptr, false);
-    setActive(LossPanel.get(), true);
+    setActive(panel, true);
 }
 
-void canvasManager::showWinPanelCompleted(float inTime) {
+void canvasManager::ShowingLossPanel() { showEndPanel(LossPanel.get()); }
+
+void canvasManager::reportCompleted() {
     setEarnedMoneyText();
     if (AppsFlyerController::Instance) AppsFlyerController::Instance->OnLevelComplete();
     if (GameAnalyticsController::Instance) GameAnalyticsController::Instance->OnLevelComplete();
+}
+
+void canvasManager::showWinPanelCompleted(float inTime) {
+    reportCompleted();
     if (splashScreen* loader = splashScreen::instance) {
         ++loader->onLevel;
         if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::onLevel, loader->onLevel);
@@ -145,25 +153,17 @@ void canvasManager::showWinPanelCompleted(float inTime) {
     invoke("ShowingWinPanelCompleted", inTime, [this] { ShowingWinPanelCompleted(); });
 }
 
-void canvasManager::ShowingWinPanelCompleted() {
-    setActive(objectOf(painEffect), false);
-    setActive(fuelIndicator ? &fuelIndicator.get()->gameObject() : nullptr, false);
-    setActive(winPanelCompleted.get(), true);
-}
+void canvasManager::ShowingWinPanelCompleted() { showEndPanel(winPanelCompleted.get()); }
 
 void canvasManager::showWinPanelPassengerLeft(float inTime) {
-    setEarnedMoneyText();
-    if (AppsFlyerController::Instance) AppsFlyerController::Instance->OnLevelComplete();
-    if (GameAnalyticsController::Instance) GameAnalyticsController::Instance->OnLevelComplete();
+    reportCompleted();
     hideModeCounter();
     invoke("ShowingWinPanelPassengerLeft", inTime, [this] { ShowingWinPanelPassengerLeft(); });
 }
 
 void canvasManager::ShowingWinPanelPassengerLeft() {
-    setActive(objectOf(painEffect), false);
-    setActive(fuelIndicator ? &fuelIndicator.get()->gameObject() : nullptr, false);
     if (Text* label = leftPassengerTxt.get()) label->setText(std::to_string(leftPassenger));
-    setActive(winPanelPassengerLeft.get(), true);
+    showEndPanel(winPanelPassengerLeft.get());
 }
 
 void canvasManager::showSmileEmoji(const Vec3& t) {

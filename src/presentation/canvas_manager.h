@@ -102,6 +102,10 @@ public:
     /// The run restart in place.
     void Restart();
 
+    /// The load counter of the level's mode (GoodsCounter in goods levels, else
+    /// passengerCounter); null without a game manager.
+    GameObject* modeCounter() const;
+
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<canvasManager>& t);
@@ -113,6 +117,8 @@ private:
     void painIn();
     void painOut();
     void hideModeCounter();
+    void reportCompleted();
+    void showEndPanel(GameObject* panel);
 
     Color dColor{1, 1, 1, 1};
     bool down = false;

@@ -10,15 +10,6 @@
 namespace railhop {
 
 namespace {
-const char* dirName(myInput::dir d) {
-    switch (d) {
-        case myInput::dir::left: return "left";
-        case myInput::dir::none: return "none";
-        case myInput::dir::right: return "right";
-    }
-    return "none";
-}
-
 bool connectionSet(const Json& connection) {
     if (!connection.is_object()) return false;
     const auto spline = connection.find("spline");
@@ -49,7 +40,7 @@ void JunctionSwitch::switchLane() {
     if (trace.enabled()) {
         const Spline* now = engine->tracer()->spline();
         trace.record("junction", {{"node", gameObject().name()},
-                                  {"steering", dirName(steering)},
+                                  {"steering", myInput::dirName(steering)},
                                   {"root", decidedBy},
                                   {"spline", now ? Json(now->gameObject().name()) : Json(nullptr)}});
     }

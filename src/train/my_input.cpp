@@ -21,16 +21,16 @@ myInput* myInput::instance = nullptr;
 namespace {
 // A swipe counts when the first touch moves more than this many screen pixels in one frame.
 constexpr float kSwipePixels = 5.0f;
+}  // namespace
 
-const char* dirName(myInput::dir d) {
+const char* myInput::dirName(dir d) {
     switch (d) {
-        case myInput::dir::left: return "left";
-        case myInput::dir::none: return "none";
-        case myInput::dir::right: return "right";
+        case dir::left: return "left";
+        case dir::none: return "none";
+        case dir::right: return "right";
     }
     return "none";
 }
-}  // namespace
 
 void myInput::awake() {
     instance = this;

@@ -61,6 +61,9 @@ public:
     /// `capacityUE` and a little hop (b) or `FuelUE` (not b), destroyed after 3 s.
     Routine UpDownVFX(bool b);
 
+    /// "left", "none" or "right", for the trace and the state snapshot.
+    static const char* dirName(dir d);
+
     /// True from the crash tumble until the reset.
     bool isEnded() const { return End; }
 

@@ -17,12 +17,8 @@ SpeedManager* SpeedManager::instance = nullptr;
 namespace {
 // Shows the HUD load counter of the level's mode.
 void showModeCounter() {
-    canvasManager* hud = canvasManager::instance;
-    gameManager* game = gameManager::instance;
-    if (!hud || !game) return;
-    GameObject* counter = game->gameMode == gameManager::gMode::goodsMode ? hud->GoodsCounter.get()
-                                                                           : hud->passengerCounter.get();
-    if (counter) counter->setActive(true);
+    if (const canvasManager* hud = canvasManager::instance)
+        if (GameObject* counter = hud->modeCounter()) counter->setActive(true);
 }
 }  // namespace
 

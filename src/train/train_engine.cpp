@@ -56,8 +56,7 @@ void TrainEngine::start() {
                 s["engine"] = placeOf(engineTracer);
                 nlohmann::ordered_json wagons = nlohmann::ordered_json::array();
                 Wagon* engineWagon = _wagon.get();
-                for (Wagon* w = engineWagon ? engineWagon->back.get() : nullptr; w && w != engineWagon;
-                     w = w->back.get()) {
+                for (Wagon* w = engineWagon ? engineWagon->back.get() : nullptr; w; w = w->back.get()) {
                     nlohmann::ordered_json entry = placeOf(w->tracer.get());
                     entry["name"] = w->gameObject().name();
                     entry["offset"] = w->offset;

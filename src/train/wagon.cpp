@@ -1,5 +1,9 @@
 #include "train/wagon.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/spline/spline.h"
@@ -72,22 +76,25 @@ void Wagon::setWagon() {
 }
 
 void Wagon::SetupRecursively(Wagon* frontWagon, const SegmentRef& inputSegment) {
-    // Iterative walk: the same effect as handing on down the chain, without deep recursion,
-    // and a chain that loops back on itself (a scene error) stops where it closes.
+    // Handed on down the chain without deep recursion. A chain whose `back` leads to a wagon
+    // already in it (a scene error) is cut there, so no walk along it can run for ever.
+    std::vector<const Wagon*> linked;
     Wagon* previous = frontWagon;
     for (Wagon* w = this; w; w = w->back.get()) {
         w->front = Ref<Wagon>(previous);
         w->segment = inputSegment;
+        linked.push_back(w);
         previous = w;
-        if (w->back.get() == this) break;
+        if (Wagon* next = w->back.get(); next && std::find(linked.begin(), linked.end(), next) != linked.end()) {
+            scene().log().write("Wagon chain of " + gameObject().name() + " loops back at " + w->gameObject().name() +
+                                "; cut there");
+            w->back.reset();
+        }
     }
 }
 
 void Wagon::UpdateOffset() {
-    for (Wagon* w = this; w; w = w->back.get()) {
-        w->ApplyOffset();
-        if (w->back.get() == this) break;
-    }
+    for (Wagon* w = this; w; w = w->back.get()) w->ApplyOffset();
 }
 
 void Wagon::ApplyOffset() {
@@ -130,16 +137,13 @@ void Wagon::ApplyOffset() {
 
 Wagon* Wagon::GetRootWagon() {
     Wagon* w = this;
-    while (Wagon* f = w->front.get()) {
-        if (f == this) break;
-        w = f;
-    }
+    while (Wagon* f = w->front.get()) w = f;
     return w;
 }
 
 void Wagon::ResetSegments() {
     if (!segment) return;
-    for (Wagon* w = back.get(); w && w != this; w = w->back.get())
+    for (Wagon* w = back.get(); w; w = w->back.get())
         if (w->segment != segment) return;
     segment->start = -1;
 }

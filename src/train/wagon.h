@@ -73,7 +73,8 @@ public:
 
     /// On the engine only: one new segment on the tracer's spline for the whole chain.
     void setWagon();
-    /// front = frontWagon, segment = inputSegment, then the same down the chain.
+    /// front = frontWagon, segment = inputSegment, then the same down the chain. A `back` that
+    /// leads into the chain again is cut (and logged), so every walk along it ends.
     void SetupRecursively(Wagon* frontWagon, const SegmentRef& inputSegment);
     /// ApplyOffset on this wagon and each one behind it, front to back.
     void UpdateOffset();

@@ -1,4 +1,6 @@
 // The program as a player or a script sees it: arguments, exit codes, traces, state files.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +182,34 @@ TEST_F(CommandLine, ABrokenSceneExitsOneWithItsErrorsAndValidateFindsThemAll) {
 
     Result ok = run("validate " + std::string(RAILHOP_SOURCE_DIR) + "/assets/scenes/sample.json");
     EXPECT_EQ(ok.code, 0) << ok.output;
+}
+
+TEST_F(CommandLine, ASceneNamedWithBytesThatAreNotUtf8StillGetsItsTraceAndState) {
+    const std::string file = at("level\xff\xfe.json");  // no "name": the scene is named after the file
+    std::ofstream(file) << R"({"objects": [{"id": "a"}]})";
+    Result r = run("--headless --seconds 0.1 --save-dir " + at("s") + " --scene '" + file + "' --trace " + at("t.jsonl") +
+                   " --state " + at("state.json"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    const nlohmann::json state = nlohmann::json::parse(readFile(at("state.json")));
+    EXPECT_EQ(state["scene"]["name"], "level\xef\xbf\xbd\xef\xbf\xbd");  // each stray byte a U+FFFD
+    const std::string trace = readFile(at("t.jsonl"));
+    EXPECT_NE(trace.find("\"kind\":\"scene\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\"name\":\"level\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << trace;
+}
+
+TEST_F(CommandLine, ASceneThatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(at("pipe.json").c_str(), 0600), 0);  // read without a writer, it would wait for ever
+    const struct {
+        std::string path, why;
+    } cases[] = {{"/dev/zero", "is not a regular file (a device)"}, {at("pipe.json"), "is not a regular file (a FIFO)"}};
+    for (const auto& c : cases) {
+        Result r = run("--headless --seconds 1 --save-dir " + at("s") + " --scene " + c.path);
+        EXPECT_EQ(r.code, 1) << c.path;
+        EXPECT_NE(r.output.find(c.path + ": cannot read the file: " + c.why), std::string::npos) << r.output;
+        Result v = run("validate " + c.path);
+        EXPECT_EQ(v.code, 1) << c.path;
+        EXPECT_NE(v.output.find(c.why), std::string::npos) << v.output;
+    }
 }
 
 TEST_F(CommandLine, AnInputScriptDrivesClicksAndTheHoldControlIntoTheTrace) {

@@ -8,11 +8,14 @@
 #include "flow/splash_screen.h"
 #include "flow/upgrade_system.h"
 #include "level_test.h"
+#include "platform/camera/camera_director.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/outline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/ui/ui_graphics.h"
+#include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
 #include "train/my_input.h"
 #include "train/speed_manager.h"
@@ -105,7 +108,9 @@ TEST_F(GameManagerTest, CoachesBoughtEarlierComeBackTogetherJustAfterTheStart) {
             // The new coaches share the engine's one fresh segment.
             for (Wagon* w : coaches()) EXPECT_EQ(w->segment, component<TrainEngine>("engine").wagon()->segment);
         }
-        if (c.coachesAfter > 2) EXPECT_NE(coaches().back()->transform().localScale(), Vec3(1.0f)) << "popping in";
+        if (c.coachesAfter > 2) {
+            EXPECT_NE(coaches().back()->transform().localScale(), Vec3(1.0f)) << "popping in";
+        }
         simulate(1.0);
         EXPECT_EQ(coaches().size(), c.coachesAfter);
         EXPECT_EQ(coaches().back()->transform().localScale(), Vec3(1.0f));
@@ -233,6 +238,44 @@ TEST_F(GameManagerTest, TheCrashStopsShakesAndTumblesTheTrainAndEndsInTheUiState
     EXPECT_FALSE(component<Rigidbody>("coach1Body").isKinematic) << "the bodies tumble";
     simulate(3.0);
     EXPECT_TRUE(object("lossPanel").activeSelf());
+}
+
+TEST_F(GameManagerTest, TheCrashTurnsToTheLossViewBeforeItsStateStopsTheCameras) {
+    loadTestLevel();
+    // The test level films with its one chase camera; a director with the loss and effects views.
+    auto camera = [this](const char* name) {
+        return Ref<VirtualCamera>(&scene().createObject(name).addComponent<VirtualCamera>());
+    };
+    auto& director = object("game").addComponent<cameraManger>();
+    director.gameCam = camera("Chase");
+    director.LossCam = camera("Loss");
+    director.vfxCam = camera("Effects");
+    frames(1);
+    EXPECT_EQ(director.gameCam->priority(), 1) << "the chase view when the scene starts";
+    director.GotoVFXCam();
+    game().LossCondition("Wall");
+    EXPECT_EQ(director.LossCam->priority(), 1);
+    EXPECT_EQ(director.gameCam->priority(), 0);
+    EXPECT_DOUBLE_EQ(scene().time().timeScale(), 0.35) << "the loss view starts the slow motion";
+    simulate(2.5);  // the effects view's return was cancelled, and the UI state refuses switches
+    director.gotoGameCam();
+    EXPECT_EQ(director.LossCam->priority(), 1);
+    EXPECT_EQ(director.gameCam->priority(), 0);
+    EXPECT_EQ(service<CameraDirector>().liveCamera(), director.LossCam.get());
+}
+
+TEST_F(GameManagerTest, RunningDryChoosesTheLossViewWithoutSlowMotion) {
+    setTimeStep(0.25);
+    loadTestLevel();
+    auto& director = object("game").addComponent<cameraManger>();
+    director.gameCam = Ref<VirtualCamera>(&scene().createObject("Chase").addComponent<VirtualCamera>());
+    director.LossCam = Ref<VirtualCamera>(&scene().createObject("Loss").addComponent<VirtualCamera>());
+    game().Fuel = 0.5f;
+    game().fuelRate = 4.0f;
+    component<SpeedManager>("game").Accelerate();
+    frames(1);
+    EXPECT_EQ(director.LossCam->priority(), 1);
+    EXPECT_DOUBLE_EQ(scene().time().timeScale(), 1.0);
 }
 
 TEST_F(GameManagerTest, TheWinButtonResetsTheTrainAndGoesOnByLevel) {

@@ -9,6 +9,7 @@
 #include "hazards/npc_train.h"
 #include "hazards/obstacle.h"
 #include "hazards/obstacle_detection.h"
+#include "platform/log/state_report.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "train/speed_manager.h"
@@ -219,6 +220,26 @@ TEST_F(HazardsTest, TheOtherTrainStopsAndIsPutBackByItsRestart) {
     EXPECT_DOUBLE_EQ(own.percent(), 1.0);
     frames(1);
     EXPECT_NEAR(object("hazard").transform().position().z, 62.0f, 1e-3f);
+}
+
+TEST_F(HazardsTest, TheSnapshotShowsEachDetectorsLatch) {
+    std::vector<Json> objects = carAt(12);
+    objects.push_back(obstacleAt(60));
+    objects.back()["id"] = "far";
+    objects.back()["name"] = "Far obstacle";
+    loadLevel(objects);
+    simulate(2);
+    nlohmann::ordered_json state;
+    service<StateReport>().write(state);
+    const auto& obstacles = state["obstacles"];
+    EXPECT_EQ(obstacles["Car"]["kind"], "car");
+    EXPECT_EQ(obstacles["Car"]["latched"], true);
+    EXPECT_EQ(obstacles["Car"]["accident"], true);
+    EXPECT_EQ(obstacles["Car"]["driving"], false);
+    EXPECT_EQ(obstacles["Far obstacle"]["latched"], false);
+    EXPECT_EQ(obstacles["Far obstacle"]["broken"], false);
+    EXPECT_EQ(obstacles["Engine"]["kind"], "ray");
+    EXPECT_EQ(obstacles["Engine"]["latched"], false);
 }
 
 }  // namespace

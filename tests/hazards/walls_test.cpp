@@ -145,7 +145,15 @@ struct SideHit {
 class SideWallTest : public WallTest, public ::testing::WithParamInterface<SideHit> {};
 
 TEST_P(SideWallTest, TheSideWallAlwaysBurstsAndShakesButOnlyAnUnshieldedTrainLosesLoadAndHearsAWord) {
-    loadLevel(wall("wallSide"));
+    auto objects = wall("wallSide");
+    // Two passengers aboard: a hit throws one of them out.
+    objects.push_back({{"id", "p1"}});
+    objects.push_back({{"id", "p2"}});
+    objects.push_back({{"id", "load"},
+                       {"components", Json::array({{{"type", "TrainManager"},
+                                                    {"passengers", 2},
+                                                    {"allPassengerInTrain", Json::array({"@p1", "@p2"})}}})}});
+    loadLevel(objects);
     game().shieldPower = GetParam().shielded;
     driveIntoTheWall();
     EXPECT_NEAR(timeScale(), 0.35, 0.05);
@@ -154,10 +162,14 @@ TEST_P(SideWallTest, TheSideWallAlwaysBurstsAndShakesButOnlyAnUnshieldedTrainLos
     const Json hit = hits().at(0);
     EXPECT_EQ(hit["what"], "wallSide");
     EXPECT_EQ(hit["shielded"], GetParam().shielded);
-    if (GetParam().shielded)
+    if (GetParam().shielded) {
         EXPECT_TRUE(hit["word"].is_null());
-    else
+        EXPECT_TRUE(traceLines("throw").empty());
+    } else {
         EXPECT_TRUE(hit["word"] == "Ouch" || hit["word"] == "carefull") << hit.dump();
+        ASSERT_EQ(traceLines("throw").size(), 1u);
+        EXPECT_EQ(traceLines("throw")[0]["who"], "p2");  // the latest boarder
+    }
     EXPECT_FALSE(logged("Close to enemy"));
 
     afterHit(1);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,24 +25,39 @@ std::vector<nlohmann::json> readLines(const std::string& path) {
     return out;
 }
 
-TEST(DriveScenario, HoldSwipeLeftReleaseTakesTheBranchBurnsFuelAndPaysEachSecond) {
-    const std::string dir = ::testing::TempDir() + "drive-scenario";
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ScenarioRun {
+    RunOptions run;
+    HeadlessOptions headless;
+};
+
+// The drive scenario in folder `name`, with a fresh save store.
+ScenarioRun driveLeft(const std::string& name) {
+    const std::string dir = ::testing::TempDir() + name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string scenes = std::string(RAILHOP_SOURCE_DIR) + "/tests/train/scenes";
-    RunOptions run;
-    run.saveDir = dir + "/save";
-    run.tracePath = dir + "/trace.jsonl";
-    run.inputScriptPath = scenes + "/drive-left.jsonl";  // down 0.5, swipe left 1.5, up 6.5
-    HeadlessOptions headless;
-    headless.scenePath = scenes + "/test-level.json";
-    headless.seconds = 8.0;
-    headless.statePath = dir + "/state.json";
-    {
-        Runtime runtime(run);
-        std::ostringstream err;
-        ASSERT_EQ(runHeadless(runtime, headless, err), 0) << err.str();
-    }
+    ScenarioRun s;
+    s.run.saveDir = dir + "/save";
+    s.run.tracePath = dir + "/trace.jsonl";
+    s.run.inputScriptPath = scenes + "/drive-left.jsonl";  // down 0.5, swipe left 1.5, up 6.5
+    s.headless.scenePath = scenes + "/test-level.json";
+    s.headless.seconds = 8.0;
+    s.headless.statePath = dir + "/state.json";
+    Runtime runtime(s.run);
+    std::ostringstream err;
+    EXPECT_EQ(runHeadless(runtime, s.headless, err), 0) << err.str();
+    return s;
+}
+
+TEST(DriveScenario, HoldSwipeLeftReleaseTakesTheBranchBurnsFuelAndPaysEachSecond) {
+    const ScenarioRun s = driveLeft("drive-scenario");
+    const RunOptions& run = s.run;
+    const HeadlessOptions& headless = s.headless;
     const auto trace = readLines(run.tracePath);
     std::vector<nlohmann::json> money, junctions;
     for (const auto& line : trace) {
@@ -79,6 +95,13 @@ TEST(DriveScenario, HoldSwipeLeftReleaseTakesTheBranchBurnsFuelAndPaysEachSecond
         EXPECT_LT(wagon["percent"].get<double>(), ahead);
         ahead = wagon["percent"].get<double>();
     }
+}
+
+TEST(DriveScenario, TheSameInputGivesTheSameRunToTheBit) {
+    const ScenarioRun first = driveLeft("drive-scenario-a");
+    const ScenarioRun second = driveLeft("drive-scenario-b");
+    EXPECT_EQ(readAll(first.run.tracePath), readAll(second.run.tracePath));
+    EXPECT_EQ(readAll(first.headless.statePath), readAll(second.headless.statePath));
 }
 
 }  // namespace

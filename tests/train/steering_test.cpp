@@ -200,3 +200,22 @@ TEST_F(SteeringTest, TheEffectWaveVisitsEveryBodyAndANewWaveStopsTheOldOne) {
 
 }  // namespace
 }  // namespace railhop
+
+namespace railhop {
+namespace {
+
+TEST_F(SteeringTest, TheHitShakeTurnsEveryBodyAndEndsWhereItBegan) {
+    input().rotVal = 0.0f;  // no lean, so the shake is the only writer of the bodies' rotation
+    simulate(0.1);
+    const Quat rest1 = body(1).transform().localRotation();
+    const Quat rest2 = body(2).transform().localRotation();
+    input().wobble();
+    simulate(input().wobbleDuration * 0.5);
+    EXPECT_GT(angleBetween(body(1).transform().localRotation(), rest1), 0.5f);
+    EXPECT_GT(angleBetween(body(2).transform().localRotation(), rest2), 0.5f);
+    simulate(input().wobbleDuration);
+    EXPECT_LT(angleBetween(body(1).transform().localRotation(), rest1), 0.5f);
+}
+
+}  // namespace
+}  // namespace railhop

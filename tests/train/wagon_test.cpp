@@ -163,3 +163,21 @@ TEST_F(WagonPlacementTest, TheOnlyObjectsPlacementMakesAreTheJunctionsSegments) 
 
 }  // namespace
 }  // namespace railhop
+
+namespace railhop {
+namespace {
+
+TEST_F(WagonPlacementTest, AChainThatLoopsBackIsCutWhereItCloses) {
+    buildTrack();
+    scene().log().keepLines(true);
+    makeTrain(*T, 0.5, {3.0f, 3.0f});
+    coaches[1]->back = Ref<Wagon>(coaches[0]);  // a scene error: the last coach points forward again
+    engine->setNewWagon();
+    EXPECT_EQ(coaches[1]->back.get(), nullptr);
+    EXPECT_EQ(scene().log().lines().back(), "Wagon chain of Engine loops back at Coach 2; cut there");
+    follower->move(1.0);
+    EXPECT_NEAR(coaches[1]->tracer->percent(), (21.0 - 6.0) / 40.0, 1e-4);
+}
+
+}  // namespace
+}  // namespace railhop

@@ -14,27 +14,10 @@
 
 namespace railhop {
 
-namespace {
-
-constexpr std::array<std::pair<std::string_view, Ease>, 19> kEaseNames{{
-    {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},       {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo}, {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack}, {"OutElastic", Ease::OutElastic}, {"OutBounce", Ease::OutBounce},
-    {"Flash", Ease::Flash},
-}};
-
-}  // namespace
-
 bool easeFromName(std::string_view name, Ease& out) {
-    for (const auto& [n, e] : kEaseNames)
-        if (n == name) {
-            out = e;
-            return true;
-        }
-    return false;
+    const Ease* found = EnumText<Ease>::find(name);
+    if (found) out = *found;
+    return found != nullptr;
 }
 
 CameraBlend CameraBlend::fromSettings(const Json& settings) {
@@ -52,8 +35,8 @@ CameraBlend CameraBlend::fromSettings(const Json& settings) {
     if (camera.contains("blendEase")) {
         const Json& ease = camera.at("blendEase");
         if (!ease.is_string() || !easeFromName(ease.get<std::string>(), blend.ease))
-            throw std::invalid_argument("settings.camera.blendEase: expected an ease name such as \"InOutSine\", got " +
-                                        ease.dump());
+            throw std::invalid_argument("settings.camera.blendEase: expected one of " + EnumText<Ease>::allowed() +
+                                        ", got " + ease.dump());
     }
     return blend;
 }

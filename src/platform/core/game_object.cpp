@@ -1,6 +1,8 @@
 #include "platform/core/game_object.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/core/scene.h"
 
@@ -23,11 +25,25 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
-    const bool now = activeSelf_ && parentActive;
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    if (!now && !isTemplate_) scene_.onHierarchyDeactivated(*this);
-    for (Transform* child : transform_.children()) child->gameObject().refreshActiveInHierarchy(now);
+    const bool active = activeSelf_ && parentActive;
+    if (active == activeInHierarchy_) return;
+    if (transform_.children().empty()) {  // the common case, without the walk's list
+        activeInHierarchy_ = active;
+        if (!active && !isTemplate_) scene_.onHierarchyDeactivated(*this);
+        return;
+    }
+    // Parents before children, children in order; a loop, as hierarchies may be very deep.
+    std::vector<std::pair<GameObject*, bool>> pending{{this, parentActive}};
+    while (!pending.empty()) {
+        auto [object, parentNow] = pending.back();
+        pending.pop_back();
+        const bool now = object->activeSelf_ && parentNow;
+        if (now == object->activeInHierarchy_) continue;
+        object->activeInHierarchy_ = now;
+        if (!now && !object->isTemplate_) scene_.onHierarchyDeactivated(*object);
+        const auto& children = object->transform_.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(&(*it)->gameObject(), now);
+    }
 }
 
 void GameObject::attach(std::shared_ptr<Component> component, const ComponentType* type) {

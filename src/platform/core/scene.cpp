@@ -12,8 +12,9 @@ Scene::Scene(const ComponentTypes& types, std::uint64_t seed)
 }
 
 Scene::~Scene() {
-    // Components may reach services in onDestroy, so objects go before services.
-    for (GameObject* root : rootObjects()) destroyNow(*root);
+    // Components may reach services in onDestroy, so objects go before services. The lists
+    // are cleared once at the end: per tree it would cost the square of the object count.
+    for (GameObject* root : rootObjects()) destroyTreeNow(*root);
     objects_.clear();
     order_.clear();
     timers_.clear();
@@ -26,6 +27,9 @@ Scene::~Scene() {
 // Objects
 
 GameObject& Scene::newObject(std::string name, GameObject* parent, bool isTemplate) {
+    if (!isTemplate && objects_.size() >= kMaxLiveObjects)
+        throw std::length_error("cannot create object \"" + name + "\": the scene already holds " +
+                                std::to_string(kMaxLiveObjects) + " live objects, the most it may");
     auto object = std::make_shared<GameObject>(*this, std::move(name));
     GameObject& ref = *object;
     ref.isTemplate_ = isTemplate;
@@ -123,9 +127,17 @@ public:
     std::unordered_map<Component*, Component*> components;
 };
 
+// The tree in depth-first order, parents before children, children in order. A loop, not
+// recursion: hierarchies may be tens of thousands deep.
 void collectTree(GameObject& root, std::vector<GameObject*>& out) {
-    out.push_back(&root);
-    for (Transform* child : root.transform().children()) collectTree(child->gameObject(), out);
+    std::vector<GameObject*> pending{&root};
+    while (!pending.empty()) {
+        GameObject* o = pending.back();
+        pending.pop_back();
+        out.push_back(o);
+        const auto& children = o->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(&(*it)->gameObject());
+    }
 }
 }  // namespace
 
@@ -138,6 +150,15 @@ GameObject& Scene::copyTree(GameObject& original, Transform* parent, std::vector
             if (!c->type_ || !c->type_->create)
                 throw std::logic_error("cannot copy \"" + original.name_ + "\": a component of \"" + src->name_ +
                                        "\" has no registered type");
+
+    if (objects_.size() + originals.size() > kMaxLiveObjects) {
+        std::string what = "\"" + original.name_ + "\"";
+        for (const auto& [name, root] : templateRoots_)
+            if (root == &original) what = "template \"" + name + "\"";
+        throw std::length_error("copying " + what + " (" + std::to_string(originals.size()) +
+                                " objects) would take the scene past " + std::to_string(kMaxLiveObjects) +
+                                " live objects, the most it may hold; it has " + std::to_string(objects_.size()));
+    }
 
     TreeRemap remap;
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
@@ -270,6 +291,12 @@ void Scene::destroyComponentNow(Component& c) {
 }
 
 void Scene::destroyNow(GameObject& object) {
+    destroyTreeNow(object);
+    dropFromLists(true);
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void Scene::destroyTreeNow(GameObject& object) {
     std::vector<GameObject*> tree;
     collectTree(object, tree);
     for (GameObject* o : tree) {
@@ -287,8 +314,6 @@ void Scene::destroyNow(GameObject& object) {
     }
     // Drop ownership last: refs to these objects and components expire here.
     for (GameObject* o : tree) o->destroyed_ = true;
-    dropFromLists(true);
-    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
 void Scene::flushDestroys() {

@@ -65,6 +65,12 @@ public:
     S& service() const;
 
     // Objects.
+    /// Most live (non-template) objects a scene holds. Creating or copying beyond it throws
+    /// std::length_error naming what was being created: a template that copies itself without
+    /// end stops there instead of eating the memory.
+    static constexpr std::size_t kMaxLiveObjects = 200000;
+    /// Live objects now, destroyed ones included until the end of the frame.
+    std::size_t objectCount() const { return objects_.size(); }
     /// A new active root object at the origin (or a child of `parent`, at its origin).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
     /// A new object of a template tree: kept, never run, copied by instantiate.
@@ -147,6 +153,7 @@ private:
     void onHierarchyDeactivated(GameObject& object);
     void flushDestroys();
     void destroyNow(GameObject& object);
+    void destroyTreeNow(GameObject& object);  // destroyNow without the list clean-up
     void destroyComponentNow(Component& c);
     void performLoad(int index);
     void stopOwned(Component& c);

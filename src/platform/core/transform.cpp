@@ -1,6 +1,8 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -62,8 +64,11 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    Mat4 m(1.0f);
+    for (const Transform* t = this; t; t = t->parent_)
+        m = glm::translate(Mat4(1.0f), t->localPosition_) * glm::mat4_cast(t->localRotation_) *
+            glm::scale(Mat4(1.0f), t->localScale_) * m;
+    return m;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -73,9 +78,26 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    // Undo the parents first, then this transform.
-    const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
-    return safeDivide(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
+    // Undo the root's transform first, then each child's down to this one. Usual depths fit
+    // the array (no allocation per frame); only very deep chains take the heap.
+    constexpr std::size_t kInline = 64;
+    std::array<const Transform*, kInline> inlineChain{};
+    std::vector<const Transform*> deepChain;
+    std::size_t depth = 0;
+    for (const Transform* t = this; t; t = t->parent_) ++depth;
+    const Transform** chain = inlineChain.data();
+    if (depth > kInline) {
+        deepChain.resize(depth);
+        chain = deepChain.data();
+    }
+    std::size_t i = 0;
+    for (const Transform* t = this; t; t = t->parent_) chain[i++] = t;
+    Vec3 p = world;
+    while (i > 0) {
+        const Transform* t = chain[--i];
+        p = safeDivide(glm::inverse(t->localRotation_) * (p - t->localPosition_), t->localScale_);
+    }
+    return p;
 }
 
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
@@ -86,8 +108,12 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
 
 bool Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return true;
-    for (const Transform* t = parent; t; t = t->parent_)
-        if (t == this) return false;
+    if (parent == this) return false;
+    // Only an object with children can be an ancestor of its new parent; skipping the walk
+    // otherwise keeps building a deep hierarchy linear.
+    if (!children_.empty())
+        for (const Transform* t = parent; t; t = t->parent_)
+            if (t == this) return false;
     if (&owner_.scene() != (parent ? &parent->owner_.scene() : &owner_.scene())) return false;
 
     const Vec3 worldPos = position();

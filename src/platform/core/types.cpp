@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -18,6 +19,38 @@ std::string inQuotes(std::string_view s) {
     out += s;
     out += '"';
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+std::optional<long long> ScalarCodecs::wholeNumber(const Json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(LLONG_MAX)) return std::nullopt;
+        const auto n = static_cast<long long>(u);
+        return n >= lo && n <= hi ? std::optional<long long>(n) : std::nullopt;
+    }
+    if (v.is_number_integer()) {
+        const auto n = v.get<long long>();
+        return n >= lo && n <= hi ? std::optional<long long>(n) : std::nullopt;
+    }
+    if (!v.is_number_float()) return std::nullopt;
+    const double d = v.get<double>();
+    // Compared as doubles before any conversion: a double beyond the range has no long long.
+    // 2^63 is the first double past LLONG_MAX.
+    if (!std::isfinite(d) || std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    const auto n = static_cast<long long>(d);
+    return n >= lo && n <= hi ? std::optional<long long>(n) : std::nullopt;
+}
+
+bool ScalarCodecs::isFloat(const Json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+std::string ScalarCodecs::wholeNumberExpected(long long lo, long long hi, const Json& v) {
+    return "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + v.dump();
 }
 
 // ---------------------------------------------------------------------------
@@ -169,13 +202,16 @@ template <int N>
 void VectorCodec<N>::check(const Json& v, FieldChecker& c) {
     bool ok = v.is_array() && v.size() == static_cast<std::size_t>(N);
     if (ok)
-        for (const Json& e : v) ok = ok && e.is_number();
-    if (!ok) c.error("expected a list of " + std::to_string(N) + " numbers, got " + v.dump());
+        for (const Json& e : v) ok = ok && ScalarCodecs::isFloat(e);
+    if (!ok) c.error("expected a list of " + std::to_string(N) + " numbers (each at most 3.4e38 in size), got " + v.dump());
 }
 
 template <int N>
 void VectorCodec<N>::read(const Json& v, float* out) {
-    for (int i = 0; i < N; ++i) out[i] = v[static_cast<std::size_t>(i)].get<float>();
+    for (int i = 0; i < N; ++i) {
+        const Json& e = v[static_cast<std::size_t>(i)];
+        if (ScalarCodecs::isFloat(e)) out[i] = static_cast<float>(e.get<double>());
+    }
 }
 
 template <int N>
@@ -241,7 +277,11 @@ void FieldCodec<Color>::read(const Json& v, Color& out, const FieldReader&) {
         parseHexColor(v.get_ref<const std::string&>(), out);
         return;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f};
+    if (!v.is_array() || v.size() < 3) return;
+    float channels[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < v.size() && i < 4; ++i)
+        if (ScalarCodecs::isFloat(v[i])) channels[i] = static_cast<float>(v[i].get<double>());
+    out = {channels[0], channels[1], channels[2], channels[3]};
 }
 
 Json FieldCodec<Color>::write(const Color& v) {
@@ -509,10 +549,10 @@ void checkArg(const Json* arg, const OpInfo& op, FieldChecker& c) {
     switch (op.arg) {
         case ArgKind::None: break;
         case ArgKind::Int:
-            if (!ScalarCodecs::isInt(*arg)) wrongKind();
+            if (!ScalarCodecs::wholeNumber(*arg, INT_MIN, INT_MAX)) wrongKind();
             break;
         case ArgKind::Float:
-            if (!arg->is_number()) wrongKind();
+            if (!ScalarCodecs::isFloat(*arg)) wrongKind();
             break;
         case ArgKind::Bool:
             if (!arg->is_boolean()) wrongKind();
@@ -639,8 +679,12 @@ void FieldCodec<SceneEvent>::read(const Json& v, SceneEvent& out, const FieldRea
         if (a != entry.end() && !a->is_null()) {
             switch (binding.op->arg) {
                 case ArgKind::None: break;
-                case ArgKind::Int: binding.arg = static_cast<int>(a->get<double>()); break;
-                case ArgKind::Float: binding.arg = a->get<float>(); break;
+                case ArgKind::Int:
+                    binding.arg = static_cast<int>(ScalarCodecs::wholeNumber(*a, INT_MIN, INT_MAX).value_or(0));
+                    break;
+                case ArgKind::Float:
+                    binding.arg = ScalarCodecs::isFloat(*a) ? static_cast<float>(a->get<double>()) : 0.0f;
+                    break;
                 case ArgKind::Bool: binding.arg = a->get<bool>(); break;
                 case ArgKind::String: binding.arg = a->get<std::string>(); break;
                 case ArgKind::Object:

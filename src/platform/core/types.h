@@ -31,8 +31,11 @@
 // "@id", component references "@id:Type", template references "template:name".
 // Bindable operations take no argument or one of: int, float, bool, string, object,
 // transform, component.
+#include <climits>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +46,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -111,39 +115,69 @@ bool parseReference(std::string_view text, std::string_view& id, std::string_vie
 /// Parses "template:name".
 bool parseTemplateName(std::string_view text, std::string_view& name);
 
+/// Number checks shared by the codecs. JSON numbers are doubles or 64-bit integers; a value a
+/// field's C++ type cannot hold is refused at the check, never converted.
 struct ScalarCodecs {
-    static bool isInt(const Json& v) { return v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>()))); }
+    /// `v` as a whole number (3 or 3.0) when it is one within [lo, hi].
+    static std::optional<long long> wholeNumber(const Json& v, long long lo, long long hi);
+    /// True when `v` is any whole number a long long holds.
+    static bool isInt(const Json& v) { return wholeNumber(v, LLONG_MIN, LLONG_MAX).has_value(); }
+    /// True when `v` is a number a float holds (magnitude at most about 3.4e38).
+    static bool isFloat(const Json& v);
+    /// "expected a whole number from LO to HI, got V".
+    static std::string wholeNumberExpected(long long lo, long long hi, const Json& v);
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    // Unsigned 64-bit fields take values up to LLONG_MAX only.
+    static constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+    static constexpr long long hi = std::numeric_limits<T>::max() > static_cast<unsigned long long>(LLONG_MAX)
+                                        ? LLONG_MAX
+                                        : static_cast<long long>(std::numeric_limits<T>::max());
     static const char* kind() { return "int"; }
     static void check(const Json& v, FieldChecker& c) {
-        if (!ScalarCodecs::isInt(v)) c.error("expected a whole number, got " + v.dump());
+        if (!ScalarCodecs::wholeNumber(v, lo, hi)) c.error(ScalarCodecs::wholeNumberExpected(lo, hi, v));
     }
-    static void read(const Json& v, T& out, const FieldReader&) { out = static_cast<T>(v.get<long long>()); }
+    static void read(const Json& v, T& out, const FieldReader&) {
+        out = static_cast<T>(ScalarCodecs::wholeNumber(v, lo, hi).value_or(0));
+    }
     static void copy(const T& from, T& to, const FieldRemap&) { to = from; }
     static Json write(const T& v) { return v; }
 };
 
+/// Enumerations are written by name (see enum_names.h); the error lists the names.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static const char* kind() { return "int"; }
+    static_assert(NamedEnum<T>, "an enumeration field needs EnumNames<E> (its names in scene files)");
+    static const char* kind() { return "name"; }
     static void check(const Json& v, FieldChecker& c) {
-        if (!ScalarCodecs::isInt(v)) c.error("expected a whole number (an enumeration value), got " + v.dump());
+        if (!v.is_string() || !EnumText<T>::find(v.get_ref<const std::string&>()))
+            c.error("expected one of " + EnumText<T>::allowed() + ", got " + v.dump());
     }
-    static void read(const Json& v, T& out, const FieldReader&) { out = static_cast<T>(v.get<long long>()); }
+    static void read(const Json& v, T& out, const FieldReader&) {
+        if (!v.is_string()) return;
+        if (const T* value = EnumText<T>::find(v.get_ref<const std::string&>())) out = *value;
+    }
     static void copy(const T& from, T& to, const FieldRemap&) { to = from; }
-    static Json write(const T& v) { return static_cast<long long>(v); }
+    static Json write(const T& v) {
+        const std::string_view name = EnumText<T>::nameOf(v);
+        return name.empty() ? Json(static_cast<long long>(v)) : Json(std::string(name));
+    }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static const char* kind() { return "float"; }
     static void check(const Json& v, FieldChecker& c) {
-        if (!v.is_number()) c.error("expected a number, got " + v.dump());
+        if (!v.is_number())
+            c.error("expected a number, got " + v.dump());
+        else if (std::is_same_v<T, float> && !ScalarCodecs::isFloat(v))
+            c.error("expected a number of at most 3.4e38 in size, got " + v.dump());
     }
-    static void read(const Json& v, T& out, const FieldReader&) { out = static_cast<T>(v.get<double>()); }
+    static void read(const Json& v, T& out, const FieldReader&) {
+        if (std::is_same_v<T, double> || ScalarCodecs::isFloat(v)) out = static_cast<T>(v.get<double>());
+    }
     static void copy(const T& from, T& to, const FieldRemap&) { to = from; }
     static Json write(const T& v) { return v; }
 };
@@ -431,6 +465,22 @@ public:
         };
         info.write = [member](const void* o) { return FieldCodec<F>::write(static_cast<const Owner*>(o)->*member); };
         put(fields_, std::move(info));
+        return *this;
+    }
+
+    /// The same, with a further check of the value as written in a file: a limit the field's
+    /// type does not know (the longest track segment, say). `extraCheck` must accept any JSON.
+    template <class F, class C>
+        requires std::is_base_of_v<C, Owner>
+    TypeBuilder& field(std::string name, F C::*member, void (*extraCheck)(const Json&, FieldChecker&)) {
+        const std::string key = name;
+        field(std::move(name), member);
+        for (FieldInfo& f : fields_)
+            if (f.name == key)
+                f.check = [typeCheck = std::move(f.check), extraCheck](const Json& v, FieldChecker& c) {
+                    typeCheck(v, c);
+                    extraCheck(v, c);
+                };
         return *this;
     }
 

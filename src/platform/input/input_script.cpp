@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/textio/json_text.h"
+#include "platform/textio/text_file.h"
 #include "platform/time/clock.h"
 
 namespace railhop {
@@ -27,6 +29,13 @@ public:
         if (!it->is_number() || !std::isfinite(it->get<double>()))
             fail(std::string("\"") + key + "\" must be a number, not " + it->dump());
         return it->get<double>();
+    }
+    /// A screen position: a number a float can hold.
+    float coordinate(const Json& obj, const char* key) const {
+        const double v = number(obj, key);
+        if (std::fabs(v) > std::numeric_limits<float>::max())
+            fail(std::string("\"") + key + "\" is far off the screen: " + obj.at(key).dump());
+        return static_cast<float>(v);
     }
     std::string text(const Json& obj, const char* key) const {
         const Json& v = obj.at(key);
@@ -54,11 +63,9 @@ struct DownState {
 }  // namespace
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputScriptError("cannot read the input script " + path, 0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    std::string text, why;
+    if (!readTextFile(path, text, why)) throw InputScriptError("cannot read the input script " + path + ": " + why, 0);
+    return parse(text, path);
 }
 
 InputScript InputScript::parse(std::string_view text, const std::string& sourceName) {
@@ -80,13 +87,10 @@ InputScript InputScript::parse(std::string_view text, const std::string& sourceN
 
         const LineChecker check(sourceName, lineNumber);
         Json obj;
-        try {
-            obj = Json::parse(raw);
-        } catch (const Json::parse_error& e) {
-            std::string what = e.what();
-            const auto bracket = what.find("] ");
-            check.fail("not valid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-        }
+        const JsonTextResult parsed = parseJsonText(raw, obj);
+        if (!parsed.ok)
+            check.fail("not valid JSON at column " + std::to_string(parsed.errorAt.column) + ": " + parsed.error);
+        if (!parsed.duplicateKeys.empty()) check.fail(parsed.duplicateKeys.front());
         if (!obj.is_object()) check.fail("each line must be one JSON object, not " + obj.dump());
         const bool wasFirst = firstLine;
         firstLine = false;
@@ -157,7 +161,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& sourceN
                 ev.name = check.text(obj, "on");
                 ev.hasPosition = true;
             } else if (needsPosition || hasX) {
-                ev.position = {static_cast<float>(check.number(obj, "x")), static_cast<float>(check.number(obj, "y"))};
+                ev.position = {check.coordinate(obj, "x"), check.coordinate(obj, "y")};
                 ev.hasPosition = true;
             }
             if (obj.contains("over")) {

@@ -36,7 +36,9 @@ void TraceFileSink::event(std::uint64_t frame, double time, double real, std::st
     line["kind"] = kind;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    const std::string text = line.dump();
+    // Names from the file system need not be UTF-8 (a scene file's stem): write a replacement
+    // character rather than fail the line.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fputc('\n', file_);
 }

@@ -39,22 +39,24 @@ PhysicsSettings PhysicsSettings::fromSceneSettings(const Json& settings) {
     if (!p.is_object()) throw std::runtime_error("settings.physics: expected an object, got " + p.dump());
     if (p.contains("gravity")) {
         const Json& g = p.at("gravity");
-        if (!g.is_array() || g.size() != 3 || !g[0].is_number() || !g[1].is_number() || !g[2].is_number())
+        if (!g.is_array() || g.size() != 3 || !ScalarCodecs::isFloat(g[0]) || !ScalarCodecs::isFloat(g[1]) ||
+            !ScalarCodecs::isFloat(g[2]))
             throw std::runtime_error("settings.physics.gravity: expected [x, y, z], got " + g.dump());
-        out.gravity = Vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>());
+        out.gravity = Vec3(static_cast<float>(g[0].get<double>()), static_cast<float>(g[1].get<double>()),
+                           static_cast<float>(g[2].get<double>()));
     }
     if (p.contains("ignoreLayers")) {
         const Json& list = p.at("ignoreLayers");
         if (!list.is_array()) throw std::runtime_error("settings.physics.ignoreLayers: expected a list of [a, b] pairs");
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& pair = list[i];
-            const auto isLayer = [](const Json& v) {
-                return v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 31;
+            const auto layer = [](const Json& v) {
+                return v.is_number_integer() ? ScalarCodecs::wholeNumber(v, 0, 31) : std::nullopt;
             };
-            if (!pair.is_array() || pair.size() != 2 || !isLayer(pair[0]) || !isLayer(pair[1]))
+            if (!pair.is_array() || pair.size() != 2 || !layer(pair[0]) || !layer(pair[1]))
                 throw std::runtime_error("settings.physics.ignoreLayers[" + std::to_string(i) +
                                          "]: expected [a, b] with layers 0..31, got " + pair.dump());
-            const int a = pair[0].get<int>(), b = pair[1].get<int>();
+            const int a = static_cast<int>(*layer(pair[0])), b = static_cast<int>(*layer(pair[1]));
             out.collides[a] &= ~layerBit(b);
             out.collides[b] &= ~layerBit(a);
         }

@@ -1,9 +1,9 @@
 #include "platform/scene_io/document.h"
 
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
+
+#include "platform/textio/json_text.h"
+#include "platform/textio/text_file.h"
 
 namespace railhop::scene_io {
 
@@ -12,12 +12,13 @@ namespace {
 bool isVector3(const Json& v) {
     if (!v.is_array() || v.size() != 3) return false;
     for (const Json& e : v)
-        if (!e.is_number()) return false;
+        if (!ScalarCodecs::isFloat(e)) return false;
     return true;
 }
 
 Vec3 toVec3(const Json& v) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return {static_cast<float>(v[0].get<double>()), static_cast<float>(v[1].get<double>()),
+            static_cast<float>(v[2].get<double>())};
 }
 
 // Reads the keys of one object entry; `where` prefixes every message.
@@ -75,12 +76,12 @@ private:
             else
                 fail(entry, "\"tag\" must be a string, got " + value.dump());
         } else if (key == "layer") {
-            if (!ScalarCodecs::isInt(value))
-                fail(entry, "\"layer\" must be a whole number in 0..31, got " + value.dump());
-            else if (value.get<double>() < 0 || value.get<double>() > 31)
+            if (const auto layer = ScalarCodecs::wholeNumber(value, 0, 31))
+                entry.layer = static_cast<int>(*layer);
+            else if (ScalarCodecs::isInt(value))
                 fail(entry, "layer " + value.dump() + " is not in 0..31");
             else
-                entry.layer = static_cast<int>(value.get<double>());
+                fail(entry, "\"layer\" must be a whole number in 0..31, got " + value.dump());
         } else if (key == "active") {
             if (value.is_boolean())
                 entry.active = value.get<bool>();
@@ -88,7 +89,8 @@ private:
                 fail(entry, "\"active\" must be true or false, got " + value.dump());
         } else if (key == "position" || key == "rotation" || key == "scale") {
             if (!isVector3(value)) {
-                fail(entry, inQuotes(key) + " must be a list of 3 numbers, got " + value.dump());
+                fail(entry, inQuotes(key) + " must be a list of 3 numbers (each at most 3.4e38 in size), got " +
+                                value.dump());
                 return;
             }
             (key == "position" ? entry.position : key == "rotation" ? entry.rotation : entry.scale) = toVec3(value);
@@ -160,54 +162,21 @@ std::string Document::where(const ObjectEntry& object) const {
     return path + ": object " + inQuotes(object.id) + " (" + object.displayName() + "): ";
 }
 
-bool readTextFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-bool parseJsonText(const std::string& path, const std::string& text, Json& out, std::vector<std::string>& errors) {
-    // The parser keeps the last of two equal keys without a word; an author who wrote a
-    // key twice meant one of them, so say so.
-    std::vector<std::set<std::string>> keys;
-    std::vector<std::string> duplicates;
-    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) {
-            keys.emplace_back();
-        } else if (event == Json::parse_event_t::object_end) {
-            if (!keys.empty()) keys.pop_back();
-        } else if (event == Json::parse_event_t::key && !keys.empty()) {
-            const std::string& key = parsed.get_ref<const std::string&>();
-            if (!keys.back().insert(key).second) duplicates.push_back(key);
-        }
-        return true;
-    };
-    try {
-        out = Json::parse(text, noteKeys);
-        for (const std::string& key : duplicates)
-            errors.push_back(path + ": the key " + inQuotes(key) + " appears twice in one object");
-        return true;
-    } catch (const Json::parse_error& e) {
-        // Position from the byte offset, so the message does not depend on the library's wording.
-        const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string reason = e.what();
-        if (const std::size_t colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
-        errors.push_back(path + ": invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                         ": " + reason);
+bool readJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors) {
+    std::string text, why;
+    if (!readTextFile(path, text, why)) {
+        errors.push_back(path + ": cannot read the file: " + why);
         return false;
     }
+    const JsonTextResult parsed = parseJsonText(text, out);
+    if (!parsed.ok) {
+        errors.push_back(path + ": invalid JSON at line " + std::to_string(parsed.errorAt.line) + ", column " +
+                         std::to_string(parsed.errorAt.column) + ": " + parsed.error);
+        return false;
+    }
+    // An author who wrote a key twice meant one of them: say so.
+    for (const std::string& d : parsed.duplicateKeys) errors.push_back(path + ": " + d);
+    return true;
 }
 
 std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind kind, const ComponentTypes& types,
@@ -218,12 +187,7 @@ std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind 
     doc->name = std::filesystem::path(path).stem().string();
     doc->root = std::make_unique<Json>();
 
-    std::string text;
-    if (!readTextFile(path, text)) {
-        errors.push_back(path + ": cannot read the file");
-        return nullptr;
-    }
-    if (!parseJsonText(path, text, *doc->root, errors)) return nullptr;
+    if (!readJsonFile(path, *doc->root, errors)) return nullptr;
     const Json& root = *doc->root;
     if (!root.is_object()) {
         errors.push_back(path + ": expected an object {\"name\": ..., \"objects\": [...]}, got " +
@@ -254,6 +218,8 @@ std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind 
     }
 
     EntryReader reader(*doc, types, errors);
+    doc->objects.reserve(objects->size());
+    doc->byId.reserve(objects->size());
     for (std::size_t i = 0; i < objects->size(); ++i) {
         const Json& json = (*objects)[i];
         ObjectEntry entry;

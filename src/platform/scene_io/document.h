@@ -1,10 +1,12 @@
 #pragma once
 // One scene or template file, parsed into its objects (not yet checked against the
 // component registry's fields, not yet created). Internal to scene_io.
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -16,6 +18,15 @@ struct ComponentEntry {
     const ComponentType* type = nullptr;
     const Json* json = nullptr;  // the whole entry, "type" included
 };
+
+/// Hashes strings and string views alike, so id maps are searched without a copy.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+/// Id -> value, searched by string_view (hashed: big scenes look ids up often).
+template <class V>
+using IdMap = std::unordered_map<std::string, V, IdHash, std::equal_to<>>;
 
 /// One "Type.field": value of a template instance's "set".
 struct OverrideEntry {
@@ -56,7 +67,7 @@ struct Document {
     Json settings;           // scenes only; null when absent
     std::unique_ptr<Json> root;
     std::vector<ObjectEntry> objects;
-    std::map<std::string, std::size_t, std::less<>> byId;  // id -> index into objects
+    IdMap<std::size_t> byId;  // id -> index into objects
 
     const ObjectEntry* find(std::string_view id) const {
         auto it = byId.find(id);
@@ -72,12 +83,9 @@ struct Document {
 std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind kind, const ComponentTypes& types,
                                         std::vector<std::string>& errors);
 
-/// Parses JSON text, turning a syntax error into "path: invalid JSON at line L, column C: reason".
-/// Returns false (and adds the message) on a syntax error. A key written twice in one object
-/// is reported too, but the text still counts as parsed (the later value holds).
-bool parseJsonText(const std::string& path, const std::string& text, Json& out, std::vector<std::string>& errors);
-
-/// Reads a whole file; false when it cannot be read.
-bool readTextFile(const std::string& path, std::string& out);
+/// Reads and parses a JSON file: an unreadable file (with the reason), a syntax error (with line
+/// and column) or nesting too deep adds one message and returns false. A key written twice in
+/// one object adds a message too, but the file still counts as parsed (the later value holds).
+bool readJsonFile(const std::string& path, Json& out, std::vector<std::string>& errors);
 
 }  // namespace railhop::scene_io

@@ -23,6 +23,7 @@ DocumentBuilder::DocumentBuilder(Scene& scene, const Document& doc, bool asTempl
     : scene_(scene), doc_(doc), asTemplate_(asTemplate), made_(doc.objects.size()) {}
 
 void DocumentBuilder::createObjects() {
+    byId_.reserve(doc_.objects.size());
     for (std::size_t i = 0; i < doc_.objects.size(); ++i) {
         const ObjectEntry& entry = doc_.objects[i];
         GameObject* object = nullptr;

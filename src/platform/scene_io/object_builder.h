@@ -2,7 +2,6 @@
 // Turns a checked document into scene objects, in two steps so that references between
 // objects (and to objects later in the file) resolve: first every object and component,
 // then parents, field values and active flags. Nothing is woken here. Internal to scene_io.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ private:
     const Document& doc_;
     bool asTemplate_;
     std::vector<Made> made_;  // parallel to doc_.objects
-    std::map<std::string, GameObject*, std::less<>> byId_;
+    IdMap<GameObject*> byId_;
     std::vector<Component*> components_;
 };
 

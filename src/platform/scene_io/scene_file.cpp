@@ -1,5 +1,6 @@
 #include "platform/scene_io/scene_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -26,13 +27,8 @@ std::string joinErrors(const std::vector<std::string>& errors) {
 
 // Checks a build list; fills `scenes` with the paths it names (prefixed with its folder).
 void checkBuildList(const std::string& path, std::vector<std::string>& scenes, std::vector<std::string>& errors) {
-    std::string text;
-    if (!scene_io::readTextFile(path, text)) {
-        errors.push_back(path + ": cannot read the file");
-        return;
-    }
     Json doc;
-    if (!scene_io::parseJsonText(path, text, doc, errors)) return;
+    if (!scene_io::readJsonFile(path, doc, errors)) return;
     const std::string shape = "expected {\"scenes\": [\"scenes/NAME.json\", ...]}";
     if (!doc.is_object()) {
         errors.push_back(path + ": " + shape);
@@ -57,6 +53,16 @@ void checkBuildList(const std::string& path, std::vector<std::string>& scenes, s
         if (!std::filesystem::is_regular_file(scenePath)) errors.push_back(at + "no file " + scenePath);
         scenes.push_back(scenePath);
     }
+}
+
+// A file that would take the scene past its cap on live objects is refused before anything is made.
+void checkObjectCount(const Document& doc, TemplateLibrary& templates, std::size_t alreadyLive,
+                      std::vector<std::string>& errors) {
+    std::size_t total = alreadyLive;
+    for (const scene_io::ObjectEntry& o : doc.objects) total += o.isInstance() ? templates.objectCount(o.templateName) : 1;
+    if (total > Scene::kMaxLiveObjects)
+        errors.push_back(doc.path + ": the scene would hold " + std::to_string(total) + " live objects, more than the " +
+                         std::to_string(Scene::kMaxLiveObjects) + " it may");
 }
 
 bool isInside(const std::filesystem::path& file, const std::string& dir) {
@@ -88,7 +94,10 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
     state_->templates = std::make_unique<TemplateLibrary>(types_, templatesDir_, scene);
     std::vector<std::string> errors;
     state_->doc = scene_io::parseDocument(path, Document::Kind::Scene, types_, errors);
-    if (state_->doc) scene_io::checkDocument(*state_->doc, types_, *state_->templates, errors);
+    if (state_->doc) {
+        scene_io::checkDocument(*state_->doc, types_, *state_->templates, errors);
+        checkObjectCount(*state_->doc, *state_->templates, scene ? scene->objectCount() : 0, errors);
+    }
     const std::vector<std::string>& templateErrors = state_->templates->errors();
     errors.insert(errors.end(), templateErrors.begin(), templateErrors.end());
     state_->ok = errors.empty() && state_->doc;
@@ -150,13 +159,37 @@ SceneLoader makeBuildListLoader(const std::string& assetsDir) {
     };
 }
 
+namespace {
+// The .json files under `dir`, in path order; unreadable parts of the tree are reported.
+void addFolder(const std::string& dir, std::vector<std::string>& queue, std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(dir, std::filesystem::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->path().extension() == ".json" && it->is_regular_file(typeError)) found.push_back(it->path().string());
+    }
+    if (ec) errors.push_back(dir + ": cannot read the folder: " + ec.message());
+    if (found.empty() && !ec) errors.push_back(dir + ": no .json files in the folder");
+    std::sort(found.begin(), found.end());
+    queue.insert(queue.end(), found.begin(), found.end());
+}
+}  // namespace
+
 std::vector<std::string> validateFiles(const ComponentTypes& types, const std::vector<std::string>& paths,
-                                       const std::string& templatesDir) {
+                                       const std::string& templatesDir, std::size_t* filesChecked) {
     std::vector<std::string> errors;
     // One library for all files, so a broken template is reported once.
     TemplateLibrary templates(types, templatesDir, nullptr);
     std::set<std::filesystem::path> seen;
-    std::vector<std::string> queue = paths;
+    std::vector<std::string> queue;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            addFolder(path, queue, errors);
+        else
+            queue.push_back(path);
+    }
     for (std::size_t i = 0; i < queue.size(); ++i) {
         const std::string path = queue[i];
         std::error_code ec;
@@ -168,8 +201,7 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
             checkBuildList(path, scenes, errors);
             for (const std::string& s : scenes)
                 if (std::filesystem::is_regular_file(s)) queue.push_back(s);
-        } else if (isInside(file, templatesDir)) {
-            if (!std::filesystem::is_regular_file(file)) errors.push_back(path + ": cannot read the file");
+        } else if (isInside(file, templatesDir) && std::filesystem::is_regular_file(file, ec)) {
             templates.has(file.stem().string());
         } else {
             auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
@@ -177,6 +209,7 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
         }
     }
     errors.insert(errors.end(), templates.errors().begin(), templates.errors().end());
+    if (filesChecked) *filesChecked = seen.size();
     return errors;
 }
 

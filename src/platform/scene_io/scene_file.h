@@ -80,8 +80,10 @@ std::vector<std::string> readBuildListFile(const std::string& assetsDir);
 SceneLoader makeBuildListLoader(const std::string& assetsDir);
 
 /// Checks files without creating anything live: a build.json is checked as a build list, a
-/// file inside `templatesDir` as a template, anything else as a scene. Returns every problem.
+/// file inside `templatesDir` as a template, a folder as every .json file under it (in path
+/// order), anything else as a scene. Every file is checked, whatever an earlier one held.
+/// Returns every problem; `filesChecked` (may be null) gets the number of files read.
 std::vector<std::string> validateFiles(const ComponentTypes& types, const std::vector<std::string>& paths,
-                                       const std::string& templatesDir);
+                                       const std::string& templatesDir, std::size_t* filesChecked = nullptr);
 
 }  // namespace railhop

@@ -1,5 +1,6 @@
 #include "platform/scene_io/template_library.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/scene.h"
@@ -40,8 +41,8 @@ public:
     const ComponentTypes& types() const override { return types_; }
 
     void run() {
+        checkParents();
         for (const ObjectEntry& entry : doc_.objects) {
-            checkParent(entry);
             if (entry.isInstance())
                 checkInstance(entry);
             else
@@ -61,25 +62,51 @@ private:
         errors_.push_back(doc_.where(entry) + message);
     }
 
-    void checkParent(const ObjectEntry& entry) {
-        if (entry.parentId.empty()) return;
-        if (!doc_.find(entry.parentId)) {
-            objectError(entry, "parent: no object with id " + inQuotes(entry.parentId));
-            return;
-        }
-        // Walk up; a walk that comes back here is a cycle (reported by each object on it).
-        std::string chain = entry.id;
-        const ObjectEntry* at = &entry;
-        for (std::size_t steps = 0; steps <= doc_.objects.size(); ++steps) {
-            if (at->parentId.empty()) return;
-            at = doc_.find(at->parentId);
-            if (!at) return;
-            chain += " -> " + at->id;
-            if (at == &entry) {
-                objectError(entry, "parent cycle: " + chain);
-                return;
+    // Every parent exists and no chain of parents loops. One walk in all: each object is
+    // visited once, so deep hierarchies check in linear time. A loop is reported once, by its
+    // first object in file order.
+    void checkParents() {
+        enum class Mark : unsigned char { Unvisited, OnWalk, Done };
+        std::vector<Mark> marks(doc_.objects.size(), Mark::Unvisited);
+        std::vector<std::size_t> walk;
+        const auto parentOf = [&](std::size_t i) -> const ObjectEntry* {
+            const ObjectEntry& o = doc_.objects[i];
+            return o.parentId.empty() ? nullptr : doc_.find(o.parentId);
+        };
+        for (std::size_t start = 0; start < doc_.objects.size(); ++start) {
+            const ObjectEntry& entry = doc_.objects[start];
+            if (!entry.parentId.empty() && !doc_.find(entry.parentId))
+                objectError(entry, "parent: no object with id " + inQuotes(entry.parentId));
+            walk.clear();
+            std::size_t at = start;
+            while (marks[at] == Mark::Unvisited) {
+                marks[at] = Mark::OnWalk;
+                walk.push_back(at);
+                const ObjectEntry* parent = parentOf(at);
+                if (!parent) break;
+                at = static_cast<std::size_t>(parent - doc_.objects.data());
             }
+            if (marks[at] == Mark::OnWalk && parentOf(at)) reportCycle(at);
+            for (std::size_t i : walk) marks[i] = Mark::Done;
         }
+    }
+
+    void reportCycle(std::size_t first) {
+        // The loop from its first object in file order, at most a dozen ids written out.
+        std::vector<std::size_t> loop{first};
+        for (std::size_t at = first;;) {
+            at = static_cast<std::size_t>(doc_.find(doc_.objects[at].parentId) - doc_.objects.data());
+            if (at == first) break;
+            loop.push_back(at);
+        }
+        const auto lowest = std::min_element(loop.begin(), loop.end());
+        std::rotate(loop.begin(), lowest, loop.end());
+        constexpr std::size_t kShown = 12;
+        std::string chain;
+        for (std::size_t i = 0; i < loop.size() && i < kShown; ++i) chain += doc_.objects[loop[i]].id + " -> ";
+        if (loop.size() > kShown) chain += "... (" + std::to_string(loop.size()) + " objects) -> ";
+        chain += doc_.objects[loop.front()].id;
+        objectError(doc_.objects[loop.front()], "parent cycle: " + chain);
     }
 
     void checkComponents(const ObjectEntry& entry) {
@@ -231,6 +258,21 @@ std::vector<const ComponentType*> TemplateLibrary::rootTypes(std::string_view na
             }
     }
     return out;
+}
+
+std::size_t TemplateLibrary::objectCount(std::string_view name) {
+    const Entry& entry = load(name);
+    if (entry.doc) return entry.doc->objects.size();
+    if (!entry.live) return 0;
+    std::size_t count = 0;
+    std::vector<const GameObject*> pending{entry.live};
+    while (!pending.empty()) {
+        const GameObject* o = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const Transform* child : o->transform().children()) pending.push_back(&child->gameObject());
+    }
+    return count;
 }
 
 void TemplateLibrary::createAll(Scene& scene) {

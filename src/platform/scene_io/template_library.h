@@ -26,6 +26,8 @@ public:
     bool has(std::string_view name);
     /// Component types of the template root's components, in order (empty when unknown).
     std::vector<const ComponentType*> rootTypes(std::string_view name);
+    /// Objects one copy of template `name` creates (0 when unknown).
+    std::size_t objectCount(std::string_view name);
     /// The file a template is read from.
     std::string pathOf(std::string_view name) const;
     /// Every problem found in the template files read so far.

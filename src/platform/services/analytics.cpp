@@ -88,7 +88,7 @@ void Analytics::record(const char* service, const char* op, Json arguments) {
     if (!file_) return;
     Json line = {{"frame", scene_.time().frameCount()}, {"time", scene_.time().time()}};
     line.update(fields);
-    const std::string text = line.dump() + "\n";
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fflush(file_);  // a killed process loses no event
 }

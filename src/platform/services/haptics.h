@@ -15,6 +15,13 @@ namespace railhop {
 class Trace;
 
 enum class HapticPreset { Selection, Success, Warning, Failure, Light, Medium, Heavy };
+template <>
+struct EnumNames<HapticPreset> {
+    static constexpr EnumName<HapticPreset> list[] = {
+        {HapticPreset::Selection, "selection"}, {HapticPreset::Success, "success"}, {HapticPreset::Warning, "warning"},
+        {HapticPreset::Failure, "failure"},     {HapticPreset::Light, "light"},     {HapticPreset::Medium, "medium"},
+        {HapticPreset::Heavy, "heavy"}};
+};
 
 /// Lower-case name of a preset: "selection", "success", "warning", "failure", "light", "medium", "heavy".
 const char* hapticPresetName(HapticPreset preset);
@@ -36,16 +43,6 @@ public:
 private:
     Trace& trace_;
     Sink sink_;
-};
-
-/// Presets in scene files are written by name: "medium".
-template <>
-struct FieldCodec<HapticPreset> {
-    static const char* kind() { return "haptic preset"; }
-    static void check(const Json& v, FieldChecker& c);
-    static void read(const Json& v, HapticPreset& out, const FieldReader&);
-    static void copy(const HapticPreset& from, HapticPreset& to, const FieldRemap&) { to = from; }
-    static Json write(const HapticPreset& v) { return hapticPresetName(v); }
 };
 
 }  // namespace railhop

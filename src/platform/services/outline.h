@@ -12,12 +12,17 @@ enum class OutlineMode {
     All,          ///< the whole silhouette, also where other geometry hides it
     VisibleOnly,  ///< only the parts of the edge that are in view
 };
+template <>
+struct EnumNames<OutlineMode> {
+    static constexpr EnumName<OutlineMode> list[] = {{OutlineMode::All, "all"},
+                                                     {OutlineMode::VisibleOnly, "visibleOnly"}};
+};
 
 class Outline : public Component {
 public:
     Color color{1, 1, 1, 1};                   ///< scene field "color"
     float width = 2.0f;                        ///< screen pixels. Scene field "width"
-    OutlineMode mode = OutlineMode::VisibleOnly;  ///< scene field "mode" (0 = all, 1 = visible only)
+    OutlineMode mode = OutlineMode::VisibleOnly;  ///< scene field "mode": "all" or "visibleOnly"
 
     static void describe(TypeBuilder<Outline>& t);
 };

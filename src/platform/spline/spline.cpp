@@ -55,8 +55,34 @@ void Spline::detachNode(const SplineNode& node) {
     std::erase_if(nodes_, [&](const NodeAtPoint& n) { return n.node.get() == &node || !n.node; });
 }
 
+namespace {
+// A file's points: no segment so long that its arc-length table would be absurd.
+void checkSegmentLengths(const Json& points, FieldChecker& c) {
+    if (!points.is_array()) return;
+    const auto point = [&](std::size_t i, glm::dvec3& out) {
+        const Json& p = points[i];
+        if (!p.is_array() || p.size() != 3) return false;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (!p[k].is_number()) return false;
+            out[static_cast<int>(k)] = p[k].get<double>();
+        }
+        return true;
+    };
+    glm::dvec3 previous, current;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (!point(i - 1, previous) || !point(i, current)) continue;
+        const double length = glm::length(current - previous);
+        if (length <= SplineCurve::kMaxSegmentLength) continue;
+        c.push("[" + std::to_string(i) + "]");
+        c.error("point " + std::to_string(i) + " is " + Json(length).dump() + " units from the one before; a segment may be at most " +
+                Json(SplineCurve::kMaxSegmentLength).dump() + " long");
+        c.pop();
+    }
+}
+}  // namespace
+
 void Spline::describe(TypeBuilder<Spline>& t) {
-    t.field("points", &Spline::points_);
+    t.field("points", &Spline::points_, checkSegmentLengths);
     t.field("normals", &Spline::normals_);
     t.field("closed", &Spline::closed_);
 }

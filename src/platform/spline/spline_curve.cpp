@@ -110,7 +110,11 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
             rough += glm::length(q - prev);
             prev = q;
         }
-        const int pieces = std::max(kMinSamplesPerSegment, static_cast<int>(std::ceil(rough / kSampleSpacing)));
+        // Chosen in double and clamped before the conversion: a huge (or non-finite) length has no int.
+        const double wanted = std::ceil(rough / kSampleSpacing);
+        const int pieces = wanted >= kMinSamplesPerSegment && wanted <= kMaxSamplesPerSegment ? static_cast<int>(wanted)
+                           : wanted > kMaxSamplesPerSegment                                  ? kMaxSamplesPerSegment
+                                                                                             : kMinSamplesPerSegment;
         prev = p1;
         for (int j = 1; j <= pieces; ++j) {
             const double t = static_cast<double>(j) / pieces;

@@ -24,12 +24,18 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 
 namespace railhop {
 
 /// Which way along a spline: Forward runs towards percent 1.0, Backward towards 0.0.
 enum class TravelDirection : int { Backward = -1, Forward = 1 };
+template <>
+struct EnumNames<TravelDirection> {
+    static constexpr EnumName<TravelDirection> list[] = {{TravelDirection::Forward, "forward"},
+                                                         {TravelDirection::Backward, "backward"}};
+};
 
 /// Forward becomes Backward; every other value (Backward, or a stray value from a file) becomes Forward.
 inline TravelDirection inverted(TravelDirection d) {
@@ -53,6 +59,12 @@ public:
     static constexpr double kSampleSpacing = 0.2;
     /// Fewest samples per segment, however short it is.
     static constexpr int kMinSamplesPerSegment = 4;
+    /// Most samples per segment: a longer segment is sampled more coarsely, so that a huge one
+    /// (a scaled-up track, a stray point) costs bounded time and memory.
+    static constexpr int kMaxSamplesPerSegment = 50000;
+    /// Longest segment a scene file may give (local units, straight line between points):
+    /// kMaxSamplesPerSegment samples at kSampleSpacing.
+    static constexpr double kMaxSegmentLength = kMaxSamplesPerSegment * kSampleSpacing;
     /// A closed spline whose last point is this close to its first treats the last as the seam.
     static constexpr double kSeamTolerance = 1e-4;
 

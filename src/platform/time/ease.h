@@ -29,6 +29,8 @@
 // default period it is a single rise, a steady linear motion. `amplitude` bends each swing:
 // 0 keeps it straight (the default), a > 0 starts each swing slowly (s^(1+a)), a < 0 ends
 // each swing slowly (1 − (1 − s)^(1−a)).
+#include "platform/core/enum_names.h"
+
 namespace railhop {
 
 enum class Ease {
@@ -40,6 +42,17 @@ enum class Ease {
     InBack, OutBack, InOutBack,
     OutElastic, OutBounce,
     Flash,
+};
+template <>
+struct EnumNames<Ease> {
+    static constexpr EnumName<Ease> list[] = {
+        {Ease::Linear, "Linear"},         {Ease::InQuad, "InQuad"},         {Ease::OutQuad, "OutQuad"},
+        {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"},       {Ease::OutCubic, "OutCubic"},
+        {Ease::InOutCubic, "InOutCubic"}, {Ease::InSine, "InSine"},         {Ease::OutSine, "OutSine"},
+        {Ease::InOutSine, "InOutSine"},   {Ease::InExpo, "InExpo"},         {Ease::OutExpo, "OutExpo"},
+        {Ease::InOutExpo, "InOutExpo"},   {Ease::InBack, "InBack"},         {Ease::OutBack, "OutBack"},
+        {Ease::InOutBack, "InOutBack"},   {Ease::OutElastic, "OutElastic"}, {Ease::OutBounce, "OutBounce"},
+        {Ease::Flash, "Flash"}};
 };
 
 /// The ease a tween gets unless it asks for another.

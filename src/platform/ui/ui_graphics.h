@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 #include "platform/core/types.h"
 
@@ -14,13 +15,22 @@ namespace railhop {
 class GameObject;
 
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr EnumName<TextAlignment> list[] = {
+        {TextAlignment::TopLeft, "topLeft"},       {TextAlignment::Top, "top"},
+        {TextAlignment::TopRight, "topRight"},     {TextAlignment::Left, "left"},
+        {TextAlignment::Center, "center"},         {TextAlignment::Right, "right"},
+        {TextAlignment::BottomLeft, "bottomLeft"}, {TextAlignment::Bottom, "bottom"},
+        {TextAlignment::BottomRight, "bottomRight"}};
+};
 
 class Text : public Component {
 public:
     std::string text;            ///< "\n" starts a new line. Scene field "text"
     float fontSize = 36;         ///< canvas pixels. Scene field "fontSize"
     Color color{1, 1, 1, 1};     ///< scene field "color"
-    TextAlignment alignment = TextAlignment::Center;  ///< scene field "alignment" (0 = top left ... 8 = bottom right)
+    TextAlignment alignment = TextAlignment::Center;  ///< scene field "alignment": "topLeft" ... "bottomRight"
     bool raycastTarget = false;  ///< labels let touches through to what they sit on
 
     void setText(const std::string& value) { text = value; }
@@ -34,12 +44,19 @@ enum class FillMethod {
     Vertical,    ///< origin 0: from the bottom edge, 1: from the top
     Radial360,   ///< a sweep about the centre; origin 0: from the bottom, 1: right, 2: top, 3: left
 };
+template <>
+struct EnumNames<FillMethod> {
+    static constexpr EnumName<FillMethod> list[] = {{FillMethod::None, "none"},
+                                                    {FillMethod::Horizontal, "horizontal"},
+                                                    {FillMethod::Vertical, "vertical"},
+                                                    {FillMethod::Radial360, "radial360"}};
+};
 
 class Image : public Component {
 public:
     Color color{1, 1, 1, 1};          ///< scene field "color"
     std::string sprite;               ///< picture to draw (empty: a plain rectangle). Scene field "sprite"
-    FillMethod fillMethod = FillMethod::None;  ///< scene field "fillMethod" (0..3)
+    FillMethod fillMethod = FillMethod::None;  ///< scene field "fillMethod": "none", "horizontal", "vertical" or "radial360"
     int fillOrigin = 0;               ///< see FillMethod. Scene field "fillOrigin"
     bool fillClockwise = true;        ///< radial sweep direction. Scene field "fillClockwise"
     bool raycastTarget = true;        ///< catches touches. Scene field "raycastTarget"

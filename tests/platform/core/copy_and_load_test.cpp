@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "core_fixture.h"
 
 namespace railhop::testing {
@@ -89,6 +91,55 @@ TEST_F(CopyAndLoad, ATreeWithAnUnregisteredComponentIsRefusedWholeAndCreatesNoth
     EXPECT_THROW(scene.instantiate(tpl, Vec3{}, Quat(1, 0, 0, 0)), std::logic_error);
     EXPECT_EQ(scene.rootObjects().size(), before);
     EXPECT_EQ(scene.componentCount(), 0u);
+}
+
+// Copies itself twice when it starts: a scene that doubles every frame.
+struct Breeder : Component {
+    Ref<GameObject> self;
+    void start() override {
+        for (int i = 0; i < 2; ++i) scene().instantiate(*self, Vec3{}, Quat(1, 0, 0, 0));
+    }
+    static void describe(TypeBuilder<Breeder>& t) { t.field("self", &Breeder::self); }
+};
+
+TEST_F(CopyAndLoad, ATemplateThatCopiesItselfStopsAtTheCapNamingIt) {
+    types.add<Breeder>("Breeder");
+    auto& tpl = scene.createTemplateObject("breeder");
+    tpl.addComponent<Breeder>().self = Ref<GameObject>(&tpl);
+    scene.registerTemplate("breeder", tpl);
+    scene.instantiate(tpl, Vec3{}, Quat(1, 0, 0, 0));
+    std::string message;
+    try {
+        for (int frame = 0; frame < 40; ++frame) scene.step(kFrame);
+    } catch (const std::length_error& e) {
+        message = e.what();
+    }
+    EXPECT_THAT(message, ::testing::HasSubstr("copying \"breeder\" (1 objects) would take the scene past 200000 live objects"));
+    EXPECT_EQ(scene.objectCount(), Scene::kMaxLiveObjects);
+    EXPECT_THROW(scene.createObject("one more"), std::length_error);
+}
+
+TEST_F(CopyAndLoad, DeepTreesCopyActivateAndDestroyWithoutRecursion) {
+    // Deep enough to overflow the stack of a recursive walk under the sanitizers.
+    constexpr int kDepth = 50000;
+    GameObject* root = &scene.createTemplateObject("link");
+    GameObject* leaf = root;
+    for (int i = 1; i < kDepth; ++i) leaf = &scene.createTemplateObject("link", leaf);
+    leaf->addComponent<Part>().target = Ref<GameObject>(root);
+
+    GameObject& copy = scene.instantiate(*root, Vec3{1, 0, 0}, Quat(1, 0, 0, 0));
+    ASSERT_EQ(scene.objectCount(), static_cast<std::size_t>(kDepth));
+    Part* part = scene.findComponent<Part>();
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->target.get(), &copy);
+    part->gameObject().transform().setPosition(Vec3{0, 0, 0});
+    EXPECT_NEAR(part->gameObject().transform().localPosition().x, -1.0f, 1e-6f);
+    copy.setActive(false);
+    EXPECT_FALSE(part->gameObject().activeInHierarchy());
+    copy.setActive(true);
+    EXPECT_TRUE(part->gameObject().activeInHierarchy());
+    scene.destroy(copy);
+    EXPECT_EQ(scene.objectCount(), 0u);
 }
 
 TEST_F(CopyAndLoad, ALoadReplacesTheSceneButKeepsSurvivors) {

@@ -38,8 +38,14 @@ const BadScript kBadScripts[] = {
 
 {"t": 1, "touch": "press", "x": 1, "y": 2})", 4, R"("touch" must be one of down, move, up, cancel, not "press")"},
         BadScript{"bad json", "{\"t\": 0, \"key\": \"a\"}\n{\"t\": 1, \"key\": }", 2,
-                  "not valid JSON: parse error at line 1, column 17: syntax error while parsing value - unexpected "
+                  "not valid JSON at column 17: syntax error while parsing value - unexpected "
                   "'}'; expected '[', '{', or a literal"},
+        BadScript{"number beyond a double", "{\"t\": 0, \"key\": \"a\"}\n{\"t\": 1e400, \"key\": \"a\"}", 2,
+                  "not valid JSON at column 7: number overflow parsing '1e400'"},
+        BadScript{"key twice", R"({"t": 0, "key": "a", "t": 1})", 1,
+                  R"(the key "t" appears twice in one object (at the top level))"},
+        BadScript{"position beyond a float", R"({"t": 0, "touch": "down", "x": 1e300, "y": 2})", 1,
+                  R"("x" is far off the screen: 1e+300)"},
         BadScript{"not an object", "[1, 2]", 1, "each line must be one JSON object, not [1,2]"},
         BadScript{"no time", R"({"key": "space"})", 1, R"("t" is missing)"},
         BadScript{"time not a number", R"({"t": "1", "key": "space"})", 1, R"("t" must be a number, not "1")"},
@@ -105,7 +111,7 @@ TEST(InputScript, LoadNamesTheFileItCannotRead) {
         InputScript::load("/nonexistent/input.jsonl");
         FAIL();
     } catch (const InputScriptError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot read the input script /nonexistent/input.jsonl");
+        EXPECT_EQ(std::string(e.what()), "cannot read the input script /nonexistent/input.jsonl: no such file");
     }
 }
 

@@ -36,6 +36,8 @@ TEST(PhysicsSettingsFile, MalformedValuesNameTheMember) {
         {R"({"physics": {"gravity": [0, 1]}})", "settings.physics.gravity"},
         {R"({"physics": {"gravity": "down"}})", "settings.physics.gravity"},
         {R"({"physics": {"ignoreLayers": [[1, 40]]}})", "ignoreLayers[0]"},
+        {R"({"physics": {"ignoreLayers": [[1, 4294967296]]}})", "ignoreLayers[0]"},  // not layer 0 after a wrap
+        {R"({"physics": {"gravity": [0, -1e300, 0]}})", "settings.physics.gravity"},
         {R"({"physics": {"ignoreLayers": [[1, 2], [3]]}})", "ignoreLayers[1]"},
         {R"({"physics": {"gravty": [0, 1, 0]}})", "gravty"},
     };

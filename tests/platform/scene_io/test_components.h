@@ -25,6 +25,13 @@ inline void note(Component& c, const std::string& line) {
 }
 
 enum class Mode { Slow, Fast, Stopped };
+}  // namespace railhop::test
+template <>
+struct railhop::EnumNames<railhop::test::Mode> {
+    static constexpr EnumName<test::Mode> list[] = {
+        {test::Mode::Slow, "slow"}, {test::Mode::Fast, "fast"}, {test::Mode::Stopped, "stopped"}};
+};
+namespace railhop::test {
 
 /// A record held in a list field.
 struct Item {
@@ -162,6 +169,7 @@ protected:
     /// Writes `text` to `relative` under the test folder; returns the full path.
     std::string write(const std::string& relative, const std::string& text) const {
         const auto path = dir / relative;
+        std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << text;
         return path.string();
     }

@@ -76,7 +76,7 @@ TEST(Haptics, SceneFieldsTakePresetNames) {
     FieldCodec<HapticPreset>::check(2, checker);
     ASSERT_EQ(checker.errors.size(), 2u);
     EXPECT_EQ(checker.errors[0],
-              "expected a haptic preset (selection, success, warning, failure, light, medium, heavy), got \"loud\"");
+              "expected one of selection, success, warning, failure, light, medium or heavy, got \"loud\"");
 }
 
 TEST(Outline, IsAddedAtRunTimeWithItsDefaults) {

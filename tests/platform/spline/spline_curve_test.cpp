@@ -46,6 +46,19 @@ TEST(SplineCurve, StraightTrackHasItsChordLengthAndEvenPointPercents) {
     }
 }
 
+TEST(SplineCurve, AHugeSegmentIsSampledCoarselyNotWithoutEnd) {
+    // Lengths far past what a file may give (a scaled-up track, points set from code): the
+    // sample count stays bounded and is never an out-of-range conversion.
+    for (const float far : {1e7f, 4.3e8f, 1e30f, 3e38f}) {
+        const SplineCurve c = buildCurve({{0, 0, 0}, {0, 0, far}, {-far, 0, far}}, false);
+        EXPECT_LE(c.sampleCount(), 2u * SplineCurve::kMaxSamplesPerSegment + 1) << far;
+        EXPECT_GT(c.sampleCount(), 2u * SplineCurve::kMinSamplesPerSegment) << far;
+    }
+    const SplineCurve c = buildCurve({{0, 0, 0}, {0, 0, 1e7f}}, false);
+    EXPECT_NEAR(c.length(), 1e7, 1.0);
+    EXPECT_NEAR(c.evaluate(0.5).position.z, 5e6, 1.0);
+}
+
 TEST(SplineCurve, PercentIsByArcLengthOnUnevenlySpacedPoints) {
     // Points 1 and 9 units apart: half the percent range must still be half the length.
     const SplineCurve c = buildCurve({{0, 0, 0}, {0, 0, 1}, {0, 0, 10}}, false);

@@ -81,6 +81,47 @@ TEST_F(SplineComponent, NodeReadFromSceneFieldsAttachesWhenItStarts) {
     EXPECT_EQ(s.nodes()[0].pointIndex, 3);
 }
 
+// Collects what a field check reports.
+struct CollectingChecker final : FieldChecker {
+    std::vector<std::string> errors;
+    void error(const std::string& message) override { errors.push_back(path() + ": " + message); }
+    bool hasObject(std::string_view) const override { return true; }
+    bool hasComponent(std::string_view, const std::type_index&, std::string_view) const override { return true; }
+    bool hasTemplate(std::string_view) const override { return true; }
+    const ComponentTypes& types() const override { return *registry; }
+    const ComponentTypes* registry = nullptr;
+};
+
+TEST_F(SplineComponent, FileValuesAreCheckedBeforeAnythingIsBuilt) {
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* value;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"Spline", "points", "[[0, 0, 0], [0, 0, 9999], [0, 0, 19998]]", ""},
+        {"Spline", "points", "[[0, 0, 0], [0, 0, 10], [0, 0, 1e7]]",
+         "points[2]: point 2 is 9999990.0 units from the one before; a segment may be at most 10000.0 long"},
+        {"Spline", "points", "[[0, 0, 0], [1e30, 0, 0]]",
+         "points[1]: point 1 is 1e+30 units from the one before; a segment may be at most 10000.0 long"},
+        {"SplineFollower", "direction", "\"backward\"", ""},
+        {"SplineFollower", "direction", "-1", "direction: expected one of forward or backward, got -1"},
+    };
+    for (const Case& c : cases) {
+        CollectingChecker checker;
+        checker.registry = &types;
+        const FieldInfo* field = types.find(c.type)->field(c.field);
+        ASSERT_NE(field, nullptr) << c.field;
+        checker.push(c.field);
+        field->check(Json::parse(c.value), checker);
+        if (*c.error == '\0')
+            EXPECT_TRUE(checker.errors.empty()) << c.value << ": " << ::testing::PrintToString(checker.errors);
+        else
+            EXPECT_EQ(checker.errors, std::vector<std::string>{c.error}) << c.value;
+    }
+}
+
 TEST_F(SplineComponent, RegisteredTypesListTheirSceneFieldsAndOperations) {
     struct Expect {
         const char* type;

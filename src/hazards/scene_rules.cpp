@@ -1,0 +1,14 @@
+#include "hazards/scene_rules.h"
+
+namespace railhop {
+
+void requireField(const ComponentEntryCheck& check, const char* field, const std::string& why) {
+    const auto value = check.entry.find(field);
+    if (value == check.entry.end() || value->is_null()) check.error("field " + inQuotes(field) + ": " + why);
+}
+
+void requireSibling(const ComponentEntryCheck& check, const std::type_index& type, const std::string& why) {
+    if (!check.sibling(type)) check.error(why);
+}
+
+}  // namespace railhop
