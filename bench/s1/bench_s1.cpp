@@ -24,20 +24,21 @@ void S1Frames(benchmark::State& state) {
 }
 BENCHMARK(S1Frames)->Arg(8)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// Steady frames, once the boxes have settled: heap allocations per frame (should be 0).
+// Steady frames, once the boxes have settled: heap allocations per frame, malloc included
+// (should be 0).
 void S1SteadyFrame(benchmark::State& state) {
     S1Options options;
     options.layoutPath = RAILHOP_S1_LAYOUT;
     S1World world(options);
     for (int i = 0; i < 600; ++i) world.step();
-    const auto before = testing::allocationCount();
+    const auto before = testing::heapAllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         world.step();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(testing::allocationCount() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(testing::heapAllocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(S1SteadyFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

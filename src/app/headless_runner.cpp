@@ -41,7 +41,7 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         if (!options.scenePath.empty())
             runtime.loadSceneFile(options.scenePath);
         else
-            runtime.loadBuildIndex(options.level.value_or(0));
+            runtime.startLevel(options.level.value_or(0));
 
         const auto frames = static_cast<long long>(std::llround(options.seconds / options.dt));
         for (long long i = 0; i < frames && !scene.quitRequested(); ++i) scene.step(options.dt);

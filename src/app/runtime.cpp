@@ -7,6 +7,7 @@
 
 #include "app/game_types.h"
 #include "app/sample_components.h"
+#include "flow/splash_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -75,6 +76,16 @@ void Runtime::loadBuildIndex(int index) {
         throw std::runtime_error("no scene with build index " + std::to_string(index) + " (the build list has " +
                                  std::to_string(buildList_.size()) + ")");
     scene_->loadScene(index);
+}
+
+void Runtime::startLevel(int level) {
+    if (level < 0 || level >= static_cast<int>(buildList_.size()))
+        throw std::runtime_error("no scene with build index " + std::to_string(level) + " (the build list has " +
+                                 std::to_string(buildList_.size()) + ")");
+    loadBuildIndex(0);
+    if (level == 0) return;
+    // The loader has woken but not started: its test setting still decides what it loads.
+    if (!pointLoaderAt(level)) loadBuildIndex(level);
 }
 
 void Runtime::loadSceneFile(const std::string& path) {

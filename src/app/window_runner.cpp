@@ -340,7 +340,7 @@ int runWindow(Runtime& runtime, const WindowOptions& o, std::ostream& err) {
             if (!o.scenePath.empty())
                 runtime.loadSceneFile(o.scenePath);
             else if (o.level)
-                runtime.loadBuildIndex(*o.level);
+                runtime.startLevel(*o.level);
             else
                 runtime.loadSceneFile(runtime.options().assetsDir + "/scenes/sandbox.json");
         },

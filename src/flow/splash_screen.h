@@ -1,9 +1,19 @@
 #pragma once
-// splashScreen: the level loader of the first scene; it survives every scene load and holds
-// the running level number. Here: the instance and the level number that the level scenes
-// read; the loading itself comes with the level loader.
+// splashScreen: the level loader of the first scene (build index 0). It survives every scene
+// load and holds the running level number `onLevel` that the level scenes read (level label,
+// end-of-level buttons, analytics) and the completed panel raises.
+//
+// Creation: the first loader registers as `instance` and keeps its object across loads; a later
+// one (a scene that carries its own loader) destroys its object, so there is only ever one.
+// Scene start (once, for the registered loader): `onLevel` = saved "_onLevel" (default 1); the
+// build index to load is `TestLevel` with `forTest`, else `onLevel` up to 5, else one of 1..5
+// at random (5 included); after a random wait of 1.5 to 2.0 s of game time that scene replaces
+// the current one.
+//
+// `railhop --level N` uses the test setting: the first scene with forTest and TestLevel = N.
 #include "platform/core/component.h"
 #include "platform/core/types.h"
+#include "platform/time/routine.h"
 
 namespace railhop {
 
@@ -14,14 +24,34 @@ public:
 
     /// The running level number, from 1 ("_onLevel" read when the first scene starts).
     int onLevel = 1;
+    /// Scene value: load TestLevel instead of the saved level (onLevel still reads the saved one).
+    bool forTest = false;
+    /// Scene value: the build index loaded while forTest is set.
+    int TestLevel = 1;
+
+    /// Build indices of the level scenes.
+    static constexpr int kFirstLevelScene = 1;
+    static constexpr int kLastLevelScene = 5;
+
+    /// The build index the loader picks for its settings and `onLevel` (draws a random one from
+    /// level 6 on).
+    int chooseScene();
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
     static void describe(TypeBuilder<splashScreen>& t);
+
+private:
+    Routine loadAfterWait(int buildIndex);
 };
 
 /// The running level number: splashScreen's, or, in a scene run without the first scene, the
 /// saved "_onLevel" (1 when absent or without a store).
 int runningLevelNumber(Scene& scene);
+
+/// Points the loader of the freshly loaded first scene at build index `level` (its test
+/// setting), before its scene start; false when the scene has no loader.
+bool pointLoaderAt(int level);
 
 }  // namespace railhop

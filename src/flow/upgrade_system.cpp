@@ -4,11 +4,16 @@
 
 #include "flow/game_manager.h"
 #include "flow/progress_keys.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/log/state_report.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
+#include "presentation/haptic_controller.h"
+#include "presentation/text_effects.h"
 #include "stations/train_manager.h"
+#include "train/my_input.h"
 
 namespace railhop {
 
@@ -78,6 +83,144 @@ void UpgradeSystem::checkForIsUpgradable() {
     setAffordable(ticketButton, m >= amountForUpgradePrice);
 }
 
+// ---- Purchases ----
+
+bool UpgradeSystem::pay(int price) {
+    gameManager* game = gameManager::instance;
+    if (!game || game->Money < price) return false;
+    game->deductMoney(price);
+    return true;
+}
+
+void UpgradeSystem::showEffect(const Ref<GameObject>& effect) {
+    GameObject* original = effect.get();
+    if (!original) return;
+    const Vec3 at = UpgradeEffectPos ? UpgradeEffectPos.get()->position() : Vec3(0.0f);
+    GameObject& copy = scene().instantiate(*original, at, Quat(1, 0, 0, 0));
+    scene().destroy(copy, 3.0);
+}
+
+void UpgradeSystem::traceUpgrade(const char* which, int level, int price) {
+    Trace& trace = scene().trace();
+    if (trace.enabled()) trace.record("upgrade", {{"which", which}, {"level", level}, {"price", price}});
+}
+
+namespace {
+void mediumHaptic() {
+    if (HapticController::instance) HapticController::instance->HapticMedium();
+}
+void textEffect(TextEffects::texts which) {
+    if (TextEffects::instance) TextEffects::instance->showTextEffect(which);
+}
+}  // namespace
+
+void UpgradeSystem::UpgradeSpeed() {
+    const int price = amountForUpgradeSpeed;
+    if (!pay(price)) return;
+    PrefStore* prefs = scene().findService<PrefStore>();
+    trainSpeed += static_cast<float>(trainSpeedMultiplier);
+    if (prefs) prefs->setFloat(keys::TrainSpeed, trainSpeed);
+    amountForUpgradeSpeed += amountForUpgradeSpeedMultiplier;
+    if (prefs) prefs->setInt(keys::amountForUpgradeSpeed, amountForUpgradeSpeed);
+    setSavedData();
+    fuelLevel += 1;
+    if (prefs) prefs->setInt(keys::fuelLevel, fuelLevel);
+    if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
+    setUpgradeUI();
+    traceUpgrade("fuel", fuelLevel, price);
+    showEffect(FuelUE);
+    if (myInput::instance) myInput::instance->callUpDown(false);
+    textEffect(TextEffects::texts::refuel);
+    mediumHaptic();
+}
+
+void UpgradeSystem::UpgradeCapacity() {
+    const int price = amountForUpgradeCapacity;
+    if (!pay(price)) return;
+    PrefStore* prefs = scene().findService<PrefStore>();
+    CapacityForGoods += CapacityGoodMultiplier;
+    CapacityForPassenger += CapacityPassengerMultiplier;
+    if (prefs) {
+        prefs->setInt(keys::CapacityForGoods, CapacityForGoods);
+        prefs->setInt(keys::CapacityForPassenger, CapacityForPassenger);
+    }
+    amountForUpgradeCapacity += amountForUpgradeCapacityMultiplier;
+    if (prefs) prefs->setInt(keys::amountForUpgradeCapacity, amountForUpgradeCapacity);
+    setSavedData();
+    capacityLevel += 1;
+    if (prefs) prefs->setInt(keys::capacityLevel, capacityLevel);
+    HowManyCoaches += 1;
+    if (prefs) prefs->setInt(keys::coach, HowManyCoaches);
+    if (gameManager::instance) gameManager::instance->addPassengerCoach();
+    setUpgradeUI();
+    traceUpgrade("capacity", capacityLevel, price);
+    textEffect(TextEffects::texts::trainTruck);
+    mediumHaptic();
+}
+
+void UpgradeSystem::UpgradePrice() {
+    const int price = amountForUpgradePrice;
+    if (!pay(price)) return;
+    PrefStore* prefs = scene().findService<PrefStore>();
+    PriceForGoods += PriceMultiplierForGoods;
+    PriceForPassenger += PriceMultiplierForPassenger;
+    if (prefs) {
+        prefs->setInt(keys::PriceForGoods, PriceForGoods);
+        prefs->setInt(keys::PriceForPassenger, PriceForPassenger);
+    }
+    amountForUpgradePrice += amountForUpgradePriceMultiplier;
+    if (prefs) prefs->setInt(keys::amountForUpgradePrice, amountForUpgradePrice);
+    setSavedData();
+    ticketLevel += 1;
+    if (prefs) prefs->setInt(keys::ticketLevel, ticketLevel);
+    if (gameManager::instance) gameManager::instance->costMultiplier = ticketLevel;
+    setUpgradeUI();
+    traceUpgrade("ticket", ticketLevel, price);
+    textEffect(TextEffects::texts::Money);
+    showEffect(priceUE);
+    mediumHaptic();
+}
+
+void UpgradeSystem::fuelRefill() {
+    if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
+}
+
+// ---- State snapshot ----
+
+void UpgradeSystem::start() {
+    auto* report = scene().findService<StateReport>();
+    if (!report) return;
+    report->add(*this, "upgrades", [this](nlohmann::ordered_json& s) {
+        auto button = [](const Ref<Button>& b) -> nlohmann::ordered_json {
+            const Button* found = b.get();
+            return found ? nlohmann::ordered_json(found->interactable) : nlohmann::ordered_json(nullptr);
+        };
+        auto label = [](const Ref<Text>& l) -> nlohmann::ordered_json {
+            const Text* t = l.get();
+            return t ? nlohmann::ordered_json(t->text) : nlohmann::ordered_json(nullptr);
+        };
+        s["m"] = m;
+        s["fuel"] = {{"trainSpeed", trainSpeed},         {"price", amountForUpgradeSpeed},
+                     {"level", fuelLevel},               {"interactable", button(fuelButton)},
+                     {"amountText", label(fuelAmountText)}, {"levelText", label(fuelLevelText)}};
+        s["capacity"] = {{"CapacityForGoods", CapacityForGoods},
+                         {"CapacityForPassenger", CapacityForPassenger},
+                         {"HowManyCoaches", HowManyCoaches},
+                         {"price", amountForUpgradeCapacity},
+                         {"level", capacityLevel},
+                         {"interactable", button(capacityButton)},
+                         {"amountText", label(capacityAmountText)},
+                         {"levelText", label(capacityLevelText)}};
+        s["ticket"] = {{"PriceForGoods", PriceForGoods},
+                       {"PriceForPassenger", PriceForPassenger},
+                       {"price", amountForUpgradePrice},
+                       {"level", ticketLevel},
+                       {"interactable", button(ticketButton)},
+                       {"amountText", label(ticketAmountText)},
+                       {"levelText", label(ticketLevelText)}};
+    });
+}
+
 void UpgradeSystem::describe(TypeBuilder<UpgradeSystem>& t) {
     t.field("trainManager", &UpgradeSystem::trainManager);
     t.field("fuelButton", &UpgradeSystem::fuelButton);
@@ -101,6 +244,11 @@ void UpgradeSystem::describe(TypeBuilder<UpgradeSystem>& t) {
     t.field("capacityUE", &UpgradeSystem::capacityUE);
     t.field("FuelUE", &UpgradeSystem::FuelUE);
     t.field("UpgradeEffectPos", &UpgradeSystem::UpgradeEffectPos);
+    t.op("UpgradeSpeed", &UpgradeSystem::UpgradeSpeed);
+    t.op("UpgradeCapacity", &UpgradeSystem::UpgradeCapacity);
+    t.op("UpgradePrice", &UpgradeSystem::UpgradePrice);
+    t.op("fuelRefill", &UpgradeSystem::fuelRefill);
+    t.op("checkForIsUpgradable", &UpgradeSystem::checkForIsUpgradable);
 }
 
 }  // namespace railhop

@@ -8,8 +8,12 @@
 // On a first launch: 9 fuel, 1 coach, capacities 6 goods / 4 passengers, prices 2 and 5,
 // ticket level 1, upgrades costing 5, 10 and 7, each at level 1.
 //
-// The purchases (UpgradeSpeed, UpgradeCapacity, UpgradePrice, fuelRefill) come with the
-// upgrade panel.
+// The purchases (bound to the panel's three buttons): each does nothing while the balance is
+// below its price; otherwise it takes the price (gameManager::deductMoney saves the balance),
+// raises the values by the scene's steps, writes each changed key at once, refreshes the
+// train's counters and the panel, and plays its effect. fuelRefill refills for free.
+//
+// Trace kind "upgrade" {which: "fuel"|"capacity"|"ticket", level, price}. State section "upgrades".
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
@@ -71,9 +75,29 @@ public:
     /// Each button is interactable exactly when the balance reaches its price.
     void checkForIsUpgradable();
 
+    /// Fuel: trainSpeed += trainSpeedMultiplier, the running fuel refilled to it, FuelUE shown
+    /// for 3 s, the effect wave, "refuel", a medium haptic.
+    void UpgradeSpeed();
+    /// Capacity: both capacities up by their steps, one more coach added at once (with its
+    /// places and the stations' matching stop triggers), "trainTruck", a medium haptic.
+    void UpgradeCapacity();
+    /// Ticket: both base prices up by their steps, ticketLevel (the money multiplier) + 1,
+    /// "Money", priceUE shown for 3 s, a medium haptic.
+    void UpgradePrice();
+    /// Refills the fuel to trainSpeed; no money is taken.
+    void fuelRefill();
+
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<UpgradeSystem>& t);
+
+    void start() override;
+
+private:
+    /// Takes `price` if the balance reaches it; false (and nothing taken) otherwise.
+    bool pay(int price);
+    void showEffect(const Ref<GameObject>& effect);
+    void traceUpgrade(const char* which, int level, int price);
 };
 
 }  // namespace railhop

@@ -4,6 +4,8 @@
 #include "hazards/pick_up_money.h"
 #include "hazards/shield_power.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/log/state_report.h"
 
 namespace railhop {
 
@@ -12,6 +14,20 @@ void collectable::start() {
     rot = transform().localRotation();
     scale = transform().localScale();
     parent = transform().parent();
+    if (auto* report = scene().findService<StateReport>())
+        report->add(*this, "pickups", [this](nlohmann::ordered_json& s) {
+            static constexpr const char* kKinds[] = {"fuelCan", "Money", "Shield"};
+            s[gameObject().name()] = {{"kind", kKinds[static_cast<int>(thisCollectable)]}, {"taken", taken()}};
+        });
+}
+
+bool collectable::taken() const {
+    switch (thisCollectable) {
+        case coll::Shield: return shieldPower && shieldPower->trigger;
+        case coll::Money: return pickUpMoney && pickUpMoney->trigger;
+        case coll::fuelCan: return fuelPower && fuelPower->trigger;
+    }
+    return false;
 }
 
 void collectable::ResetCollectable() {

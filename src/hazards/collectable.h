@@ -32,6 +32,8 @@ public:
     /// Back under the captured parent at the captured local pose, active, and armed again.
     /// Called by the run restart for every entry of `gameManager::allCollectables`.
     void ResetCollectable();
+    /// True while the pickup of this wrapper's kind is spent.
+    bool taken() const;
 
     void start() override;
     static void describe(TypeBuilder<collectable>& t);

@@ -48,7 +48,7 @@ void registerHazardsTypes(ComponentTypes& types) {
     types.add<pickUpMoney>("pickUpMoney");
     types.add<arrow>("arrow");
     types.add<switchSmoke>("switchSmoke");
-    types.add<Triggers>("Triggers");
+    types.add<Triggers>("Triggers").checkEntry = &Triggers::checkSceneEntry;
 }
 
 }  // namespace railhop

@@ -21,6 +21,8 @@ public:
 
     void onTriggerEnter(Collider& other) override;
     static void describe(TypeBuilder<Triggers>& t);
+    /// Scene rules: a binding to platformManager.setPlatformInt names a platform it lists.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 };
 
 }  // namespace railhop

@@ -7,35 +7,61 @@
 #include "flow/game_manager.h"
 #include "flow/progress_keys.h"
 #include "flow/splash_screen.h"
+#include "flow/upgrade_system.h"
+#include "hazards/npc_train.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/log/state_report.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_tweens.h"
 #include "platform/ui/ui_graphics.h"
+#include "platform/ui/ui_rect.h"
 #include "presentation/camera_manger.h"
 #include "presentation/my_fuel_slider.h"
 #include "presentation/shield_timer.h"
+#include "stations/platform_manager.h"
+#include "stations/train_manager.h"
+#include "train/my_input.h"
+#include "train/train_engine.h"
 
 namespace railhop {
 
 canvasManager* canvasManager::instance = nullptr;
-
-void canvasManager::awake() { instance = this; }
-
-void canvasManager::onDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 namespace {
 GameObject* objectOf(const Ref<Image>& image) { return image ? &image.get()->gameObject() : nullptr; }
 void setActive(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
+
+constexpr const char* kPanelNames[] = {"LossPanel", "winPanelCompleted", "winPanelPassengerLeft", "rewardPanel",
+                                       "upgradeSystem", "tut1", "tut2", "levelObjective"};
 }  // namespace
+
+void canvasManager::awake() { instance = this; }
+
+void canvasManager::start() {
+    // Panels as the scene left them: only changes from here on are traced.
+    for (std::size_t i = 0; i < kPanelCount; ++i) panelShown_[i] = panelActive(i);
+    setMoneyText();
+    if (PrefStore* prefs = scene().findService<PrefStore>(); prefs && !prefs->hasKey(keys::tut1)) {
+        setActive(tut1.get(), true);
+        UpgradeHide();
+        prefs->setInt(keys::tut1, 0);
+    }
+    setActive(fuelIndicator ? &fuelIndicator.get()->gameObject() : nullptr, true);
+    if (auto* report = scene().findService<StateReport>())
+        report->add(*this, "panels", [this](nlohmann::ordered_json& s) { writeState(s); });
+}
+
+void canvasManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
 
 void canvasManager::setMoneyText() {
     if (Text* label = moneyText.get())
@@ -77,10 +103,10 @@ void canvasManager::ShowPainEffect() {
     tint->gameObject().setActive(true);
     TweenSystem& tweens = scene().service<TweenSystem>();
     Ref<Image> tintRef(tint);
-    tweenColor(*this, tweens, *tint, dColor, 0.5).onComplete([this, tintRef] {
+    flashLeg_ = tweenColor(*this, tweens, *tint, dColor, 0.5).onComplete([this, tintRef] {
         Image* t = tintRef.get();
         if (!t) return;
-        tweenColor(*this, scene().service<TweenSystem>(), *t, painEffectTo, 0.5).onComplete([this, tintRef] {
+        flashLeg_ = tweenColor(*this, scene().service<TweenSystem>(), *t, painEffectTo, 0.5).onComplete([this, tintRef] {
             if (Image* done = tintRef.get()) {
                 done->gameObject().setActive(false);
                 done->setColor(dColor);
@@ -104,12 +130,13 @@ void canvasManager::BlinkPainEffect() {
 
 void canvasManager::painIn() {
     if (Image* tint = painEffect.get())
-        tweenColor(*this, scene().service<TweenSystem>(), *tint, dColor, blinkTime).onComplete([this] { painOut(); });
+        blinkLeg_ = tweenColor(*this, scene().service<TweenSystem>(), *tint, dColor, blinkTime).onComplete([this] { painOut(); });
 }
 
 void canvasManager::painOut() {
     if (Image* tint = painEffect.get())
-        tweenColor(*this, scene().service<TweenSystem>(), *tint, painEffectTo, blinkTime).onComplete([this] { painIn(); });
+        blinkLeg_ =
+            tweenColor(*this, scene().service<TweenSystem>(), *tint, painEffectTo, blinkTime).onComplete([this] { painIn(); });
 }
 
 GameObject* canvasManager::modeCounter() const {
@@ -145,10 +172,10 @@ void canvasManager::reportCompleted() {
 
 void canvasManager::showWinPanelCompleted(float inTime) {
     reportCompleted();
-    if (splashScreen* loader = splashScreen::instance) {
-        ++loader->onLevel;
-        if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::onLevel, loader->onLevel);
-    }
+    // A level run without the first scene has no loader: the saved level still advances.
+    const int next = runningLevelNumber(scene()) + 1;
+    if (splashScreen* loader = splashScreen::instance) loader->onLevel = next;
+    if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::onLevel, next);
     hideModeCounter();
     invoke("ShowingWinPanelCompleted", inTime, [this] { ShowingWinPanelCompleted(); });
 }
@@ -182,14 +209,197 @@ void canvasManager::setHealthSlider(float value) {
     if (Slider* slider = healthSlider.get()) slider->setValue(value);
 }
 
-// The upgrade panel, the tutorials, the objective card and the run restart come with the HUD.
-void canvasManager::UpgradeShow() {}
-void canvasManager::UpgradeHide() {}
-void canvasManager::ToggleUpgradeSystem() {}
-void canvasManager::showTut2() {}
-void canvasManager::showLevelObjective() {}
-void canvasManager::hideLevelObjective() {}
-void canvasManager::Restart() {}
+// ---- The upgrade panel ----
+
+void canvasManager::slideUpgradePanel(float to, double duration, float handleAngle) {
+    TweenSystem& tweens = scene().service<TweenSystem>();
+    GameObject* panel = upgradeSystem.get();
+    if (UiRect* rect = panel ? panel->getComponent<UiRect>() : nullptr) {
+        panelSlide_.kill();
+        panelSlide_ = tweenAnchoredPositionY(*this, tweens, *rect, to, duration);
+    }
+    if (Button* handle = toggle.get()) tweens.localRotateEuler(handle->transform(), Vec3(0, 0, handleAngle), 0.15);
+}
+
+void canvasManager::UpgradeShow() {
+    setActive(upgradeSystem.get(), true);
+    down = false;
+    slideUpgradePanel(upPos, 0.35, -90.0f);
+}
+
+void canvasManager::UpgradeHide() {
+    down = true;
+    slideUpgradePanel(DownPos, 0.5, 90.0f);
+    Ref<GameObject> panel = upgradeSystem;
+    panelSlide_.onComplete([panel] {
+        if (GameObject* p = panel.get()) p->setActive(false);
+    });
+}
+
+void canvasManager::ToggleUpgradeSystem() {
+    if (down) {
+        down = false;
+        slideUpgradePanel(upPos, 0.35, -90.0f);
+    } else {
+        down = true;
+        slideUpgradePanel(DownPos, 0.5, 90.0f);
+    }
+}
+
+// ---- Tutorials and the objective card ----
+
+void canvasManager::showTut2() {
+    PrefStore* prefs = scene().findService<PrefStore>();
+    if (prefs && prefs->hasKey(keys::tut2)) return;
+    setActive(tut2.get(), true);
+    if (prefs) prefs->setInt(keys::tut2, 0);
+}
+
+void canvasManager::showLevelObjective() {
+    GameObject* card = levelObjective.get();
+    if (!card) return;
+    card->setActive(true);
+    if (CanvasGroup* group = card->getComponent<CanvasGroup>()) {
+        group->setAlpha(0.0f);
+        tweenAlpha(*this, scene().service<TweenSystem>(), *group, 1.0f, 0.5);
+    }
+}
+
+void canvasManager::hideLevelObjective() {
+    GameObject* card = levelObjective.get();
+    if (!card) return;
+    CanvasGroup* group = card->getComponent<CanvasGroup>();
+    if (!group) {
+        card->setActive(false);
+        return;
+    }
+    Ref<GameObject> cardRef(card);
+    tweenAlpha(*this, scene().service<TweenSystem>(), *group, 0.0f, 0.5).onComplete([cardRef] {
+        if (GameObject* c = cardRef.get()) c->setActive(false);
+    });
+}
+
+// ---- The run restart ----
+
+void canvasManager::Restart() {
+    if (scene().trace().enabled()) scene().trace().record("restart", nlohmann::json::object());
+    TweenSystem& tweens = scene().service<TweenSystem>();
+    gameManager* game = gameManager::instance;
+    // 1. Every running tween to its end, completion actions included.
+    tweens.completeAll();
+    // The blink's and the flash's completed legs started their next ones: stop those, so no
+    // blink shows until the next BlinkPainEffect, and the tint keeps its own colour.
+    blinkLeg_.kill();
+    flashLeg_.kill();
+    if (Image* tint = painEffect.get()) tint->setColor(dColor);
+    // 2. Back to Game before the camera switch, which is ignored in UI.
+    if (game) game->gameState = gameManager::gstate::Game;
+    // 3. The engine back at its start, fuel refilled, latches cleared.
+    if (game)
+        if (TrainEngine* engine = game->mainEngine.get()) engine->trainRestart();
+    // 4.-9. Chase view, station markers, wagon visuals, empty train, upgrade panel, other train.
+    if (cameraManger::instance) cameraManger::instance->gotoGameCam();
+    if (platformManager::instance) platformManager::instance->ResetPin();
+    if (myInput::instance) myInput::instance->ResetVFX();
+    if (TrainManager::instance) TrainManager::instance->ResetTrainCounter();
+    UpgradeShow();
+    if (NPCTrain::instance) NPCTrain::instance->restartNPC();
+    // 10.-12. The run's earnings, the gauge's idle state, the purchase buttons.
+    thisGameEarned = 0;
+    IdleFuelIndicate();
+    if (UpgradeSystem::instance) UpgradeSystem::instance->checkForIsUpgradable();
+    // 13.-14. Pickups, and the platforms' cargo of this level's kind.
+    if (game) {
+        game->resetAllCollectables();
+        if (platformManager* platforms = platformManager::instance) {
+            if (game->gameMode == gameManager::gMode::goodsMode)
+                platforms->ResetAllGoods();
+            else if (game->gameMode == gameManager::gMode::passengerMode)
+                platforms->ResetAllEmoji();
+        }
+    }
+    // 15.-17. The gauge shown and opaque, the tint hidden, the blink flag cleared.
+    myFuelSlider* gauge = fuelIndicator.get();
+    setActive(gauge ? &gauge->gameObject() : nullptr, true);
+    blink = false;
+    setActive(objectOf(painEffect), false);
+    if (gauge) gauge->setCanvasGroup(1.0f);
+    // 18.-19. Boarding triggers now; the arrows 0.1 s later.
+    if (game) {
+        game->BoardingColliderFalse();
+        game->setDirectional();
+    }
+}
+
+// ---- Panels in the trace and the state snapshot ----
+
+GameObject* canvasManager::panelObject(std::size_t i) const {
+    switch (i) {
+    case 0: return LossPanel.get();
+    case 1: return winPanelCompleted.get();
+    case 2: return winPanelPassengerLeft.get();
+    case 3: return rewardPanel.get();
+    case 4: return upgradeSystem.get();
+    case 5: return tut1.get();
+    case 6: return tut2.get();
+    case 7: return levelObjective.get();
+    default: return nullptr;
+    }
+}
+
+bool canvasManager::panelActive(std::size_t i) const {
+    const GameObject* panel = panelObject(i);
+    return panel && panel->activeInHierarchy();
+}
+
+void canvasManager::lateUpdate() {
+    Trace& trace = scene().trace();
+    for (std::size_t i = 0; i < kPanelCount; ++i) {
+        const bool shown = panelActive(i);
+        if (shown == panelShown_[i]) continue;
+        panelShown_[i] = shown;
+        if (trace.enabled()) trace.record("panel", {{"name", kPanelNames[i]}, {"shown", shown}});
+    }
+}
+
+void canvasManager::writeState(nlohmann::ordered_json& s) const {
+    nlohmann::ordered_json active = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < kPanelCount; ++i)
+        if (panelActive(i)) active.push_back(kPanelNames[i]);
+    s["active"] = std::move(active);
+    const GameObject* panel = upgradeSystem.get();
+    const UiRect* rect = panel ? panel->getComponent<UiRect>() : nullptr;
+    s["upgradePanel"] = {{"down", down}, {"y", rect ? rect->anchoredPosition().y : 0.0f}};
+    auto textOn = [](const GameObject* object) -> nlohmann::ordered_json {
+        const Text* t = object ? object->getComponentInChildren<Text>(true) : nullptr;
+        return t ? nlohmann::ordered_json(t->text) : nlohmann::ordered_json(nullptr);
+    };
+    auto counter = [&](const Ref<GameObject>& c) -> nlohmann::ordered_json {
+        const GameObject* object = c.get();
+        if (!object) return nullptr;
+        return {{"shown", object->activeInHierarchy()}, {"text", textOn(object)}};
+    };
+    s["passengerCounter"] = counter(passengerCounter);
+    s["GoodsCounter"] = counter(GoodsCounter);
+    const Text* left = leftPassengerTxt.get();
+    s["leftPassengerTxt"] = left ? nlohmann::ordered_json(left->text) : nlohmann::ordered_json(nullptr);
+    s["leftPassenger"] = leftPassenger;
+    const Image* tint = painEffect.get();
+    s["tint"] = {{"shown", tint && tint->gameObject().activeInHierarchy()},
+                 {"color", tint ? nlohmann::ordered_json::array({tint->color.r, tint->color.g, tint->color.b, tint->color.a})
+                                : nlohmann::ordered_json(nullptr)}};
+    s["blink"] = blink;
+    const GameObject* sign = LowFuelObj.get();
+    s["lowFuelSign"] = sign && sign->activeInHierarchy();
+    const myFuelSlider* gauge = fuelIndicator.get();
+    s["fuelGaugeShown"] = gauge && gauge->gameObject().activeInHierarchy();
+    const ::railhop::shieldTimer* timer = shieldTimer.get();
+    const Image* fill = timer ? timer->Timer.get() : nullptr;
+    s["shieldTimer"] = timer ? nlohmann::ordered_json{{"shown", timer->gameObject().activeInHierarchy()},
+                                                      {"fill", fill ? fill->fillAmount() : 0.0f},
+                                                      {"scale", timer->transform().localScale().x}}
+                             : nlohmann::ordered_json(nullptr);
+}
 
 void canvasManager::describe(TypeBuilder<canvasManager>& t) {
     t.field("Canvas", &canvasManager::Canvas);
@@ -230,6 +440,8 @@ void canvasManager::describe(TypeBuilder<canvasManager>& t) {
     t.op("hideLevelObjective", &canvasManager::hideLevelObjective);
     t.op("setHealthSlider", &canvasManager::setHealthSlider);
     t.op("Restart", &canvasManager::Restart);
+    t.op("setMoneyText", &canvasManager::setMoneyText);
+    t.op("IdleFuelIndicate", &canvasManager::IdleFuelIndicate);
 }
 
 }  // namespace railhop

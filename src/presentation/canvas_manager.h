@@ -6,12 +6,22 @@
 //
 // Creation registers `instance` (scene files list the canvas manager before the game manager,
 // which writes its level label at creation).
+//
+// End panels appear after a delay of game time (delayed calls "ShowingLossPanel",
+// "ShowingWinPanelCompleted", "ShowingWinPanelPassengerLeft"), so slow motion stretches them.
+// Trace kinds: "panel" {name, shown} for LossPanel, winPanelCompleted, winPanelPassengerLeft,
+// rewardPanel, upgradeSystem, tut1, tut2, levelObjective; "restart". State section "panels".
+#include <array>
+#include <cstddef>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
+#include "platform/tween/tween.h"
 
 namespace railhop {
 
@@ -81,7 +91,10 @@ public:
     void lowFuelIndicate();
     /// Starts the low-fuel blink of the tint, once.
     void BlinkPainEffect();
+    /// The gauge's animation to "Idle" at once; the low-fuel sign hidden.
     void IdleFuelIndicate();
+    /// Hit flash: the tint to painEffectTo, back to its own colour in 0.5 s, to painEffectTo
+    /// again in 0.5 s, then hidden with its own colour.
     void ShowPainEffect();
     /// Reports the failure, hides the load counter, asks for the loss view, and shows the loss
     /// panel `inTime` seconds later (delayed call "ShowingLossPanel").
@@ -92,16 +105,29 @@ public:
     void setEarnedMoneyText();
     /// A smile pop-up over world position `t`.
     void showSmileEmoji(const Vec3& t);
+    /// Activates the upgrade panel and slides it to upPos in 0.35 s; the handle to -90°.
     void UpgradeShow();
+    /// Slides the upgrade panel to DownPos in 0.5 s and deactivates it there; the handle to +90°.
     void UpgradeHide();
+    /// The handle: slides the panel up (0.35 s) or down (0.5 s) without touching its active flag.
     void ToggleUpgradeSystem();
+    /// The second tutorial, once ever (the "tut2" key marks it seen).
     void showTut2();
+    /// Fades the objective card in over 0.5 s / out over 0.5 s, then deactivates it.
     void showLevelObjective();
     void hideLevelObjective();
     void setHealthSlider(float value);
-    /// The run restart in place.
+    /// The run restart in place: the train, stations, pickups, the other train, the load and
+    /// the HUD's driving state are put back; money, upgrades, coaches, the level, the tutorial
+    /// flags and the panels it does not name stay. Completes every running tween first, and
+    /// stops the low-fuel blink (the next BlinkPainEffect starts it afresh).
     void Restart();
 
+    /// Shows the first tutorial on a first run (no "tut1" key: the upgrade panel slides away),
+    /// and the fuel gauge.
+    void start() override;
+    /// Traces panels shown and hidden (kind "panel"), whoever changed them.
+    void lateUpdate() override;
     /// The load counter of the level's mode (GoodsCounter in goods levels, else
     /// passengerCounter); null without a game manager.
     GameObject* modeCounter() const;
@@ -117,11 +143,20 @@ private:
     void painIn();
     void painOut();
     void hideModeCounter();
+    void slideUpgradePanel(float to, double duration, float handleAngle);
+    static constexpr std::size_t kPanelCount = 8;
+    GameObject* panelObject(std::size_t i) const;
+    bool panelActive(std::size_t i) const;
+    void writeState(nlohmann::ordered_json& s) const;
     void reportCompleted();
     void showEndPanel(GameObject* panel);
 
     Color dColor{1, 1, 1, 1};
     bool down = false;
+    Tween blinkLeg_;    // the running half of the low-fuel blink
+    Tween flashLeg_;    // the running half of the hit flash
+    Tween panelSlide_;  // the upgrade panel's slide
+    std::array<bool, kPanelCount> panelShown_{};
 };
 
 }  // namespace railhop

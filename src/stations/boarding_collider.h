@@ -21,6 +21,8 @@ public:
     void falseAllTrigger();
 
     static void describe(TypeBuilder<BoardingCollider>& t);
+    /// Scene rules: three stop triggers, each with a Triggers.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 };
 
 }  // namespace railhop

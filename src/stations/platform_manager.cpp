@@ -201,6 +201,14 @@ void platformManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void platformManager::checkSceneEntry(const ComponentEntryCheck& check) {
+    const auto step = check.entry.find("goodsBoardingTime");
+    if (step == check.entry.end() || !step->is_number()) return;
+    if (step->get<double>() < kShortestBoardingStep)
+        check.error("goodsBoardingTime: " + step->dump() + " s is below 0.5 s: the train would leave before the " +
+                    "last passenger has landed in the seat");
+}
+
 void platformManager::describe(TypeBuilder<platformManager>& t) {
     t.field("WagonDoor", &platformManager::WagonDoor);
     t.field("ExitDoor", &platformManager::ExitDoor);

@@ -102,6 +102,10 @@ public:
     void start() override;
     void onDestroy() override;
     static void describe(TypeBuilder<platformManager>& t);
+    /// Scene rules: goodsBoardingTime at least kShortestBoardingStep.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
+    /// Seconds: a shorter step would hand the train back before the last passenger has landed.
+    static constexpr float kShortestBoardingStep = 0.5f;
 };
 
 }  // namespace railhop

@@ -16,12 +16,12 @@ namespace railhop {
 
 void registerStationsTypes(ComponentTypes& types) {
     // Boarding and the train's load.
-    types.add<platformManager>("platformManager");
+    types.add<platformManager>("platformManager").checkEntry = &platformManager::checkSceneEntry;
     types.add<TrainManager>("TrainManager");
     // Seats and wagons.
     types.add<SitManager>("SitManager");
     types.add<myWagon>("myWagon");
-    types.add<BoardingCollider>("BoardingCollider");
+    types.add<BoardingCollider>("BoardingCollider").checkEntry = &BoardingCollider::checkSceneEntry;
     // Passengers and goods.
     types.add<myPassengers>("myPassengers");
     types.add<Goods>("Goods");

@@ -10,44 +10,11 @@
 namespace railhop {
 namespace {
 
-constexpr int kRoadLayer = 10;
-constexpr float kRoadZ = 40.0f;  // far beyond the standing engine
-
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-
-/// A car on the road (x from -40 to 40 at z = kRoadZ) at `x`, heading for +x, watching 4 units ahead.
-Json carAt(const std::string& id, float x) {
-    Json car = triggerBox(id, {x, 0, kRoadZ}, {1.5f, 2, 3}, "carObstacle", {{"spline", "@" + id + ":SplineFollower"}},
-                          kRoadLayer);
-    car["tag"] = "NPCCar";
-    auto& c = car["components"];
-    c.push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
-    c.push_back({{"type", "SplineFollower"}, {"spline", "@road:Spline"}, {"startPercent", (x + 40) / 80}});
-    c.push_back({{"type", "npcDetect"},
-                 {"carObstacle", "@" + id + ":carObstacle"},
-                 {"objectMask", 1u << kRoadLayer},
-                 {"detectionRange", 4}});
-    return car;
-}
-
-Json roadLine() {
-    return {{"id", "road"},
-            {"components",
-             Json::array({{{"type", "Spline"}, {"points", Json::array({vec({-40, 0, kRoadZ}), vec({40, 0, kRoadZ})})}}})}};
-}
-
-Json blockerAt(float x) {
-    return {{"id", "blocker"},
-            {"layer", kRoadLayer},
-            {"position", vec({x, 0, kRoadZ})},
-            {"components", Json::array({{{"type", "BoxCollider"}, {"size", vec({1, 2, 2})}}})}};
-}
-
 class CarQueueTest : public HazardsTest {
 protected:
     CarQueueTest() { setTimeStep(0.02); }  // one physics step per frame: "the next frame" is exact
 
-    void loadQueue() { loadLevel({roadLine(), carAt("front", -10), carAt("back", -16), blockerAt(-4)}, 0.0f); }
+    void loadQueue() { loadLevel({roadLine(), roadCarAt("front", -10), roadCarAt("back", -16), roadBlockerAt(-4)}, 0.0f); }
     SplineFollower& onRoad(const char* id) { return component<SplineFollower>(id); }
     float x(const char* id) { return object(id).transform().position().x; }
 };
@@ -110,7 +77,7 @@ TEST_F(CarQueueTest, AWaitingCarDrivesOnInTheFirstFrameItsRoadIsClear) {
 
 TEST_F(CarQueueTest, ACarWaitsForTheTrainStandingOnTheCrossing) {
     // The engine stands on the crossing (x = 0); one car comes along the road towards it.
-    loadLevel({roadLine(), carAt("car", -10)}, 0.0f);
+    loadLevel({roadLine(), roadCarAt("car", -10)}, 0.0f);
     engineFollower().setPercent(kRoadZ / 200.0);
     object("engine").setLayer(kRoadLayer);
     simulate(1.5);

@@ -18,8 +18,6 @@
 namespace railhop {
 namespace {
 
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-
 /// A static obstacle across the track at z.
 Json obstacleAt(float z) {
     return triggerBox("hazard", {0, 0, z}, {3, 4, 1}, "obstacle", {{"BreakObj", "template:hz-effect"}});

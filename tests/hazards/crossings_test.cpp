@@ -14,8 +14,6 @@
 namespace railhop {
 namespace {
 
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-
 const Color kRed{1, 0, 0, 1};
 const Color kGreen{0, 1, 0, 1};
 

@@ -4,9 +4,7 @@
 
 namespace railhop {
 
-namespace {
 Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-}  // namespace
 
 HazardsTest::HazardsTest() {
     registerGameTypes(types());
@@ -73,6 +71,33 @@ int HazardsTest::liveEffects() {
     for (GameObject* o : scene().rootObjects())
         if (o->name() == "Effect" && !o->destroyRequested()) ++n;
     return n;
+}
+
+Json roadLine() {
+    return {{"id", "road"},
+            {"components",
+             Json::array({{{"type", "Spline"}, {"points", Json::array({vec({-40, 0, kRoadZ}), vec({40, 0, kRoadZ})})}}})}};
+}
+
+Json roadCarAt(const std::string& id, float x) {
+    Json car = triggerBox(id, {x, 0, kRoadZ}, {1.5f, 2, 3}, "carObstacle", {{"spline", "@" + id + ":SplineFollower"}},
+                          kRoadLayer);
+    car["tag"] = "NPCCar";
+    auto& c = car["components"];
+    c.push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
+    c.push_back({{"type", "SplineFollower"}, {"spline", "@road:Spline"}, {"startPercent", (x + 40) / 80}});
+    c.push_back({{"type", "npcDetect"},
+                 {"carObstacle", "@" + id + ":carObstacle"},
+                 {"objectMask", 1u << kRoadLayer},
+                 {"detectionRange", 4}});
+    return car;
+}
+
+Json roadBlockerAt(float x) {
+    return {{"id", "blocker"},
+            {"layer", kRoadLayer},
+            {"position", vec({x, 0, kRoadZ})},
+            {"components", Json::array({{{"type", "BoxCollider"}, {"size", vec({1, 2, 2})}}})}};
 }
 
 }  // namespace railhop

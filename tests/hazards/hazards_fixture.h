@@ -43,8 +43,24 @@ protected:
     int liveEffects();
 };
 
+/// A vector as scene files write it.
+Json vec(const Vec3& v);
+
 /// A trigger box of `size` at `position` carrying one component of `type` with `fields`.
 Json triggerBox(const std::string& id, const Vec3& position, const Vec3& size, const std::string& type,
                 Json fields = Json::object(), int layer = 0);
+
+// ---- A road crossing the track far ahead of the engine, for cars. ----
+
+inline constexpr int kRoadLayer = 10;
+inline constexpr float kRoadZ = 40.0f;
+
+/// The road's spline (id "road"): x from -40 to 40 at z = kRoadZ.
+Json roadLine();
+/// A car on the road at `x`, heading for +x at the road speed, watching 4 units ahead for
+/// anything on the road's layer.
+Json roadCarAt(const std::string& id, float x);
+/// A static box on the road at `x` (id "blocker") that cars see.
+Json roadBlockerAt(float x);
 
 }  // namespace railhop

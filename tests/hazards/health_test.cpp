@@ -7,8 +7,6 @@
 namespace railhop {
 namespace {
 
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-
 /// The train's physical body: a kinematic box riding on the engine, carrying the health.
 Json trainBody() {
     return {{"id", "body"},

@@ -16,8 +16,6 @@ namespace {
 constexpr int kBoxLayer = 11;
 constexpr float kWallZ = 12.0f;
 
-Json vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-
 /// A wall of `type` ("wallCenter" or "wallSide") at kWallZ with three boxes: two in the burst's
 /// radius, one beside it ("far") that the burst leaves alone.
 std::vector<Json> wall(const std::string& type) {

@@ -33,13 +33,25 @@ protected:
     /// Holds the hold control until the train has stopped at a platform (or `limit` s passed).
     /// Returns the game time of the stop.
     double driveToTheStop(double limit = 20.0) {
-        press("HoldPad");
+        hold();
         for (double t = 0; t < limit; t += timeStep()) {
             frames(1);
             if (!speed().canMove) return scene().time().time();
         }
         ADD_FAILURE() << "the train never stopped";
         return -1;
+    }
+    /// Holds the hold control from now on (a finger left down by an earlier scene is lifted first).
+    void hold() {
+        if (holding_) release("HoldPad");
+        press("HoldPad");
+        holding_ = true;
+    }
+    /// True when the engine stands still over `seconds`.
+    bool standsStill(double seconds) {
+        const Vec3 before = positionOf("engine");
+        simulate(seconds);
+        return glm::length(positionOf("engine") - before) < 1e-4f;
     }
     /// Runs frames until `done()` holds, at most `limit` seconds; false when it never did.
     template <class Done>
@@ -50,6 +62,9 @@ protected:
         }
         return done();
     }
+
+private:
+    bool holding_ = false;
 };
 
 }  // namespace railhop

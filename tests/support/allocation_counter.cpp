@@ -25,6 +25,63 @@ std::uint64_t railhop::testing::allocationCount() {
     return allocations.load(std::memory_order_relaxed);
 }
 
+// ---- the C allocator ----
+namespace {
+std::atomic<std::uint64_t> heapAllocations{0};
+void countHeap() { heapAllocations.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+std::uint64_t railhop::testing::heapAllocationCount() {
+    return heapAllocations.load(std::memory_order_relaxed);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns malloc; it calls a hook for every allocation it makes for the program.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+namespace {
+void onMalloc(const volatile void*, std::size_t) { countHeap(); }
+void onFree(const volatile void*) {}
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+}  // namespace
+#else
+// glibc's own entry points, under the names the program's calls now reach first.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t size) {
+    countHeap();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    countHeap();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+    countHeap();
+    return __libc_realloc(p, size);
+}
+void* memalign(std::size_t align, std::size_t size) {
+    countHeap();
+    return __libc_memalign(align, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) {
+    countHeap();
+    return __libc_memalign(align, size);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t size) {
+    countHeap();
+    void* p = __libc_memalign(align, size);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+#endif
+
 // The replacements, out of line so the compiler never pairs a malloc with a delete it sees through.
 [[gnu::noinline]] void* operator new(std::size_t size) { return allocate(size); }
 [[gnu::noinline]] void* operator new[](std::size_t size) { return allocate(size); }

@@ -10,4 +10,9 @@ namespace railhop::testing {
 /// Allocations through operator new since the program started.
 std::uint64_t allocationCount();
 
+/// Every heap allocation since the program started, at the C level: malloc, calloc, realloc and
+/// the aligned forms, which operator new allocates through too (libraries such as Bullet call
+/// malloc directly). Under the address sanitizer the sanitizer's allocator reports them.
+std::uint64_t heapAllocationCount();
+
 }  // namespace railhop::testing

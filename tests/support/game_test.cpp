@@ -51,10 +51,19 @@ void GameTest::load(std::string_view sceneJson) {
 void GameTest::loadFile(const std::string& path) { loadPath(path); }
 
 void GameTest::loadPath(const std::string& path) {
-    Scene& s = scene();
     buildList_.push_back(path);
+    loadIndex(static_cast<int>(buildList_.size() - 1));
+}
+
+void GameTest::loadBuildIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(buildList_.size()))
+        throw std::runtime_error("no scene with build index " + std::to_string(index) + " in the test's build list");
+    loadIndex(index);
+}
+
+void GameTest::loadIndex(int index) {
+    Scene& s = scene();
     s.setBuildList(buildList_);
-    const int index = static_cast<int>(buildList_.size() - 1);
     s.setSceneLoader([this](Scene& target, int i) {
         LoadedScene loaded = loadSceneFile(target, buildList_.at(static_cast<std::size_t>(i)), templatesDir_);
         loaded_ = loaded;

@@ -88,6 +88,11 @@ protected:
     void load(std::string_view sceneJson);
     /// Loads the scene file at `path` (relative paths from the test's working folder).
     void loadFile(const std::string& path);
+    /// Scene files by build index, for runs that load scenes by index (a first scene with the
+    /// level loader, the end-of-level buttons); later load()/loadFile() calls append to it.
+    void setBuildList(std::vector<std::string> paths) { buildList_ = std::move(paths); }
+    /// Loads build index `index` of the build list; its starts have run on return.
+    void loadBuildIndex(int index);
 
     // ---- The timeline. ----
 
@@ -158,6 +163,7 @@ protected:
 
 private:
     void loadPath(const std::string& path);
+    void loadIndex(int index);
     void step();
 
     std::unique_ptr<ComponentTypes> types_;

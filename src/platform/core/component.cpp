@@ -23,6 +23,12 @@ bool Component::isA(const std::type_index& type) const {
     return type == std::type_index(typeid(Component));
 }
 
+void Component::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (object_) object_->scene().noteStateChange();
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyRequested_ && object_->activeInHierarchy();
 }

@@ -51,7 +51,7 @@ public:
     std::string_view typeName() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
     /// Enabled, its object active in the hierarchy, and not destroyed.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }

@@ -14,7 +14,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " of \"" + name_ + "\" is not in 0..31");
+    if (layer == layer_) return;
     layer_ = layer;
+    scene_.noteStateChange();
 }
 
 void GameObject::setActive(bool active) {
@@ -29,6 +31,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     if (active == activeInHierarchy_) return;
     if (transform_.children().empty()) {  // the common case, without the walk's list
         activeInHierarchy_ = active;
+        scene_.noteStateChange();
         if (!active && !isTemplate_) scene_.onHierarchyDeactivated(*this);
         return;
     }
@@ -40,6 +43,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
         const bool now = object->activeSelf_ && parentNow;
         if (now == object->activeInHierarchy_) continue;
         object->activeInHierarchy_ = now;
+        scene_.noteStateChange();
         if (!now && !object->isTemplate_) scene_.onHierarchyDeactivated(*object);
         const auto& children = object->transform_.children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(&(*it)->gameObject(), now);

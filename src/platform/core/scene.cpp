@@ -237,6 +237,7 @@ void Scene::destroy(GameObject& object, double delay) {
         delayedDestroys_.push_back({clock_.time() + delay, Ref<GameObject>(&object)});
         return;
     }
+    noteStateChange();
     // Children are destroyed with their parent.
     std::vector<GameObject*> tree;
     collectTree(object, tree);
@@ -251,6 +252,7 @@ void Scene::destroy(GameObject& object, double delay) {
 void Scene::destroy(Component& component) {
     if (component.destroyRequested_ || component.object_->isTemplate_) return;
     component.destroyRequested_ = true;
+    noteStateChange();
     componentDestroyQueue_.push_back(&component);
     if (!deferDestroys()) flushDestroys();
 }

@@ -135,6 +135,12 @@ public:
     /// Runs pending starts now (a runner calls it before the first frame; tests may too).
     void runPendingStarts();
 
+    /// Counts changes that services mirroring the scene (physics) must look at: a component's
+    /// enabled flag, an object's active state or layer, a destroy request. They look again only
+    /// when it has moved, instead of polling every object each step.
+    std::uint64_t stateChanges() const { return stateChanges_; }
+    void noteStateChange() { ++stateChanges_; }
+
     /// Used by GameObject::addComponent and the scene loader: attaches and wakes a new component.
     Component& attachComponent(GameObject& object, std::shared_ptr<Component> component, const ComponentType* type,
                                bool wake = true);
@@ -150,6 +156,7 @@ private:
     GameObject& newObject(std::string name, GameObject* parent, bool isTemplate);
     GameObject& copyTree(GameObject& original, Transform* parent, std::vector<Component*>* unwoken);
     bool deferDestroys() const { return inFrame_ || waking_ > 0; }
+    std::uint64_t stateChanges_ = 0;
     void onHierarchyDeactivated(GameObject& object);
     void flushDestroys();
     void destroyNow(GameObject& object);

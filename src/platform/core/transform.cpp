@@ -120,9 +120,16 @@ bool Transform::setParent(Transform* parent, bool keepWorldPose) {
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
 
-    if (parent_) std::erase(parent_->children_, this);
+    const int observed = static_cast<int>(observedBelow_);
+    if (parent_) {
+        if (observed) parent_->countObserved(-observed);
+        std::erase(parent_->children_, this);
+    }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (observed) parent_->countObserved(observed);
+    }
 
     if (keepWorldPose) {
         if (parent_) {
@@ -162,6 +169,34 @@ std::uint64_t Transform::version() const {
     std::uint64_t v = 0;
     for (const Transform* t = this; t; t = t->parent_) v += t->ownVersion_;
     return v;
+}
+
+void Transform::addObserver(TransformObserver& observer) {
+    if (!observers_) countObserved(1);
+    observer.nextObserver_ = nullptr;
+    TransformObserver** tail = &observers_;
+    while (*tail) tail = &(*tail)->nextObserver_;
+    *tail = &observer;
+}
+
+void Transform::removeObserver(TransformObserver& observer) {
+    for (TransformObserver** link = &observers_; *link; link = &(*link)->nextObserver_)
+        if (*link == &observer) {
+            *link = observer.nextObserver_;
+            observer.nextObserver_ = nullptr;
+            if (!observers_) countObserved(-1);
+            return;
+        }
+}
+
+void Transform::countObserved(int delta) {
+    for (Transform* t = this; t; t = t->parent_) t->observedBelow_ = static_cast<std::uint32_t>(static_cast<int>(t->observedBelow_) + delta);
+}
+
+void Transform::notifyObservers() {
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->transformWritten(*this);
+    for (Transform* child : children_)
+        if (child->observedBelow_ != 0) child->notifyObservers();
 }
 
 std::weak_ptr<const void> aliveTokenOf(Transform* transform) {

@@ -15,6 +15,23 @@
 namespace railhop {
 
 class GameObject;
+class Transform;
+
+/// Hears of writes to a transform's pose: its own and its parents' (a parent's write moves its
+/// children). Physics observes the transforms of its colliders, so that it never polls them.
+class TransformObserver {
+public:
+    /// `t` (the observed transform) was just written, directly or through a parent. Must not
+    /// write transforms or add and remove observers.
+    virtual void transformWritten(Transform& t) = 0;
+
+protected:
+    virtual ~TransformObserver() = default;
+
+private:
+    friend class Transform;
+    TransformObserver* nextObserver_ = nullptr;  // the transform's list of observers
+};
 
 class Transform {
 public:
@@ -80,10 +97,22 @@ public:
     /// Counts writes to this transform or any parent; physics uses it to see moved colliders.
     std::uint64_t version() const;
 
+    /// Observers hear of every later write to this transform or a parent (in the order they
+    /// were added). An observer must be removed before it dies or observes another transform;
+    /// a write to a transform with no observer in its subtree costs one test.
+    void addObserver(TransformObserver& observer);
+    void removeObserver(TransformObserver& observer);
+
 private:
     friend class GameObject;
     friend class Scene;
-    void changed() { ++ownVersion_; }
+    void changed() {
+        ++ownVersion_;
+        if (observedBelow_ != 0) notifyObservers();
+    }
+    void notifyObservers();
+    // Adds `delta` to the count of observed transforms below this one and each ancestor.
+    void countObserved(int delta);
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -92,6 +121,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t ownVersion_ = 0;
+    TransformObserver* observers_ = nullptr;  // intrusive list, see TransformObserver
+    std::uint32_t observedBelow_ = 0;         // transforms with observers in this subtree, this one included
 };
 
 /// A transform lives exactly as long as its scene object.

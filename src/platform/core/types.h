@@ -395,6 +395,12 @@ struct ComponentEntryCheck {
     std::function<const Json*(const std::type_index& type)> sibling;
     /// Reports one problem; the message gets the file, object and component in front.
     std::function<void(const std::string& message)> error;
+    /// True when the object `objectId` of the same file carries a component whose type is `type`
+    /// or derives from it (a template instance counts its template root's components).
+    std::function<bool(std::string_view objectId, const std::type_index& type)> objectHas;
+    /// The entry of the first such component on the plain object `objectId`, or null (no such
+    /// object or component, or a template instance, whose entries live in its template).
+    std::function<const Json*(std::string_view objectId, const std::type_index& type)> componentOf;
 };
 
 /// A registered component type.

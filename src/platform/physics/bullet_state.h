@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 
 namespace railhop {
@@ -14,8 +15,13 @@ namespace railhop {
 /// How a collider's Bullet object currently behaves.
 enum class BodyMode { Static, Kinematic, Dynamic };
 
-struct ColliderState {
+struct PhysicsWorldImpl;
+
+/// Watches its collider's transform, so that physics hears of every move instead of polling.
+struct ColliderState final : TransformObserver {
     Collider* owner = nullptr;
+    PhysicsWorldImpl* world = nullptr;
+    bool listed = false;  // in the world's list of colliders to look at next step
     std::uint32_t serial = 0;  // registration order; pair keys and event order use it
 
     // The shape lives here and is rebuilt in place when its size or scale changes,
@@ -40,12 +46,18 @@ struct ColliderState {
 
     Rigidbody* body = nullptr;  // the body this collider gives its shape to, this step
     btTransform sweepFrom;      // start of a swept move, valid while listed for a sweep
-    Vec3 velocityBefore{0, 0, 0};  // linear velocity at the start of the step, for contact reports
+    Vec3 velocityBefore{0, 0, 0};  // linear velocity at the start of step `awakeAtStep`, for contact reports
+    std::uint64_t awakeAtStep = ~std::uint64_t{0};    // the last step that began with this body awake
+    std::uint64_t enteredAtStep = ~std::uint64_t{0};  // the step before which it last joined Bullet's world
     // The built shape's world-size dimensions, for exact overlap tests without Bullet.
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
     float radius = 0.5f;                  // sphere and capsule
     float halfSegment = 0.0f;             // capsule: half the length of its core segment
     int axis = 1;                         // capsule
+
+    void transformWritten(Transform&) override;
+    /// The linear velocity at the start of step `step` (a body asleep then stood still).
+    Vec3 velocityAtStart(std::uint64_t step) const { return awakeAtStep == step ? velocityBefore : Vec3(0, 0, 0); }
 
     btConvexShape* convex() {
         return std::visit(

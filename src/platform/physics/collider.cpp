@@ -28,15 +28,17 @@ Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::awake() {
-    if (auto* physics = scene().findService<PhysicsWorld>()) {
-        world_ = &PhysicsWorldImpl::of(*physics);
-        world_->addCollider(*this);
-    }
+    world_ = PhysicsWorldImpl::in(scene());
+    if (world_) world_->addCollider(*this);
 }
 
 void Collider::onDestroy() {
     if (world_) world_->removeCollider(*this);
     world_ = nullptr;
+}
+
+void Collider::physicsFieldChanged() {
+    if (world_ && state_) world_->list(*state_);
 }
 
 bool Collider::inWorld() const { return state_ && state_->inWorld; }
@@ -53,7 +55,7 @@ Vec3 Collider::closestPoint(const Vec3& point) const {
             // In local space a scaled, rotated box is an axis-aligned box: clamping is exact.
             const Vec3 half = glm::abs(d.size) * 0.5f;
             const Vec3 local = t.inverseTransformPoint(point);
-            return t.transformPoint(glm::clamp(local, center - half, center + half));
+            return t.transformPoint(glm::clamp(local, center.value() - half, center.value() + half));
         }
         case ShapeKind::Sphere: {
             const Vec3 s = t.lossyScale();

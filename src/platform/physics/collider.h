@@ -12,15 +12,16 @@
 // of the two cross axes).
 //
 // A collider is in the physics world while it is enabled and its object is active
-// in the hierarchy; physics polls this (and every field below) once per fixed step,
-// so writes take effect at the next step. A collider on an object without a
-// Rigidbody is static until its transform is first written, and from then on it
-// follows its transform every step ("moved by its transform").
+// in the hierarchy. Physics hears of every change (the fields below, the enabled and
+// active flags, the layer, the transform) and applies it at the next step; it never
+// polls. A collider on an object without a Rigidbody is static until its transform is
+// first written, and from then on it follows its transform ("moved by its transform").
 #include <memory>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/types.h"
+#include "platform/physics/physics_field.h"
 
 namespace railhop {
 
@@ -41,14 +42,14 @@ struct ShapeDesc {
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };
 
-class Collider : public Component {
+class Collider : public Component, protected PhysicsFieldOwner {
 public:
     Collider();
     ~Collider() override;
 
     // Scene fields.
-    Vec3 center{0, 0, 0};  ///< offset of the shape from the object's origin, local units; default (0,0,0)
-    bool isTrigger = false;  ///< a trigger reports overlaps and never pushes anything; default false
+    PhysicsField<Vec3> center{this, Vec3(0, 0, 0)};  ///< offset of the shape from the object's origin, local units; default (0,0,0)
+    PhysicsField<bool> isTrigger{this, false};  ///< a trigger reports overlaps and never pushes anything; default false
 
     /// The shape in local units.
     virtual ShapeDesc shape() const = 0;
@@ -75,6 +76,9 @@ public:
     /// Internal state kept by the physics world; not for game code.
     ColliderState* physicsState() const { return state_.get(); }
 
+protected:
+    void physicsFieldChanged() override;
+
 private:
     friend struct PhysicsWorldImpl;
     std::unique_ptr<ColliderState> state_;
@@ -83,23 +87,23 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1, 1, 1};  ///< full edge lengths, local units; default (1,1,1)
+    PhysicsField<Vec3> size{this, Vec3(1, 1, 1)};  ///< full edge lengths, local units; default (1,1,1)
     ShapeDesc shape() const override;
     static void describe(TypeBuilder<BoxCollider>& t);
 };
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;  ///< local units; default 0.5
+    PhysicsField<float> radius{this, 0.5f};  ///< local units; default 0.5
     ShapeDesc shape() const override;
     static void describe(TypeBuilder<SphereCollider>& t);
 };
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;  ///< local units; default 0.5
-    float height = 2.0f;  ///< total length including both caps, local units; default 2
-    int direction = 1;    ///< the local axis the capsule lies along: 0 = X, 1 = Y (default), 2 = Z
+    PhysicsField<float> radius{this, 0.5f};  ///< local units; default 0.5
+    PhysicsField<float> height{this, 2.0f};  ///< total length including both caps, local units; default 2
+    PhysicsField<int> direction{this, 1};    ///< the local axis the capsule lies along: 0 = X, 1 = Y (default), 2 = Z
     ShapeDesc shape() const override;
     static void describe(TypeBuilder<CapsuleCollider>& t);
 };

@@ -10,15 +10,17 @@ BallJoint::BallJoint() = default;
 BallJoint::~BallJoint() = default;
 
 void BallJoint::awake() {
-    if (auto* physics = scene().findService<PhysicsWorld>()) {
-        world_ = &PhysicsWorldImpl::of(*physics);
-        world_->addJoint(*this);
-    }
+    world_ = PhysicsWorldImpl::in(scene());
+    if (world_) world_->addJoint(*this);
 }
 
 void BallJoint::onDestroy() {
     if (world_) world_->removeJoint(*this);
     world_ = nullptr;
+}
+
+void BallJoint::physicsFieldChanged() {
+    if (world_) world_->jointsChanged = true;
 }
 
 Vec3 BallJoint::worldAnchor() const {

@@ -16,6 +16,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
+#include "platform/physics/physics_field.h"
 
 namespace railhop {
 
@@ -23,18 +24,19 @@ class Rigidbody;
 struct PhysicsWorldImpl;
 struct JointState;
 
-class BallJoint : public Component {
+class BallJoint : public Component, protected PhysicsFieldOwner {
 public:
     BallJoint();
     ~BallJoint() override;
 
     // Scene fields.
-    Ref<Rigidbody> connectedBody;  ///< the body this one is held to (the torso, for a limb); none: the joint is idle
-    Vec3 anchor{0, 0, 0};          ///< the joint's point, in this object's local units; default the origin
-    Vec3 axis{0, 1, 0};            ///< the joint's axis in this object's local axes (along the limb); default +Y
-    float swingLimit = 45.0f;      ///< degrees the axis may swing away from its rest direction, any way; default 45
-    float twistLimit = 30.0f;      ///< degrees the body may turn about the axis, either way; default 30
-    bool enableCollision = false;  ///< the two joined bodies also collide with each other; default false
+    /// The body this one is held to (the torso, for a limb); none: the joint is idle.
+    PhysicsField<Ref<Rigidbody>> connectedBody{this, Ref<Rigidbody>()};
+    Vec3 anchor{0, 0, 0};  ///< the joint's point, in this object's local units; default the origin (read when it is made)
+    Vec3 axis{0, 1, 0};    ///< the joint's axis in this object's local axes (along the limb); default +Y (read when it is made)
+    PhysicsField<float> swingLimit{this, 45.0f};  ///< degrees the axis may swing away from its rest direction, any way; default 45
+    PhysicsField<float> twistLimit{this, 30.0f};  ///< degrees the body may turn about the axis, either way; default 30
+    PhysicsField<bool> enableCollision{this, false};  ///< the two joined bodies also collide with each other; default false
 
     /// The joint's point on this body and on the connected body, world space (they meet while
     /// the joint holds; as of the last step). Both are this object's anchor before the first hold.
@@ -49,6 +51,9 @@ public:
 
     /// Internal state kept by the physics world; not for game code.
     JointState* physicsState() const { return state_.get(); }
+
+protected:
+    void physicsFieldChanged() override;
 
 private:
     friend struct PhysicsWorldImpl;

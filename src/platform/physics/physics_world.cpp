@@ -168,6 +168,11 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mas
     }
 }
 
+PhysicsWorldImpl* PhysicsWorldImpl::in(Scene& scene) {
+    PhysicsWorld* physics = scene.findService<PhysicsWorld>();
+    return physics ? physics->impl_.get() : nullptr;
+}
+
 void PhysicsWorld::markSweptMove(GameObject& object) {
     const std::uint64_t version = object.transform().version();
     for (PendingSweep& p : impl_->pendingSweeps)

@@ -8,15 +8,17 @@
 namespace railhop {
 
 void Rigidbody::awake() {
-    if (auto* physics = scene().findService<PhysicsWorld>()) {
-        world_ = &PhysicsWorldImpl::of(*physics);
-        world_->addBody(*this);
-    }
+    world_ = PhysicsWorldImpl::in(scene());
+    if (world_) world_->addBody(*this);
 }
 
 void Rigidbody::onDestroy() {
     if (world_) world_->removeBody(*this);
     world_ = nullptr;
+}
+
+void Rigidbody::physicsFieldChanged() {
+    if (world_) world_->listBody(*this);
 }
 
 void Rigidbody::setIsKinematic(bool kinematic) {
@@ -27,6 +29,7 @@ void Rigidbody::setIsKinematic(bool kinematic) {
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (mode == ForceMode::Force) {
         pendingForce_ += force;
+        if (world_) world_->queueForces(*this);
     } else if (world_) {
         world_->applyImpulse(*this, force, Vec3{0, 0, 0});
     }
@@ -35,6 +38,7 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     if (mode == ForceMode::Force) {
         pendingTorque_ += torque;
+        if (world_) world_->queueForces(*this);
     } else if (world_) {
         world_->applyImpulse(*this, Vec3{0, 0, 0}, torque);
     }

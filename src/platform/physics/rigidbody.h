@@ -19,6 +19,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/types.h"
+#include "platform/physics/physics_field.h"
 
 namespace railhop {
 
@@ -30,17 +31,18 @@ enum class ForceMode {
     Impulse,  ///< newton-seconds, applied once
 };
 
-class Rigidbody : public Component {
+class Rigidbody : public Component, protected PhysicsFieldOwner {
 public:
     // Scene fields.
-    float mass = 1.0f;          ///< kilograms; default 1
-    float drag = 0.0f;          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
-    float angularDrag = 0.05f;  ///< angular drag, same model; default 0.05
-    bool useGravity = true;     ///< default true
+    PhysicsField<float> mass{this, 1.0f};          ///< kilograms; default 1
+    PhysicsField<float> drag{this, 0.0f};          ///< linear drag: velocity falls by a factor e^-drag per second; default 0
+    PhysicsField<float> angularDrag{this, 0.05f};  ///< angular drag, same model; default 0.05
+    PhysicsField<bool> useGravity{this, true};     ///< default true
     /// Contacts, forces and torques never turn the body (a character standing on its capsule);
     /// it still moves. Default false.
-    bool freezeRotation = false;
-    bool isKinematic = false;   ///< default false; write through setIsKinematic to switch at once
+    PhysicsField<bool> freezeRotation{this, false};
+    /// Default false. A write takes effect at the next step; setIsKinematic switches at once.
+    PhysicsField<bool> isKinematic{this, false};
 
     /// Switches between kinematic and dynamic at once. A body made dynamic starts at rest.
     void setIsKinematic(bool kinematic);
@@ -75,6 +77,9 @@ public:
     void onDestroy() override;
     static void describe(TypeBuilder<Rigidbody>& t);
 
+protected:
+    void physicsFieldChanged() override;
+
 private:
     friend struct PhysicsWorldImpl;
     PhysicsWorldImpl* world_ = nullptr;  // the scene's physics, while this body is registered
@@ -85,6 +90,7 @@ private:
     Vec3 pendingTorque_{0, 0, 0};
     Vec3 pendingImpulse_{0, 0, 0};
     Vec3 pendingAngularImpulse_{0, 0, 0};
+    bool forcesQueued_ = false;  // listed in the world's force queue
     bool hasPendingVelocity_ = false;
     bool hasPendingAngularVelocity_ = false;
     Vec3 pendingVelocity_{0, 0, 0};

@@ -95,7 +95,7 @@ void PhysicsWorldImpl::buildShape(ColliderState& s, const ShapeDesc& d, const Ve
 btTransform PhysicsWorldImpl::poseOf(const Collider& c, const Vec3& scale) {
     const Transform& t = c.transform();
     const Quat q = t.rotation();
-    const Vec3 p = t.position() + q * (c.center * scale);
+    const Vec3 p = t.position() + q * (c.center.value() * scale);
     return btTransform(toBt(q), toBt(p));
 }
 
@@ -106,7 +106,7 @@ BodyMode PhysicsWorldImpl::modeFor(const ColliderState& s) const {
 
 void PhysicsWorldImpl::applyDynamicProps(ColliderState& s, const Rigidbody& b) {
     btRigidBody& o = *s.object;
-    const float mass = std::max(b.mass, 1e-4f);
+    const float mass = std::max(b.mass.value(), 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (btConvexShape* shape = s.convex()) shape->calculateLocalInertia(mass, inertia);
     o.setMassProps(mass, inertia);
@@ -145,7 +145,39 @@ void PhysicsWorldImpl::configure(ColliderState& s) {
     o.clearForces();
 }
 
+void ColliderState::transformWritten(Transform&) {
+    if (world->writingBack != this) world->list(*this);
+}
+
+void PhysicsWorldImpl::list(ColliderState& s) {
+    if (s.listed) return;
+    s.listed = true;
+    listed.push_back(&s);
+}
+
+void PhysicsWorldImpl::listBody(Rigidbody& body) {
+    for (Collider* c : body.ownColliders_)
+        if (ColliderState* s = c->physicsState()) list(*s);
+}
+
+void PhysicsWorldImpl::queueForces(Rigidbody& body) {
+    if (body.forcesQueued_) return;
+    body.forcesQueued_ = true;
+    forceQueue.push_back(&body);
+}
+
+void PhysicsWorldImpl::updateTriggerList(ColliderState& s) {
+    const auto byAge = [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; };
+    const auto at = std::lower_bound(triggerColliders.begin(), triggerColliders.end(), &s, byAge);
+    const bool listedNow = at != triggerColliders.end() && *at == &s;
+    const bool belongs = s.inWorld && s.trigger;
+    if (belongs && !listedNow) triggerColliders.insert(at, &s);
+    if (!belongs && listedNow) triggerColliders.erase(at);
+}
+
 void PhysicsWorldImpl::addToWorld(ColliderState& s) {
+    if (!joints.empty()) jointsChanged = true;
+    s.enteredAtStep = steps;
     btRigidBody& o = *s.object;
     world.addRigidBody(&o, groupOf(s.layer), static_cast<int>(settings.collides[s.layer]));
     if (s.mode == BodyMode::Dynamic) {
@@ -156,13 +188,16 @@ void PhysicsWorldImpl::addToWorld(ColliderState& s) {
         o.forceActivationState(DISABLE_DEACTIVATION);
     }
     s.inWorld = true;
+    updateTriggerList(s);
 }
 
 void PhysicsWorldImpl::removeFromWorld(ColliderState& s) {
     if (!s.inWorld) return;
+    if (!joints.empty()) jointsChanged = true;
     detachJointsOf(s.object.get(), false);
     world.removeRigidBody(s.object.get());
     s.inWorld = false;
+    updateTriggerList(s);
 }
 
 // Joins again with a new mode or filter. Only a change of mode resets the motion: a body
@@ -211,12 +246,16 @@ void PhysicsWorldImpl::addCollider(Collider& collider) {
     if (collider.state_) return;
     auto state = std::make_unique<ColliderState>();
     state->owner = &collider;
+    state->world = this;
     state->serial = nextSerial++;
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, nullptr);
     state->object = std::make_unique<btRigidBody>(info);
     state->object->setUserPointer(state.get());
     colliders.push_back(state.get());
+    collider.transform().addObserver(*state);
     collider.state_ = std::move(state);
+    scene = &collider.scene();
+    bindingsChanged = true;
     for (Rigidbody* r : bodies)
         if (&r->gameObject() == &collider.gameObject()) refreshOwnColliders(*r);
 }
@@ -226,8 +265,12 @@ void PhysicsWorldImpl::removeCollider(Collider& collider) {
     if (!s) return;
     removeFromWorld(*s);
     detachJointsOf(s->object.get(), true);
+    collider.transform().removeObserver(*s);
     std::erase(colliders, s);
     std::erase(sweeping, s);
+    std::erase(listed, s);
+    std::erase_if(touching, [s](const SolidTouch& t) { return t.a == s || t.b == s; });
+    bindingsChanged = true;
     for (Rigidbody* r : bodies) {
         if (r->bodyCollider_ == &collider) r->bodyCollider_ = nullptr;
         std::erase(r->ownColliders_, &collider);
@@ -238,10 +281,13 @@ void PhysicsWorldImpl::addBody(Rigidbody& body) {
     if (std::find(bodies.begin(), bodies.end(), &body) == bodies.end())
         bodies.push_back(&body);
     refreshOwnColliders(body);
+    bindingsChanged = true;
 }
 
 void PhysicsWorldImpl::removeBody(Rigidbody& body) {
     std::erase(bodies, &body);
+    std::erase(forceQueue, &body);
+    bindingsChanged = true;
     for (ColliderState* s : colliders)
         if (s->body == &body) {
             s->body = nullptr;
@@ -275,6 +321,7 @@ void PhysicsWorldImpl::applyImpulse(Rigidbody& body, const Vec3& linear, const V
     }
     body.pendingImpulse_ += linear;
     body.pendingAngularImpulse_ += angular;
+    queueForces(body);
 }
 
 Vec3 PhysicsWorldImpl::bodyVelocity(const Rigidbody& body, bool angular) const {
@@ -300,6 +347,7 @@ void PhysicsWorldImpl::setBodyVelocity(Rigidbody& body, const Vec3& v, bool angu
         body.hasPendingVelocity_ = true;
         body.pendingVelocity_ = v;
     }
+    queueForces(body);
 }
 
 bool PhysicsWorldImpl::bodySleeping(const Rigidbody& body) const {

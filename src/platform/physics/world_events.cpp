@@ -1,5 +1,6 @@
 // Trigger and collision events: collected after the step, then delivered.
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
@@ -87,7 +88,30 @@ void PhysicsWorldImpl::collectSweptEnters() {
         };
         sweptHits.clear();
         Sweep sweep(*s, settings, overlapping, sweptHits);
-        world.convexSweepTest(s->convex(), s->sweepFrom, to, sweep, 0.0f);
+        if (s->trigger) {
+            world.convexSweepTest(s->convex(), s->sweepFrom, to, sweep, 0.0f);
+        } else {
+            // A solid mover can only enter triggers: cast against those whose boxes meet the
+            // box around the whole move (as Bullet's sweep would, without its walk of the tree).
+            btVector3 linear, angular, castMin, castMax;
+            btTransformUtil::calculateVelocity(s->sweepFrom, to, 1.0f, linear, angular);
+            btTransform turn = btTransform::getIdentity();
+            turn.setRotation(s->sweepFrom.getRotation());
+            s->convex()->calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, castMin, castMax);
+            btVector3 lo = s->sweepFrom.getOrigin(), hi = lo;
+            lo.setMin(to.getOrigin());
+            hi.setMax(to.getOrigin());
+            lo += castMin;
+            hi += castMax;
+            for (ColliderState* o : triggerColliders) {
+                btBroadphaseProxy* proxy = o->object->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !sweep.needsCollision(proxy))
+                    continue;
+                btCollisionWorld::objectQuerySingle(s->convex(), s->sweepFrom, to, o->object.get(),
+                                                    o->object->getCollisionShape(), o->object->getWorldTransform(),
+                                                    sweep, 0.0f);
+            }
+        }
         for (const SweptHit& h : sweptHits) {
             const PairKey key = pairKey(*s, *h.other);
             if (contains(overlapping, key)) continue;
@@ -99,7 +123,8 @@ void PhysicsWorldImpl::collectSweptEnters() {
         }
     }
     std::sort(sweptEnters.begin(), sweptEnters.end(), [](const SweptEnter& x, const SweptEnter& y) {
-        return x.fraction != y.fraction ? x.fraction < y.fraction : x.serial < y.serial;
+        if (x.fraction != y.fraction) return x.fraction < y.fraction;
+        return x.serial != y.serial ? x.serial < y.serial : x.moverSerial < y.moverSerial;
     });
     for (const SweptEnter& e : sweptEnters) {
         // Within the pair the older collider's object hears first, as for every event.
@@ -120,10 +145,12 @@ void PhysicsWorldImpl::collectTriggerEvents() {
     stays.clear();
     const std::size_t firstEnter = events.size();
     forEachBroadphasePair([&](ColliderState* a, ColliderState* b) {
+        const bool isTriggerPair = a->trigger || b->trigger;
+        // A solid pair counts only while it still overlaps from before a switch (keepOverlapsOf).
+        if (!isTriggerPair && overlapping.empty()) return;
         if (!a->inWorld || !b->inWorld) return;
         if (a->serial > b->serial) std::swap(a, b);
         const PairKey key = pairKey(*a, *b);
-        const bool isTriggerPair = a->trigger || b->trigger;
         const bool was = contains(overlapping, key);
         if (!isTriggerPair && !was) return;
         if (!touchingNow(*a, *b)) return;
@@ -153,18 +180,27 @@ void PhysicsWorldImpl::collectTriggerEvents() {
 
 void PhysicsWorldImpl::collectContactEvents() {
     touchingNext.clear();
+    // Bullet refreshed no manifold of two objects that both began the step asleep or static: their
+    // touches stand as they stood, without a look at the manifold.
+    const auto stale = [this](const ColliderState& x) { return x.awakeAtStep != steps && x.enteredAtStep != steps; };
+    for (const SolidTouch& t : touching)
+        if (stale(*t.a) && stale(*t.b) && t.a->inWorld && t.b->inWorld && t.a->object->hasContactResponse() &&
+            t.b->object->hasContactResponse())
+            touchingNext.push_back(t);
+    const std::size_t kept = touchingNext.size();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
-        if (!oa->hasContactResponse() || !ob->hasContactResponse()) continue;
-        if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) continue;
         ColliderState* a = stateOf(oa);
         ColliderState* b = stateOf(ob);
-        if (!a || !b || !a->inWorld || !b->inWorld || m->getNumContacts() == 0) continue;
+        if (!a || !b || (stale(*a) && stale(*b))) continue;
+        if (!oa->hasContactResponse() || !ob->hasContactResponse()) continue;
+        if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) continue;
+        if (!a->inWorld || !b->inWorld || m->getNumContacts() == 0) continue;
         const PairKey key = pairKey(*a, *b);
-        const bool was = contains(touching, key);
+        const bool was = std::binary_search(touching.begin(), touching.end(), SolidTouch{key, nullptr, nullptr});
         int deepest = -1;
         for (int p = 0; p < m->getNumContacts(); ++p)
             if (deepest < 0 || m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
@@ -173,14 +209,17 @@ void PhysicsWorldImpl::collectContactEvents() {
         // Points linger up to the breaking distance: a touch begins at contact and lasts
         // while the manifold keeps points, so resting bodies do not flicker.
         if (!was && cp.getDistance() > 0.0f) continue;
-        touchingNext.push_back(key);
+        touchingNext.push_back({key, a, b});
         if (was) continue;
         const Vec3 point = (fromBt(cp.getPositionWorldOnA()) + fromBt(cp.getPositionWorldOnB())) * 0.5f;
         events.push_back({PhysicsEvent::Contact, Ref<Collider>(a->owner), Ref<Collider>(b->owner), point,
-                          fromBt(cp.m_normalWorldOnB), a->velocityBefore - b->velocityBefore});
+                          fromBt(cp.m_normalWorldOnB), a->velocityAtStart(steps) - b->velocityAtStart(steps)});
     }
-    std::sort(touchingNext.begin(), touchingNext.end());
-    touching.swap(touchingNext);
+    // Both runs are sorted by key; merge them (into the old list's storage: nothing allocates).
+    const auto middle = touchingNext.begin() + static_cast<std::ptrdiff_t>(kept);
+    std::sort(middle, touchingNext.end());
+    touching.clear();
+    std::merge(touchingNext.begin(), middle, middle, touchingNext.end(), std::back_inserter(touching));
 }
 
 

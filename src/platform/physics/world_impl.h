@@ -9,6 +9,7 @@
 #include "platform/physics/bullet_state.h"
 #include "platform/physics/overlap.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/quiet_world.h"
 
 namespace railhop {
 
@@ -39,6 +40,14 @@ struct PhysicsEvent {
     std::uint32_t serialA = 0, serialB = 0;
 };
 
+/// Two solid colliders in contact (sorted by key).
+struct SolidTouch {
+    PairKey key;
+    ColliderState* a;
+    ColliderState* b;
+    friend bool operator<(const SolidTouch& x, const SolidTouch& y) { return x.key < y.key; }
+};
+
 struct SweptHit {
     float fraction;
     ColliderState* other;
@@ -60,10 +69,10 @@ struct PendingSweep {
 struct PhysicsWorldImpl {
     PhysicsSettings settings;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    QuietDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    QuietWorld world{&dispatcher, &broadphase, &solver, &config};
     MovingPairFilter filter;
 
     Scene* scene = nullptr;
@@ -75,6 +84,18 @@ struct PhysicsWorldImpl {
     std::vector<ColliderState*> colliders;  // registration order
     std::vector<Rigidbody*> bodies;
     std::vector<JointState*> joints;  // registration order (the solver's order)
+    std::vector<ColliderState*> triggerColliders;  // triggers in the world, by age: what solid movers sweep against
+
+    // What changed since the last step. Physics never polls: transforms, fields, flags and
+    // registrations tell it.
+    std::vector<ColliderState*> listed;   // moved, joined or changed colliders (ColliderState::listed)
+    std::vector<ColliderState*> syncing;  // scratch: `listed`, sorted by age, while a step takes it in
+    std::vector<Rigidbody*> forceQueue;   // bodies with queued forces, impulses or velocities
+    std::uint64_t seenStateChanges = ~std::uint64_t{0};  // Scene::stateChanges() at the last full sync
+    bool bindingsChanged = true;  // colliders or bodies came or went: bind them again, look at all
+    bool jointsChanged = false;   // a joint or one of its bodies changed
+    const ColliderState* writingBack = nullptr;  // the body whose pose is being written back
+    std::vector<ColliderState*> awakeDynamics;  // scratch: bodies written back this step, by age
 
     // Buffers kept across steps.
     std::vector<PendingSweep> pendingSweeps;
@@ -83,13 +104,15 @@ struct PhysicsWorldImpl {
     std::vector<SweptEnter> sweptEnters;
     std::vector<PairKey> enteredBySweep;
     std::vector<PairKey> overlapping, overlappingNext;  // sorted
-    std::vector<PairKey> touching, touchingNext;        // sorted
+    std::vector<SolidTouch> touching, touchingNext;          // sorted
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> stays;
 
     PhysicsWorldImpl();
     ~PhysicsWorldImpl();
     static PhysicsWorldImpl& of(PhysicsWorld& world) { return *world.impl_; }
+    /// The physics of `scene`, or null when it has none (components then do nothing).
+    static PhysicsWorldImpl* in(Scene& scene);
 
     // ---- plumbing for the components (world_bodies.cpp) ----
     void addCollider(Collider& collider);
@@ -126,13 +149,29 @@ struct PhysicsWorldImpl {
     void addToWorld(ColliderState& s);
     void removeFromWorld(ColliderState& s);
     void readd(ColliderState& s, BodyMode mode, int layer);
+    /// Keeps triggerColliders in line with the collider's trigger flag and presence.
+    void updateTriggerList(ColliderState& s);
     void join(ColliderState& s);
     /// Which colliders share a body's object, found once when either joins (not every step).
     static void refreshOwnColliders(Rigidbody& r);
 
+    // ---- what changed (world_bodies.cpp) ----
+    /// Lists a collider to be looked at next step (its transform, fields or flags changed).
+    void list(ColliderState& s);
+    /// Lists every collider of a body (one of its fields changed).
+    void listBody(Rigidbody& body);
+    /// Remembers a body with queued forces for the next step.
+    void queueForces(Rigidbody& body);
+
     // ---- one step (world_step.cpp) ----
     void step();
     void sync();
+    /// Looks at every collider (after flags, layers or registrations changed).
+    void syncAll();
+    /// Looks at the listed colliders only, oldest first.
+    void syncListed();
+    void switchTrigger(ColliderState& s);
+    void syncOne(ColliderState& s);
     void bindBodies();
     void follow(ColliderState& s, bool mayBeSwept);
     bool sweptMoveFor(const Collider& c) const;

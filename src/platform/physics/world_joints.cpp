@@ -31,6 +31,7 @@ void PhysicsWorldImpl::addJoint(BallJoint& joint) {
     joint.state_ = std::make_unique<JointState>();
     joint.state_->owner = &joint;
     joints.push_back(joint.state_.get());
+    jointsChanged = true;
 }
 
 void PhysicsWorldImpl::removeJoint(BallJoint& joint) {
@@ -64,10 +65,11 @@ void PhysicsWorldImpl::syncJoints() {
         ColliderState* s = r->bodyCollider_->physicsState();
         return s && s->inWorld && s->body == r && s->mode != BodyMode::Static ? s : nullptr;
     };
+    jointsChanged = false;
     for (JointState* j : joints) {
         BallJoint& joint = *j->owner;
         ColliderState* a = joint.isActiveAndEnabled() ? inWorld(joint.gameObject().getComponent<Rigidbody>()) : nullptr;
-        ColliderState* b = a ? inWorld(joint.connectedBody.get()) : nullptr;
+        ColliderState* b = a ? inWorld(joint.connectedBody.value().get()) : nullptr;
         if (!b || a == b || (a->mode != BodyMode::Dynamic && b->mode != BodyMode::Dynamic)) {
             detachJoint(*j);
             continue;

@@ -1,16 +1,29 @@
 // One fixed step: bring Bullet in line with the scene, advance it, write the bodies back,
 // then collect and deliver the events.
+#include <algorithm>
+
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world_impl.h"
 
 namespace railhop {
 
+namespace {
+// Colliders in the order they were registered: the order a full look takes them in.
+bool olderFirst(const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; }
+}  // namespace
+
 void PhysicsWorldImpl::step() {
     sync();
     applyQueuedForces();
-    for (ColliderState* s : colliders)
-        if (s->inWorld && s->mode != BodyMode::Static) s->velocityBefore = fromBt(s->object->getLinearVelocity());
+    // Contact reports give the velocities from before the step; a sleeping body stood still.
+    world.unparkWoken();
+    for (int i = 0; i < world.awakeCount(); ++i) {
+        ColliderState* s = stateOf(world.awake(i));
+        s->velocityBefore = fromBt(s->object->getLinearVelocity());
+        s->awakeAtStep = steps;
+    }
     world.stepSimulation(static_cast<btScalar>(settings.fixedStep), 0);
     clearQueuedForces();
     writeBackDynamicPoses();
@@ -29,9 +42,6 @@ bool PhysicsWorldImpl::sweptMoveFor(const Collider& c) const {
     }
     return false;
 }
-
-
-
 
 
 void PhysicsWorldImpl::bindBodies() {
@@ -89,37 +99,65 @@ void PhysicsWorldImpl::follow(ColliderState& s, bool mayBeSwept) {
 }
 
 void PhysicsWorldImpl::sync() {
-    bindBodies();
-    for (ColliderState* s : colliders)
-        if (s->inWorld && wantsWorld(*s->owner) && s->owner->isTrigger != s->trigger) {
-            keepOverlapsOf(*s);
-            s->trigger = s->owner->isTrigger;
-            int flags = s->object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            if (s->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            s->object->setCollisionFlags(flags);
-            s->object->activate(true);
-        }
-
-    sweeping.clear();
-    for (ColliderState* s : colliders) {
-        Collider& c = *s->owner;
-        if (!wantsWorld(c)) {
-            removeFromWorld(*s);
-            continue;
-        }
-        if (!s->inWorld) {
-            join(*s);
-            continue;
-        }
-        follow(*s, true);
+    const std::uint64_t changes = scene ? scene->stateChanges() : seenStateChanges + 1;
+    if (bindingsChanged || changes != seenStateChanges) {
+        seenStateChanges = changes;
+        syncAll();
+    } else {
+        syncListed();
     }
     pendingSweeps.clear();
-    syncJoints();
+    if (jointsChanged) syncJoints();
 }
 
+void PhysicsWorldImpl::syncAll() {
+    bindingsChanged = false;
+    jointsChanged = true;
+    for (ColliderState* s : listed) s->listed = false;
+    listed.clear();
+    bindBodies();
+    for (ColliderState* s : colliders) switchTrigger(*s);
+    sweeping.clear();
+    for (ColliderState* s : colliders) syncOne(*s);
+}
+
+void PhysicsWorldImpl::syncListed() {
+    sweeping.clear();
+    if (listed.empty()) return;
+    syncing.swap(listed);
+    for (ColliderState* s : syncing) s->listed = false;
+    // The same order as a full look: Bullet's broadphase and solver see changes in this order.
+    std::sort(syncing.begin(), syncing.end(), olderFirst);
+    for (ColliderState* s : syncing) switchTrigger(*s);
+    for (ColliderState* s : syncing) syncOne(*s);
+    syncing.clear();
+}
+
+// A switch between solid and trigger keeps the overlaps the collider already has.
+void PhysicsWorldImpl::switchTrigger(ColliderState& s) {
+    if (!s.inWorld || !wantsWorld(*s.owner) || s.owner->isTrigger == s.trigger) return;
+    keepOverlapsOf(s);
+    s.trigger = s.owner->isTrigger;
+    updateTriggerList(s);
+    int flags = s.object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    s.object->setCollisionFlags(flags);
+    // Static objects stay asleep in Bullet: waking one would only refresh its box every step.
+    if (s.mode != BodyMode::Static) s.object->activate(true);
+}
+
+void PhysicsWorldImpl::syncOne(ColliderState& s) {
+    if (!wantsWorld(*s.owner)) {
+        removeFromWorld(s);
+    } else if (!s.inWorld) {
+        join(s);
+    } else {
+        follow(s, true);
+    }
+}
 
 void PhysicsWorldImpl::applyQueuedForces() {
-    for (Rigidbody* r : bodies) {
+    for (Rigidbody* r : forceQueue) {
         ColliderState* s = dynamicState(*r);
         if (!s) continue;
         btRigidBody& o = *s->object;
@@ -136,28 +174,48 @@ void PhysicsWorldImpl::applyQueuedForces() {
 }
 
 void PhysicsWorldImpl::clearQueuedForces() {
-    for (Rigidbody* r : bodies) {
+    for (Rigidbody* r : forceQueue) {
         r->pendingForce_ = r->pendingTorque_ = r->pendingImpulse_ = r->pendingAngularImpulse_ = Vec3{0, 0, 0};
         r->hasPendingVelocity_ = r->hasPendingAngularVelocity_ = false;
+        r->forcesQueued_ = false;
     }
+    forceQueue.clear();
 }
 
 void PhysicsWorldImpl::writeBackDynamicPoses() {
-    dynamicMoved = false;
-    for (ColliderState* s : colliders) {
-        if (!s->inWorld || s->mode != BodyMode::Dynamic || !s->object->isActive()) continue;
-        dynamicMoved = true;
+    // The awake list holds exactly the bodies the step moved (and kinematic ones); oldest first,
+    // so that a parent body is written before a body below it.
+    awakeDynamics.clear();
+    for (int i = 0; i < world.awakeCount(); ++i) {
+        ColliderState* s = stateOf(world.awake(i));
+        if (s->mode == BodyMode::Dynamic && s->object->isActive()) awakeDynamics.push_back(s);
+    }
+    std::sort(awakeDynamics.begin(), awakeDynamics.end(),
+              olderFirst);
+    dynamicMoved = !awakeDynamics.empty();
+    for (ColliderState* s : awakeDynamics) {
         Collider& c = *s->owner;
         Transform& t = c.transform();
         const btTransform& pose = s->object->getWorldTransform();
         const Quat q = fromBt(pose.getRotation());
-        t.setPositionAndRotation(fromBt(pose.getOrigin()) - q * (c.center * s->appliedScale), q);
+        writingBack = s;  // its own write is no news; what hangs below it must follow
+        t.setPositionAndRotation(fromBt(pose.getOrigin()) - q * (c.center.value() * s->appliedScale), q);
+        writingBack = nullptr;
         s->syncedVersion = t.version();
     }
-    // Colliders below a dynamic body (and any moved by its handlers' earlier writes)
-    // catch up now, so this step's events see them where they are.
-    for (ColliderState* s : colliders)
-        if (s->inWorld && s->mode != BodyMode::Dynamic && s->owner->transform().version() != s->syncedVersion)
-            follow(*s, false);
+    // Colliders below a dynamic body catch up now, so this step's events see them where they
+    // are; bodies moved by a parent body wait for the next step, as a teleport.
+    if (listed.empty()) return;
+    syncing.swap(listed);
+    std::sort(syncing.begin(), syncing.end(), olderFirst);
+    for (ColliderState* s : syncing) {
+        if (s->inWorld && s->mode == BodyMode::Dynamic) {
+            listed.push_back(s);
+            continue;
+        }
+        s->listed = false;
+        if (s->inWorld && s->owner->transform().version() != s->syncedVersion) follow(*s, false);
+    }
+    syncing.clear();
 }
 }  // namespace railhop

@@ -142,7 +142,15 @@ private:
                         if (other.type && other.type->isA(type)) return other.json;
                     return nullptr;
                 },
-                [this, &entry, &at](const std::string& message) { objectError(entry, at + message); }};
+                [this, &entry, &at](const std::string& message) { objectError(entry, at + message); },
+                [this](std::string_view id, const std::type_index& type) { return hasComponent(id, type, "Component"); },
+                [this](std::string_view id, const std::type_index& type) -> const Json* {
+                    const ObjectEntry* other = doc_.find(id);
+                    if (!other || other->isInstance()) return nullptr;
+                    for (const ComponentEntry& candidate : other->components)
+                        if (candidate.type && candidate.type->isA(type)) return candidate.json;
+                    return nullptr;
+                }};
             c.type->checkEntry(check);
         }
     }
