@@ -1,5 +1,7 @@
 #include "presentation/camera_manger.h"
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "flow/game_manager.h"
@@ -125,6 +127,14 @@ void cameraManger::pullBack(VirtualCamera* camera) {
     if (!camera) return;
     Transform& t = camera->transform();
     scene().service<TweenSystem>().localMove(t, t.localPosition() - Vec3(0, 0, kPullBackPerCoach), kPullBackSeconds);
+}
+
+void cameraManger::checkSceneEntry(const ComponentEntryCheck& check) {
+    for (const char* view : {"gameCam", "LossCam", "boardingCam", "EndPlatformCam", "vfxCam"}) {
+        const auto field = check.entry.find(view);
+        if (field == check.entry.end() || field->is_null())
+            check.error(std::string("field \"") + view + "\": the director needs all five views (a virtual camera each)");
+    }
 }
 
 void cameraManger::describe(TypeBuilder<cameraManger>& t) {

@@ -66,6 +66,8 @@ public:
     void lateUpdate() override;
     void onDestroy() override;
     static void describe(TypeBuilder<cameraManger>& t);
+    /// Scene rule for validate: all five views are set.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     /// True when the game manager says the run is on (state Game).

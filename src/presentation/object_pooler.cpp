@@ -84,6 +84,20 @@ std::int32_t ObjectPooler::AddObject(GameObject* obj, std::int32_t amt, bool exp
     return index;
 }
 
+void ObjectPooler::checkSceneEntry(const ComponentEntryCheck& check) {
+    const auto items = check.entry.find("itemsToPool");
+    if (items == check.entry.end() || !items->is_array()) return;
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const Json& item = (*items)[i];
+        const std::string where = "field \"itemsToPool\"[" + std::to_string(i) + "]";
+        const auto object = item.find("objectToPool");
+        if (object == item.end() || object->is_null()) check.error(where + ".objectToPool: a kind needs a template to copy");
+        const auto amount = item.find("amountToPool");
+        if (amount != item.end() && amount->is_number() && amount->get<double>() < 0)
+            check.error(where + ".amountToPool: expected 0 or more copies, got " + amount->dump());
+    }
+}
+
 void ObjectPooler::describe(TypeBuilder<ObjectPooler>& t) { t.field("itemsToPool", &ObjectPooler::itemsToPool); }
 
 }  // namespace railhop

@@ -55,6 +55,8 @@ public:
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<ObjectPooler>& t);
+    /// Scene rule for validate: every kind names its template, and its amount is not negative.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 
 private:
     void build(const ObjectPoolItem& item);

@@ -20,7 +20,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<canvasManager>("canvasManager");
     types.add<myFuelSlider>("myFuelSlider");
     types.add<shieldTimer>("shieldTimer");
-    types.add<cameraManger>("cameraManger");
+    types.add<cameraManger>("cameraManger").checkEntry = &cameraManger::checkSceneEntry;
     types.add<TextEffects>("TextEffects");
     types.add<HapticController>("HapticController");
     types.add<bilBoard>("bilBoard");
@@ -28,7 +28,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<textEffectTween>("textEffectTween");
     types.add<money>("money");
     types.add<fill>("fill");
-    types.add<ObjectPooler>("ObjectPooler");
+    types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
     types.add<mySmokeParticle>("mySmokeParticle");
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "flow/game_manager.h"
-#include "flow/splash_screen.h"
 #include "presentation/canvas_manager.h"
 #include "presentation_level.h"
 
@@ -30,11 +29,10 @@ protected:
         }
         return out;
     }
-    /// Loads the level with a level loader standing at `level`.
+    /// Loads the level as a level run on its own, with `level` saved as the running level.
     void loadAtLevel(int level) {
-        loadLevel([level](Json& scene) {
-            scene["objects"].push_back({{"id", "loader"}, {"components", {{{"type", "splashScreen"}, {"onLevel", level}}}}});
-        });
+        store().setInt("_onLevel", level);
+        loadLevel();
     }
     canvasManager& hud() { return component<canvasManager>("hud"); }
 };
@@ -47,7 +45,7 @@ TEST_F(LevelReportsTest, TheSceneStartReportsTheStartToAttributionThenProgressio
 TEST_F(LevelReportsTest, ACompletedLevelReportsItsOwnNumberBeforeItIsRaised) {
     loadAtLevel(3);
     hud().showWinPanelCompleted(3.0f);
-    EXPECT_EQ(splashScreen::instance->onLevel, 4);
+    EXPECT_EQ(store().getInt("_onLevel", 0), 4);
     const auto sent = reports();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[2], "attribution:LevelComplete:3");
@@ -58,7 +56,7 @@ TEST_F(LevelReportsTest, PassengersLeftBehindStillReportACompletionAndTheLevelSt
     loadAtLevel(2);
     hud().showWinPanelPassengerLeft(3.0f);
     hud().showWinPanelPassengerLeft(3.0f);
-    EXPECT_EQ(splashScreen::instance->onLevel, 2);
+    EXPECT_EQ(store().getInt("_onLevel", 0), 2);
     const auto sent = reports();
     EXPECT_EQ(std::vector<std::string>(sent.begin() + 2, sent.end()),
               (std::vector<std::string>{"attribution:LevelComplete:2", "progression:complete:Level2",
@@ -83,6 +81,19 @@ TEST_F(LevelReportsTest, ACrashAndRunningOutOfFuelEachReportOneFailure) {
         for (const Json& line : traceLines("analytics"))
             EXPECT_NE(line["op"], "logAppEvent") << "the app-events level reports have no caller";
     }
+}
+
+TEST_F(LevelReportsTest, ARestartInPlaceSendsNoNewStart) {
+    store().setInt("tut1", 0);
+    loadLevelFile(std::string(RAILHOP_SOURCE_DIR) + "/tests/presentation/scenes/hud-level.json");
+    component<gameManager>("game").LossCondition("Wall");
+    simulate(3.1);
+    ASSERT_TRUE(object("lossPanel").activeInHierarchy());
+    tap("RestartButton");
+    simulate(1.0);
+    EXPECT_EQ(component<gameManager>("game").gameState, gameManager::gstate::Game);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"attribution:LevelStart:1", "progression:start:Level1",
+                                                   "attribution:LevelFail:1", "progression:fail:Level1"}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "level_test.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/virtual_camera.h"
@@ -26,6 +28,20 @@ protected:
 
     /// Loads the level file at `path` with the presentation pieces added.
     void loadLevelFile(const std::string& path, const std::function<void(Json&)>& edit = {}) {
+        load(withPresentation(path, edit).dump());
+    }
+
+    /// Writes the level file at `path` with the presentation pieces added to a file of its own
+    /// (for build lists); returns that file's path.
+    std::string writeLevelFile(const std::string& path, const std::string& name,
+                               const std::function<void(Json&)>& edit = {}) {
+        const std::string out = ::testing::TempDir() + name + ".json";
+        std::ofstream(out) << withPresentation(path, edit).dump();
+        return out;
+    }
+
+    /// The level file at `path` as JSON, with the presentation pieces added (and `edit` applied).
+    static Json withPresentation(const std::string& path, const std::function<void(Json&)>& edit = {}) {
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -47,7 +63,7 @@ protected:
                 for (Json& c : o["components"])
                     if (c["type"] == "gameManager") c["moneyPrefab"] = "@moneyLabel";
         if (edit) edit(level);
-        load(level.dump());
+        return level;
     }
 
     /// The name of the live virtual camera's object, as the engine's director has it.

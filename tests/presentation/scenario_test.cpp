@@ -1,11 +1,15 @@
-// A whole goods level with the presentation in place: the trace shows the camera switches,
-// the words, the haptic patterns and the level reports in the order the run makes them.
+// From the first scene to a completed level with the presentation in place: the trace shows
+// the camera switches, the words, the haptic patterns and the three services' events in the
+// order the run makes them. The run: the splash, a crash into the other train, the restart in
+// place, a coach bought, the boarding, the ride to the end platform and the completed level.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "flow/game_manager.h"
 #include "presentation_level.h"
 #include "train/speed_manager.h"
 
@@ -14,35 +18,76 @@ namespace {
 
 class PresentationScenario : public PresentationTest {
 protected:
-    static std::string goodsLevel() { return std::string(RAILHOP_SOURCE_DIR) + "/tests/stations/scenes/goods-level.json"; }
+    static std::string hudLevel() { return std::string(RAILHOP_SOURCE_DIR) + "/tests/presentation/scenes/hud-level.json"; }
 
-    /// One entry per trace line of the kinds this scenario follows, e.g. "camera Boarding camera".
+    /// The first scene: the loader and the three level-report controllers, each on its own object.
+    std::string writeFirstScene() {
+        const std::string path = ::testing::TempDir() + "presentation-first-scene.json";
+        std::ofstream(path) << R"({"name": "first", "objects": [
+          {"id": "loader", "name": "Loader", "components": [{"type": "splashScreen"}]},
+          {"id": "attribution", "name": "Attribution", "components": [{"type": "AppsFlyerController"}]},
+          {"id": "appEvents", "name": "App events", "components": [{"type": "FacebookController"}]},
+          {"id": "progression", "name": "Progression", "components": [{"type": "GameAnalyticsController"}]}
+        ]})";
+        return path;
+    }
+
+    /// One entry per trace line this scenario follows, in trace order: "camera Boarding camera",
+    /// "word trainTruck", "haptic medium", "attribution LevelStart", "progression start", "scene 1".
     std::vector<std::string> story() {
         std::vector<std::string> out;
-        for (const Json& line : traceLines({"camera", "effect", "haptic", "analytics"})) {
+        for (const Json& line : traceLines({"camera", "effect", "haptic", "analytics", "scene", "restart"})) {
             const std::string kind = line["kind"];
-            if (kind == "camera") out.push_back("camera " + line["live"].get<std::string>());
+            if (kind == "camera" && line["live"].is_string()) out.push_back("camera " + line["live"].get<std::string>());
             if (kind == "effect" && line.contains("word")) out.push_back("word " + line["word"].get<std::string>());
             if (kind == "haptic") out.push_back("haptic " + line["preset"].get<std::string>());
-            if (kind == "analytics" && line["op"] == "sendEvent") out.push_back("attribution " + line["args"]["event"].get<std::string>());
+            if (kind == "analytics" && line["op"] == "sendEvent")
+                out.push_back("attribution " + line["args"]["event"].get<std::string>());
             if (kind == "analytics" && line["op"] == "addProgressionEvent")
-                out.push_back("progression " + line["args"]["status"].get<std::string>());
+                out.push_back("progression " + line["args"]["status"].get<std::string>() + " " +
+                              line["args"]["progression"].get<std::string>());
+            if (kind == "analytics" && line["op"] == "logAppEvent") out.push_back("appEvents " + line["args"]["event"].get<std::string>());
+            if (kind == "scene") out.push_back("scene " + std::to_string(line["index"].get<int>()));
+            if (kind == "restart") out.push_back("restart");
         }
         return out;
     }
+    template <class Done>
+    bool runUntil(Done done, double limit) {
+        for (double t = 0; t < limit; t += timeStep()) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    bool shown(const char* id) { return object(id).activeInHierarchy(); }
 };
 
-TEST_F(PresentationScenario, AGoodsLevelFromStartToCompletion) {
-    loadLevelFile(goodsLevel());
-    press("HoldPad");
+TEST_F(PresentationScenario, FromTheFirstSceneToACompletedLevel) {
+    setBuildList({writeFirstScene(), writeLevelFile(hudLevel(), "presentation-hud-level")});
+    store().setInt("_Money", 10);
+    store().setInt("tut1", 0);
+    loadBuildIndex(0);
+    ASSERT_TRUE(runUntil([&] { return scene().buildIndex() == 1; }, 2.1));
+    frames(1);
+    gameManager& game = component<gameManager>("game");
     SpeedManager& speed = component<SpeedManager>("game");
-    bool stopped = false;
-    for (int i = 0; i < 60 * 30 && !object("winCompleted").activeSelf() && !object("winLeft").activeSelf(); ++i) {
-        frames(1);
-        if (!speed.canMove) stopped = true;
-    }
-    ASSERT_TRUE(stopped);
-    ASSERT_TRUE(object("winCompleted").activeSelf() || object("winLeft").activeSelf());
+
+    // Run 1 ends against the other train.
+    press("HoldPad");
+    ASSERT_TRUE(runUntil([&] { return game.gameState == gameManager::gstate::UI; }, 40.0));
+    release("HoldPad");
+    ASSERT_TRUE(runUntil([&] { return shown("lossPanel"); }, 5.0));
+    tap("RestartButton");
+    simulate(0.5);
+    tap("CapacityButton");
+
+    // Run 2 boards and rides to the end.
+    press("HoldPad");
+    ASSERT_TRUE(runUntil([&] { return !speed.canMove; }, 20.0));
+    ASSERT_TRUE(runUntil([&] { return speed.canMove; }, 20.0));
+    ASSERT_TRUE(runUntil([&] { return shown("winCompleted") || shown("winLeft"); }, 60.0));
+    release("HoldPad");
     for (const auto& s : story()) std::cout << s << "\n";
 }
 
