@@ -40,10 +40,6 @@ gameManager* gameManager::instance = nullptr;
 namespace {
 const Quat kNoRotation{1, 0, 0, 0};
 
-const char* stateName(gameManager::gstate s) { return s == gameManager::gstate::Game ? "Game" : "UI"; }
-const char* modeName(gameManager::gMode m) {
-    return m == gameManager::gMode::goodsMode ? "goodsMode" : "passengerMode";
-}
 nlohmann::ordered_json textOf(const Ref<Text>& label) {
     const Text* t = label.get();
     return t ? nlohmann::ordered_json(t->text) : nlohmann::ordered_json(nullptr);
@@ -91,8 +87,8 @@ void gameManager::start() {
             s["Money"] = Money;
             s["Fuel"] = Fuel;
             s["shieldPower"] = shieldPower;
-            s["gameState"] = stateName(gameState);
-            s["gameMode"] = modeName(gameMode);
+            s["gameState"] = EnumText<gstate>::nameOf(gameState);
+            s["gameMode"] = EnumText<gMode>::nameOf(gameMode);
             s["costMultiplier"] = costMultiplier;
             s["HowManyCoaches"] = UpgradeSystem::instance ? UpgradeSystem::instance->HowManyCoaches : 0;
         });

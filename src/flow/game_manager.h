@@ -157,4 +157,15 @@ private:
     void countFuelTo(float val, bool thenCheck);
 };
 
+template <>
+struct EnumNames<gameManager::gMode> {
+    static constexpr EnumName<gameManager::gMode> list[] = {{gameManager::gMode::passengerMode, "passengerMode"},
+                                                            {gameManager::gMode::goodsMode, "goodsMode"}};
+};
+template <>
+struct EnumNames<gameManager::gstate> {
+    static constexpr EnumName<gameManager::gstate> list[] = {{gameManager::gstate::Game, "Game"},
+                                                             {gameManager::gstate::UI, "UI"}};
+};
+
 }  // namespace railhop

@@ -39,4 +39,10 @@ public:
     static void describe(TypeBuilder<collectable>& t);
 };
 
+template <>
+struct EnumNames<collectable::coll> {
+    using C = collectable::coll;
+    static constexpr EnumName<C> list[] = {{C::fuelCan, "fuelCan"}, {C::Money, "Money"}, {C::Shield, "Shield"}};
+};
+
 }  // namespace railhop

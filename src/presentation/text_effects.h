@@ -51,4 +51,12 @@ private:
     void traceWord(texts which, const GameObject& word);
 };
 
+template <>
+struct EnumNames<TextEffects::texts> {
+    using T = TextEffects::texts;
+    static constexpr EnumName<T> list[] = {{T::Boom, "Boom"},     {T::carefull, "carefull"},     {T::Money, "Money"},
+                                           {T::Ouch, "Ouch"},     {T::refuel, "refuel"},         {T::trainTruck, "trainTruck"},
+                                           {T::yeyy, "yeyy"}};
+};
+
 }  // namespace railhop

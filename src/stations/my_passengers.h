@@ -99,4 +99,11 @@ private:
     Ref<Transform> endPlace_;      // the place taken by the current exit
 };
 
+template <>
+struct EnumNames<myPassengers::pMode> {
+    using M = myPassengers::pMode;
+    static constexpr EnumName<M> list[] = {
+        {M::idle, "idle"}, {M::Walking, "Walking"}, {M::waiting, "waiting"}, {M::OnTrain, "OnTrain"}};
+};
+
 }  // namespace railhop

@@ -40,7 +40,7 @@ void JunctionSwitch::switchLane() {
     if (trace.enabled()) {
         const Spline* now = engine->tracer()->spline();
         trace.record("junction", {{"node", gameObject().name()},
-                                  {"steering", myInput::dirName(steering)},
+                                  {"steering", EnumText<myInput::dir>::nameOf(steering)},
                                   {"root", decidedBy},
                                   {"spline", now ? Json(now->gameObject().name()) : Json(nullptr)}});
     }

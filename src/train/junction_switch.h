@@ -6,7 +6,7 @@
 // currentConnection) and the search goes on; no match lets the engine run on.
 //
 // Scene fields
-//   Roots              list of {Direction: 0 left | 1 none | 2 right, connection: {spline, pointIndex}}
+//   Roots              list of {Direction: "left", "none" or "right", connection: {spline, pointIndex}}
 //   currentConnection  {spline, pointIndex}: where trains arrive; the `from` of every switch
 // Both connections are required (railhop validate); an empty Roots list is valid.
 // Trace kind "junction" {node, root, spline} for each switch made.

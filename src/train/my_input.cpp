@@ -23,20 +23,12 @@ namespace {
 constexpr float kSwipePixels = 5.0f;
 }  // namespace
 
-const char* myInput::dirName(dir d) {
-    switch (d) {
-        case dir::left: return "left";
-        case dir::none: return "none";
-        case dir::right: return "right";
-    }
-    return "none";
-}
 
 void myInput::awake() {
     instance = this;
     if (auto* report = scene().findService<StateReport>())
         report->add(*this, "steering", [this](nlohmann::ordered_json& s) {
-            s["TrainTiltDirection"] = dirName(TrainTiltDirection);
+            s["TrainTiltDirection"] = EnumText<dir>::nameOf(TrainTiltDirection);
             s["a"] = a;
             s["End"] = End;
         });

@@ -61,9 +61,6 @@ public:
     /// `capacityUE` and a little hop (b) or `FuelUE` (not b), destroyed after 3 s.
     Routine UpDownVFX(bool b);
 
-    /// "left", "none" or "right", for the trace and the state snapshot.
-    static const char* dirName(dir d);
-
     /// True from the crash tumble until the reset.
     bool isEnded() const { return End; }
 
@@ -75,6 +72,12 @@ public:
 private:
     bool End = false;
     RoutineId currentEnumerator = 0;
+};
+
+template <>
+struct EnumNames<myInput::dir> {
+    static constexpr EnumName<myInput::dir> list[] = {
+        {myInput::dir::left, "left"}, {myInput::dir::none, "none"}, {myInput::dir::right, "right"}};
 };
 
 }  // namespace railhop

@@ -57,4 +57,9 @@ private:
     Ref<Rigidbody> rb;
 };
 
+template <>
+struct EnumNames<Tilt::dir> {
+    static constexpr EnumName<Tilt::dir> list[] = {{Tilt::dir::left, "left"}, {Tilt::dir::right, "right"}};
+};
+
 }  // namespace railhop
