@@ -5,7 +5,8 @@
 #
 # Usage: bench/s1/compare-peer.sh [path/to/railhop] [runs]
 # Environment: CORES (default 2,3: the cores both are pinned to), PEER (the peer's run.sh,
-# default ../shared/peers/godot/run.sh beside the repository).
+# default ../shared/peers/godot/run.sh beside the repository), EXTRA=1 (also railhop with 4
+# solver passes instead of 10, against the same peer runs).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 railhop=${1:-$here/../../build/release/railhop}
@@ -22,6 +23,12 @@ variants=(
   "no dynamic boxes|--dynamic 0|BENCH_DYNAMIC=0"
   "boxes never sleep|--no-sleep|BENCH_SLEEP=0"
 )
+if [ "${EXTRA:-0}" = 1 ]; then
+  variants+=(
+    "8 wagons, 4 solver passes|--solver-iterations 4|"
+    "boxes never sleep, 4 solver passes|--no-sleep --solver-iterations 4|BENCH_SLEEP=0"
+  )
+fi
 
 fps() { tail -n 1 | sed -E 's/.*fps=([0-9.]+).*/\1/'; }
 declare -A ours theirs

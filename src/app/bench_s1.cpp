@@ -142,6 +142,7 @@ void S1World::build(const S1Options& options) {
     PhysicsSettings physics;
     physics.fixedStep = kFrame;
     physics.allowSleep = options.allowSleep;
+    physics.solverIterations = options.solverIterations;
     physics.collides[kTriggerLayer] = layerBit(kTrainLayer);
     for (int layer = 0; layer < 32; ++layer)
         if (layer != kTrainLayer) physics.collides[layer] &= ~layerBit(kTriggerLayer);

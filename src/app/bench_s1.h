@@ -17,6 +17,7 @@ struct S1Options {
     int dynamicBoxes = 50;
     bool allowSleep = true;
     int frames = 3600;
+    int solverIterations = 10;  ///< physics solver passes per step (PhysicsSettings::solverIterations)
     /// When set, every 30th frame's counters and every box and engine pose go to this file, in
     /// exact (hexadecimal) floats, so that two builds can be compared bit for bit.
     std::string posesPath;

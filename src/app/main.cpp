@@ -55,7 +55,7 @@ struct CommandLine {
 // that NaN, overflow and trailing junk get a clear message instead of a silent value.
 struct NumberTexts {
     std::string level, seconds, dt, seed, window, at, frames;
-    std::string wagons, dynamicBoxes, benchFrames;
+    std::string wagons, dynamicBoxes, benchFrames, solverIterations;
 };
 
 void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) {
@@ -70,6 +70,8 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
     if (!t.wagons.empty()) s1.wagons = readWholeNumber("--wagons", t.wagons, 0, 1000);
     if (!t.dynamicBoxes.empty()) s1.dynamicBoxes = readWholeNumber("--dynamic", t.dynamicBoxes, 0, 50);
     if (!t.benchFrames.empty()) s1.frames = readWholeNumber("--frames", t.benchFrames, 1, 10000000);
+    if (!t.solverIterations.empty())
+        s1.solverIterations = readWholeNumber("--solver-iterations", t.solverIterations, 1, 100);
 }
 
 // Options that only one kind of run uses are refused in the other, never ignored.
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> validatePaths;
     validate->add_option("PATH", validatePaths, "Scene or template files")->required();
 
-    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N] [--poses FILE]
+    // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N] [--solver-iterations N] [--poses FILE]
     auto* bench = app.add_subcommand("bench", "Run an engine benchmark scenario headless and time it");
     bench->require_subcommand(1);
     auto* s1 = bench->add_subcommand("s1", "The engine stress scene: train, triggers, tweens, timers, boxes");
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
     bool noSleep = false;
     s1->add_flag("--no-sleep", noSleep, "Dynamic boxes never go to sleep");
     s1->add_option("--frames", numbers.benchFrames, "Frames of 1/60 s to run")->type_name("N");
+    s1->add_option("--solver-iterations", numbers.solverIterations, "Physics solver passes per step (1 to 100, default 10)")
+        ->type_name("N");
     s1->add_option("--poses", s1Options.posesPath, "Write every 30th frame's counters and poses here (exact floats)");
 
     try {

@@ -98,13 +98,18 @@ void PhysicsWorld::onSceneLoaded(Scene& scene, const Json& settings) {
     PhysicsSettings fromFile = PhysicsSettings::fromSceneSettings(settings);
     fromFile.fixedStep = impl_->settings.fixedStep;
     fromFile.allowSleep = impl_->settings.allowSleep;
+    fromFile.solverIterations = impl_->settings.solverIterations;
     applySettings(fromFile);
 }
 
 void PhysicsWorld::applySettings(const PhysicsSettings& settings) {
     if (!(settings.fixedStep > 0.0))
         throw std::invalid_argument("physics fixedStep must be above 0, got " + std::to_string(settings.fixedStep));
+    if (settings.solverIterations < 1)
+        throw std::invalid_argument("physics solverIterations must be at least 1, got " +
+                                    std::to_string(settings.solverIterations));
     impl_->settings = settings;
+    impl_->world.getSolverInfo().m_numIterations = settings.solverIterations;
     setGravity(settings.gravity);
     // Filters changed: every collider joins again with its new mask.
     for (ColliderState* s : impl_->colliders)

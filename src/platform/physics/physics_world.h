@@ -76,6 +76,10 @@ struct PhysicsSettings {
     /// Resting dynamic bodies may go to sleep (they wake when touched or pushed); default true.
     /// A run option, not part of scene files.
     bool allowSleep = true;
+    /// Contact and joint solver passes per step; default 10 (Bullet's). Fewer cost less while
+    /// bodies move (the S1 settle phase) and let stacks and joints give a little more. A run
+    /// option, not part of scene files; must be at least 1.
+    int solverIterations = 10;
     /// collides[i] bit j: layers i and j interact (contacts, triggers). Default: all pairs.
     LayerMask collides[32];
     PhysicsSettings() {

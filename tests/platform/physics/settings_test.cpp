@@ -80,23 +80,29 @@ TEST_F(WorldSettings, LayerChangeAtRunTimeTakesTheNewFilter) {
 namespace railhop::testing {
 namespace {
 
-TEST(PhysicsRunOptions, SceneFileKeepsThemAndRejectsABadStep) {
+TEST(PhysicsRunOptions, SceneFileKeepsThemAndRejectsBadValues) {
     ComponentTypes types;
     registerPhysicsTypes(types);
     Scene scene(types);
     PhysicsSettings options;
     options.fixedStep = 1.0 / 60;
     options.allowSleep = false;
+    options.solverIterations = 4;
     auto& physics = scene.addService(std::make_unique<PhysicsWorld>(options));
     physics.onSceneLoaded(scene, Json::parse(R"({"physics": {"gravity": [0, -1, 0]}})"));
     EXPECT_EQ(physics.settings().fixedStep, 1.0 / 60);
     EXPECT_FALSE(physics.settings().allowSleep);
+    EXPECT_EQ(physics.settings().solverIterations, 4);
     EXPECT_EQ(physics.settings().gravity, Vec3(0, -1, 0));
     scene.step(1.0 / 60);
     EXPECT_EQ(physics.stepCount(), 1u);
 
-    options.fixedStep = 0;
-    EXPECT_THROW(physics.applySettings(options), std::invalid_argument);
+    PhysicsSettings noStep = options;
+    noStep.fixedStep = 0;
+    EXPECT_THROW(physics.applySettings(noStep), std::invalid_argument);
+    PhysicsSettings noSolver = options;
+    noSolver.solverIterations = 0;
+    EXPECT_THROW(physics.applySettings(noSolver), std::invalid_argument);
 }
 
 }  // namespace
