@@ -45,8 +45,8 @@ void healthSystem::setHealth(float _health) {
     Heath -= _health;
     Scene& s = scene();
     if (s.trace().enabled()) s.trace().record("health", {{"health", Heath}, {"damage", _health}});
-    // The bar counts down from what it showed; a later hit starts its own count from the new
-    // health, and the last tween to write wins.
+    // Two hits close together each count from the health before them; the later tween writes
+    // after the earlier one in every frame, so the bar follows the latest hit.
     s.service<TweenSystem>().floatFromTo(*this, before, Heath, [](float v) {
         if (Slider* bar = healthBar()) bar->setValue(v);
     }, kBarTime);

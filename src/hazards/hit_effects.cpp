@@ -4,16 +4,16 @@
 
 #include "hazards/reset_obstacle.h"
 #include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/spline/spline_follower.h"
+#include "platform/tween/tween.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/text_effects.h"
 #include "stations/train_manager.h"
 #include "train/my_input.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/spline/spline_follower.h"
-#include "platform/tween/tween.h"
 
 namespace railhop {
 

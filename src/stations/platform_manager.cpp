@@ -1,6 +1,5 @@
 #include "stations/platform_manager.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/core/scene.h"
@@ -13,6 +12,7 @@
 #include "stations/level_kind.h"
 #include "stations/my_passengers.h"
 #include "stations/pin_anim.h"
+#include "stations/ref_lists.h"
 #include "stations/sit_manager.h"
 #include "stations/train_manager.h"
 #include "train/speed_manager.h"
@@ -20,18 +20,6 @@
 namespace railhop {
 
 platformManager* platformManager::instance = nullptr;
-
-namespace {
-
-template <class T>
-bool removeFrom(std::vector<Ref<T>>& list, const T* item) {
-    const auto before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(), [item](const Ref<T>& r) { return r.get() == item; }),
-               list.end());
-    return list.size() != before;
-}
-
-}  // namespace
 
 void platformManager::ExportThings::describe(TypeBuilder<ExportThings>& t) {
     t.field("allPassengers", &ExportThings::allPassengers);
@@ -121,7 +109,7 @@ void platformManager::setExitDoorAndDrop(Transform* t) {
 }
 
 void platformManager::addToTrain(GameObject* g) {
-    if (g && std::find(inTrain.begin(), inTrain.end(), g) == inTrain.end()) inTrain.emplace_back(g);
+    appendOnce(inTrain, g);
 }
 
 void platformManager::RemovePassengerFromThings(myPassengers* passengers) {

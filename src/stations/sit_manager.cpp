@@ -1,13 +1,12 @@
 #include "stations/sit_manager.h"
 
-#include <algorithm>
-
 #include "platform/core/scene.h"
 #include "platform/log/state_report.h"
 #include "platform/tween/tween.h"
 #include "presentation/canvas_manager.h"
 #include "stations/level_kind.h"
 #include "stations/my_wagon.h"
+#include "stations/ref_lists.h"
 
 namespace railhop {
 
@@ -20,17 +19,6 @@ constexpr int kSeatsPerWagon = 4;
 constexpr int kGoodsPointsPerWagon = 6;
 
 int placesPerWagon() { return inGoodsLevel() ? kGoodsPointsPerWagon : kSeatsPerWagon; }
-
-void appendOnce(std::vector<Ref<Transform>>& list, Transform* t) {
-    if (!t) return;
-    if (std::find(list.begin(), list.end(), t) == list.end()) list.emplace_back(t);
-}
-
-nlohmann::ordered_json names(const std::vector<Ref<Transform>>& list) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const Ref<Transform>& t : list) out.push_back(t ? t->gameObject().name() : std::string());
-    return out;
-}
 
 }  // namespace
 
@@ -61,7 +49,7 @@ void SitManager::addToMainAllSitPos(Transform* t) { appendOnce(MainAllSitPos, t)
 void SitManager::addToMainAllGoodsPos(Transform* t) { appendOnce(MainAllGoodaPos, t); }
 
 void SitManager::addToAllMyWagon(myWagon* w) {
-    if (w && std::find(allMyWagon.begin(), allMyWagon.end(), w) == allMyWagon.end()) allMyWagon.emplace_back(w);
+    appendOnce(allMyWagon, w);
     getAllWagonData();
 }
 
@@ -112,8 +100,8 @@ void SitManager::start() {
             s["counter"] = counter;
             s["onWagon"] = onWagon;
             s["wagons"] = allMyWagon.size();
-            s["seats"] = names(MainAllSitPos);
-            s["goodsPoints"] = names(MainAllGoodaPos);
+            s["seats"] = namesOf(MainAllSitPos);
+            s["goodsPoints"] = namesOf(MainAllGoodaPos);
         });
 }
 

@@ -1,6 +1,5 @@
 #include "stations/train_manager.h"
 
-#include <algorithm>
 #include <string>
 
 #include "flow/upgrade_system.h"
@@ -15,6 +14,7 @@
 #include "stations/level_kind.h"
 #include "stations/my_passengers.h"
 #include "stations/platform_manager.h"
+#include "stations/ref_lists.h"
 #include "stations/sit_manager.h"
 #include "train/speed_manager.h"
 
@@ -24,25 +24,10 @@ TrainManager* TrainManager::instance = nullptr;
 
 namespace {
 
-void appendOnce(std::vector<Ref<GameObject>>& list, GameObject* g) {
-    if (g && std::find(list.begin(), list.end(), g) == list.end()) list.emplace_back(g);
-}
-
-void removeFrom(std::vector<Ref<GameObject>>& list, GameObject* g) {
-    auto at = std::find(list.begin(), list.end(), g);
-    if (at != list.end()) list.erase(at);
-}
-
 std::string countText(int count, int capacity) { return std::to_string(count) + "/" + std::to_string(capacity); }
 
 void refreshUpgradePanel() {
     if (UpgradeSystem::instance) UpgradeSystem::instance->setUpgradeUI();
-}
-
-nlohmann::ordered_json names(const std::vector<Ref<GameObject>>& list) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const Ref<GameObject>& g : list) out.push_back(g ? g->name() : std::string());
-    return out;
 }
 
 }  // namespace
@@ -263,8 +248,8 @@ void TrainManager::start() {
             s["TotalPassengersForTrain"] = TotalPassengersForTrain;
             s["goods"] = goods;
             s["TotalGoodsForTrain"] = TotalGoodsForTrain;
-            s["allPassengerInTrain"] = names(allPassengerInTrain);
-            s["allGoodsInTrain"] = names(allGoodsInTrain);
+            s["allPassengerInTrain"] = namesOf(allPassengerInTrain);
+            s["allGoodsInTrain"] = namesOf(allGoodsInTrain);
             s["dropCounter"] = dropCounter;
             s["thisLevelThings"] = thisLevelThings;
             s["totalThings"] = totalThings;

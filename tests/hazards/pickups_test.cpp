@@ -137,14 +137,11 @@ TEST_F(Pickups, TheRestartBringsEveryPickupBackEvenMidTween) {
 TEST_F(Pickups, ASmokeSwitchSetsTheSmokeOfEveryCarThatEnters) {
     loadPickupsLevel();
     ASSERT_TRUE(object("carSmoke").activeSelf());
-    object("car").transform().setPosition(object("smokeOff").transform().position());
-    frames(2);
+    simulate(3.0);  // the car drives its road into the zone
     EXPECT_FALSE(object("carSmoke").activeSelf());
-    object("car").transform().setPosition({30, 1, 60});
-    frames(2);
     object("carSmoke").setActive(true);
-    object("car").transform().setPosition(object("smokeOff").transform().position());
-    frames(2);
+    component<SplineFollower>("car").setPercent(0.0);  // round again
+    simulate(3.0);
     EXPECT_FALSE(object("carSmoke").activeSelf()) << "every time";
 }
 

@@ -29,6 +29,7 @@ void GameObject::setActive(bool active) {
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool active = activeSelf_ && parentActive;
     if (active == activeInHierarchy_) return;
+    scene_.noteStateChange();
     if (transform_.children().empty()) {  // the common case, without the walk's list
         activeInHierarchy_ = active;
         scene_.noteStateChange();
