@@ -10,7 +10,8 @@
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_rect.h"
 #include "presentation/my_fuel_slider.h"
-#include "stations/my_passengers.h"
+#include "stations/drop_point.h"
+#include "stations/end_positions.h"
 #include "stations/sit_manager.h"
 #include "train/wagon.h"
 
@@ -85,7 +86,7 @@ TEST_F(RestartTest, AfterACrashEverythingOfTheRunIsPutBackAndTheRestKept) {
     EXPECT_EQ(game().gameState, gameManager::gstate::Game) << "no second crash";
 }
 
-TEST_F(RestartTest, TheCoinComesBackButThePanelsItDoesNotNameStay) {
+TEST_F(RestartTest, TheCoinComesBackWhileThePanelsItDoesNotNameAndTheLevelsProgressStay) {
     store().setInt("_Money", 0);
     loadHudLevel();
     press("HoldPad");
@@ -94,12 +95,22 @@ TEST_F(RestartTest, TheCoinComesBackButThePanelsItDoesNotNameStay) {
     simulate(1.0);
     object("winLeft").setActive(true);
     object("rewardPanel").setActive(true);
+    object("lossPanel").setActive(true);
+    load().thisLevelThings = 3;
+    component<EndPositions>("stations").index = 2;
+    component<dropPoint>("dropA").done = true;
     hud().Restart();
     simulate(0.1);
     EXPECT_TRUE(shown("coin"));
     EXPECT_EQ(object("coin").transform().position(), Vec3(0, 1, 20));
+    // Kept: the panels it does not name (its own button's panel too: the binding hides that),
+    // the level's deliveries, the end places handed out, a spent drop point.
     EXPECT_TRUE(shown("winLeft"));
     EXPECT_TRUE(shown("rewardPanel"));
+    EXPECT_TRUE(shown("lossPanel"));
+    EXPECT_EQ(load().thisLevelThings, 3);
+    EXPECT_EQ(component<EndPositions>("stations").index, 2);
+    EXPECT_TRUE(component<dropPoint>("dropA").done);
 }
 
 TEST_F(RestartTest, ARestartMidBoardingEmptiesTheTrainAndArmsTheStopAgain) {

@@ -126,6 +126,30 @@ TEST_F(UpgradeTest, EachPurchaseRaisesAndSavesItsValuesAndLabels) {
     EXPECT_EQ(textOf("ticketAmount"), "$14");
 }
 
+TEST_F(UpgradeTest, EachPurchaseWritesItsKeysInOrder) {
+    struct Case {
+        const char* button;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"FuelButton", {"_Money", "_TrainSpeed", "_amountForUpgradeSpeed", "_fuelLevel"}},
+        {"CapacityButton",
+         {"_Money", "_CapacityForGoods", "_CapacityForPassenger", "_amountForUpgradeCapacity", "_capacityLevel", "_coach"}},
+        {"TicketButton",
+         {"_Money", "_PriceForGoods", "_PriceForPassenger", "_amountForUpgradePrice", "_ticketLevel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        store().setInt("_Money", 100);
+        loadHudLevel();
+        std::vector<std::string> written;
+        store().setWriteListener([&](std::string_view key) { written.emplace_back(key); });
+        tap(c.button);
+        store().setWriteListener({});
+        EXPECT_EQ(written, c.keys);
+    }
+}
+
 TEST_F(UpgradeTest, APurchaseReChecksEveryButtonAgainstTheNewBalance) {
     store().setInt("_Money", 17);  // all three affordable
     loadHudLevel();

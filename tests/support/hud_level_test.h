@@ -1,5 +1,5 @@
 #pragma once
-// LevelTest on the HUD test level (tests/presentation/scenes/hud-level.json): the stations'
+// StationTest on the HUD test level (tests/presentation/scenes/hud-level.json): the stations'
 // passenger level (six passengers at the platform by z 40, the end platform from z 150) with
 // the whole HUD: fuel gauge, low-fuel sign, screen tint, shield timer, objective card, the
 // upgrade panel with its three purchases and handle, both tutorials, and a button on each end
@@ -8,18 +8,17 @@
 // Step sizes: fuel +2 for +5, capacity +2/+2 for +10, ticket +1/+1 for +7.
 #include <string>
 
+#include "../stations/station_test.h"
 #include "flow/game_manager.h"
 #include "flow/upgrade_system.h"
-#include "level_test.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/canvas_manager.h"
 #include "stations/train_manager.h"
-#include "train/speed_manager.h"
 
 namespace railhop {
 
-class HudLevelTest : public LevelTest {
+class HudLevelTest : public StationTest {
 protected:
     static std::string hudLevelPath() {
         return std::string(RAILHOP_SOURCE_DIR) + "/tests/presentation/scenes/hud-level.json";
@@ -35,20 +34,10 @@ protected:
     gameManager& game() { return component<gameManager>("game"); }
     UpgradeSystem& upgrades() { return component<UpgradeSystem>("game"); }
     TrainManager& load() { return component<TrainManager>("stations"); }
-    SpeedManager& speed() { return component<SpeedManager>("game"); }
     bool shown(const char* id) { return object(id).activeInHierarchy(); }
     const std::string& textOf(const char* id) { return component<Text>(id).text; }
     Color tintColor() { return component<Image>("tint").color; }
 
-    /// Runs frames until `done()` holds, at most `limit` seconds; false when it never did.
-    template <class Done>
-    bool runUntil(Done done, double limit) {
-        for (double t = 0; t < limit; t += timeStep()) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
     /// Holds the pad until the train stands at the platform, waits for the boarding to hand
     /// the train back, and lets go.
     void boardAtThePlatform() {

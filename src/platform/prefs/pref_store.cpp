@@ -531,9 +531,14 @@ int PrefStore::getInt(std::string_view key, int defaultValue) { return impl_->re
 
 float PrefStore::getFloat(std::string_view key, float defaultValue) { return impl_->read<float>(key, defaultValue); }
 
-bool PrefStore::setInt(std::string_view key, int value) { return impl_->write(key, value); }
+bool PrefStore::setInt(std::string_view key, int value) { return written(key, impl_->write(key, value)); }
 
-bool PrefStore::setFloat(std::string_view key, float value) { return impl_->write(key, value); }
+bool PrefStore::setFloat(std::string_view key, float value) { return written(key, impl_->write(key, value)); }
+
+bool PrefStore::written(std::string_view key, bool ok) {
+    if (writeListener_) writeListener_(key);
+    return ok;
+}
 
 bool PrefStore::hasKey(std::string_view key) {
     if (auto it = impl_->keys.find(key); it != impl_->keys.end() && it->second.unsaved) return true;

@@ -30,6 +30,7 @@
 // copied to progress.sqlite3-wal.damaged-N, because opening would drop what it holds.
 // A folder or file that cannot be written gives a store that keeps values in memory
 // only. Either way one line on the error stream says what happened.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -77,6 +78,12 @@ public:
     /// Whether `key` has been written (with either type).
     bool hasKey(std::string_view key);
 
+    /// Called after each setInt/setFloat call, with its key (whatever the call returned): for
+    /// tests and tools that follow the order of the game's writes. One listener; an empty
+    /// function removes it. It must not write to the store.
+    using WriteListener = std::function<void(std::string_view key)>;
+    void setWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
+
     /// Every saved key with its value, sorted by key. A row that holds no valid value is
     /// reported and left out. For tools; allocates.
     std::vector<PrefEntry> entries();
@@ -100,7 +107,10 @@ private:
     struct Impl;
     explicit PrefStore(std::unique_ptr<Impl> impl);
 
+    bool written(std::string_view key, bool ok);
+
     std::unique_ptr<Impl> impl_;
+    WriteListener writeListener_;
 };
 
 }  // namespace railhop

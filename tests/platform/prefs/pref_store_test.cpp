@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,21 @@ TEST_F(PrefStoreTest, MemoryStoreWorksTheSameButKeepsNothing) {
     memory->sync();
     EXPECT_EQ(PrefStore::inMemory(err)->getInt("_Money", 10), 10);
     EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PrefStoreTest, TheWriteListenerHearsEveryWriteInOrder) {
+    auto store = PrefStore::inMemory(err);
+    std::vector<std::string> heard;
+    store->setWriteListener([&](std::string_view key) { heard.emplace_back(key); });
+    store->setInt("b", 1);
+    store->setFloat("a", 2.5f);
+    store->setInt("b", 3);
+    (void)store->getInt("b", 0);
+    (void)store->hasKey("a");
+    EXPECT_EQ(heard, (std::vector<std::string>{"b", "a", "b"})) << "reads are not writes";
+    store->setWriteListener({});
+    store->setInt("c", 1);
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST_F(PrefStoreTest, OpeningCreatesMissingFolders) {
