@@ -139,7 +139,7 @@ TEST_F(EffectsTest, TheFillBarFillsThenShowsItsButtonEvenWhenThereIsNothingToFil
     for (const Case c : {Case{0.2f, 0.9f}, Case{0.5f, 0.5f}}) {
         load(R"({"objects": [
           {"id": "canvas", "components": [{"type": "Canvas"}]},
-          {"id": "bar", "parent": "@canvas", "components": [{"type": "UiRect"}, {"type": "Image", "fillMethod": 1},
+          {"id": "bar", "parent": "@canvas", "components": [{"type": "UiRect"}, {"type": "Image", "fillMethod": "horizontal"},
             {"type": "fill", "fillImage": "@bar:Image", "currentFillAmount": )" + std::to_string(c.from) +
              R"(, "_fillAmount": )" + std::to_string(c.to) + R"(, "_fillTime": 1.0, "NextButton": "@next"}]},
           {"id": "next", "parent": "@canvas", "active": false, "components": [{"type": "UiRect"}]}
