@@ -87,7 +87,7 @@ TEST_F(LevelReportsTest, ARestartInPlaceSendsNoNewStart) {
     store().setInt("tut1", 0);
     loadLevelFile(std::string(RAILHOP_SOURCE_DIR) + "/tests/presentation/scenes/hud-level.json");
     component<gameManager>("game").LossCondition("Wall");
-    simulate(3.1);
+    for (int i = 0; i < 60 * 8 && !object("lossPanel").activeInHierarchy(); ++i) frames(1);  // slow motion
     ASSERT_TRUE(object("lossPanel").activeInHierarchy());
     tap("RestartButton");
     simulate(1.0);

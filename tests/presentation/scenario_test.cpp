@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +60,10 @@ protected:
         return done();
     }
     bool shown(const char* id) { return object(id).activeInHierarchy(); }
+    static void append(std::vector<std::string>& to, int times, const std::string& entry) { to.insert(to.end(), times, entry); }
+    static void append(std::vector<std::string>& to, std::initializer_list<std::string> entries) {
+        to.insert(to.end(), entries);
+    }
 };
 
 TEST_F(PresentationScenario, FromTheFirstSceneToACompletedLevel) {
@@ -88,7 +91,30 @@ TEST_F(PresentationScenario, FromTheFirstSceneToACompletedLevel) {
     ASSERT_TRUE(runUntil([&] { return speed.canMove; }, 20.0));
     ASSERT_TRUE(runUntil([&] { return shown("winCompleted") || shown("winLeft"); }, 60.0));
     release("HoldPad");
-    for (const auto& s : story()) std::cout << s << "\n";
+    simulate(3.0);  // the passengers reach their end places
+
+    std::vector<std::string> expected{"scene 0", "scene 1",
+                                      // the level starts: attribution first, then progression
+                                      "attribution LevelStart", "progression start Level1", "camera Chase camera",
+                                      "haptic medium",  // the coin
+                                      "camera Boarding camera"};
+    append(expected, 4, "haptic medium");  // four passengers sit down
+    append(expected, {"camera Chase camera",
+                      // the crash: its pattern, the loss panel's reports, the loss view
+                      "haptic medium", "attribution LevelFail", "progression fail Level1", "camera Loss camera",
+                      // the restart in place sends no new start; the chase view comes back
+                      "restart", "camera Chase camera",
+                      // a coach bought: its word and its pattern; the coin again
+                      "word trainTruck", "haptic medium", "haptic medium", "camera Boarding camera"});
+    append(expected, 6, "haptic medium");  // all six board the longer train
+    append(expected, {"camera Chase camera", "camera End camera",
+                      // the win check: completion reported for the level played, then raised
+                      "attribution LevelComplete", "progression complete Level1"});
+    append(expected, 6, "haptic success");  // each passenger lands at an end place
+    EXPECT_EQ(story(), expected);
+    EXPECT_EQ(store().getInt("_onLevel", 0), 2);
+    for (const Json& line : traceLines("analytics"))
+        EXPECT_NE(line["op"], "logAppEvent") << "the app-events level reports have no caller";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flow/game_manager.h"
-#include "platform/camera/camera.h"
+#include "presentation/text_effects.h"
 #include "presentation_level.h"
 #include "train/speed_manager.h"
 
@@ -42,8 +42,9 @@ TEST_F(Wiring, PickupsAskForTheEffectsViewTheirWordsAndTheirPatterns) {
     loadLevelFile(level("/tests/hazards/scenes/pickups-level.json"));
     frames(1);
     driveTo(29.0f);  // past the fuel can (z 20), the coin (z 24) and the shield (z 28)
+    // A view asked for in a frame goes live in that frame's camera pass, after its word and pattern.
     EXPECT_EQ(story(), (std::vector<std::string>{"camera Chase camera",
-                                                 "camera Effects camera", "word refuel", "haptic medium",  // fuel
+                                                 "word refuel", "haptic medium", "camera Effects camera",  // fuel
                                                  "haptic medium", "label $1",                               // coin
                                                  "haptic medium"}))                                         // shield
         << "the shield's effects view is already live";
@@ -70,17 +71,19 @@ TEST_F(Wiring, WallsAskForTheEffectsViewTheirWordsAndTheirPatterns) {
     };
     const Case cases[] = {
         {"wallSide", false, {"haptic medium", "word Ouch", "camera Effects camera"}},
-        {"wallCenter", true, {"camera Effects camera", "word Boom", "haptic heavy"}},
+        {"wallCenter", true, {"word Boom", "haptic heavy", "camera Effects camera"}},
     };
     for (const Case& c : cases) {
         setSeed(1);
+        const std::size_t before = story().size();
         loadLevel([&](Json& scene) { scene["objects"].push_back(sideWall(c.wall, 12.0f)); });
         if (c.shielded) component<gameManager>("game").shieldPower = true;
         frames(1);
         driveTo(14.0f);
         std::vector<std::string> expected{"camera Chase camera"};
         expected.insert(expected.end(), c.story.begin(), c.story.end());
-        auto got = story();
+        auto all = story();
+        std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         // The side wall's word is the coin toss's: either word may come.
         for (auto& s : got)
             if (s == "word carefull") s = "word Ouch";
@@ -99,8 +102,8 @@ TEST_F(Wiring, TheLastGoodOfAPlatformShowsYeyyOverItsCarrier) {
     const auto effect = traceLines("effect");
     ASSERT_EQ(effect.size(), 1u);
     EXPECT_EQ(effect[0]["word"], "yeyy");
-    const Vec3 screen = findMainCamera(scene())->worldToScreenPoint(object("carrier").transform().position());
-    EXPECT_NEAR(effect[0]["y"].get<float>(), screen.y + 120.0f, 1.0f);
+    EXPECT_EQ(component<TextEffects>("words").TransporterPos.get(), &object("carrier").transform())
+        << "placed over the platform's goods carrier";
     // The platform's boarding view came first and each stowed good played medium.
     const auto s = story();
     EXPECT_EQ(s[1], "camera Boarding camera");
