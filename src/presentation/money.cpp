@@ -6,31 +6,22 @@
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_graphics.h"
-#include "platform/ui/ui_tweens.h"
+#include "presentation/fade_out.h"
 
 namespace railhop {
 
 void money::start() {
     TweenSystem& tweens = scene().service<TweenSystem>();
     tweens.scale(transform(), Vec3(endSize), moveTime);
-    tweens.moveY(transform(), transform().position().y + kRise, moveTime).onComplete([this] { fadeAndGo(); });
+    tweens.moveY(transform(), transform().position().y + kRise, moveTime).onComplete([this] {
+        fadeOutAndDestroy(*this, getComponent<CanvasGroup>(), kFadeSeconds);
+    });
     if (scene().trace().enabled()) {
         const Transform* first = transform().child(0);
         const Text* text = first ? first->gameObject().getComponent<Text>() : nullptr;
         const Vec3 at = transform().position();
         scene().trace().record("effect", {{"label", text ? text->text : std::string()}, {"x", at.x}, {"y", at.y}});
     }
-}
-
-void money::fadeAndGo() {
-    CanvasGroup* group = getComponent<CanvasGroup>();
-    if (!group) {
-        scene().destroy(gameObject(), kFadeSeconds);
-        return;
-    }
-    tweenAlpha(*this, scene().service<TweenSystem>(), *group, 0.0f, kFadeSeconds).onComplete([this] {
-        scene().destroy(gameObject());
-    });
 }
 
 void money::describe(TypeBuilder<money>& t) {

@@ -20,9 +20,6 @@ public:
 
     void start() override;
     static void describe(TypeBuilder<money>& t);
-
-private:
-    void fadeAndGo();
 };
 
 }  // namespace railhop

@@ -22,7 +22,6 @@ public:
     static void describe(TypeBuilder<textEffectTween>& t);
 
 private:
-    void fadeAndGo();
     Ref<CanvasGroup> canvasGroup;  // the word's own group, looked up at start
 };
 
