@@ -28,11 +28,16 @@ if(RAILHOP_FUZZ)
   target_compile_options(railhop_settings INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# railhop_module(NAME SOURCES ... DEPENDS ...): one static library per engine folder.
+# railhop_module(NAME SOURCES ... DEPENDS ... [PRIVATE_DEPENDS ...]): one static library per
+# engine folder. DEPENDS are what its public headers need and reach every module that links it;
+# PRIVATE_DEPENDS (SQLite, OpenGL, ...) are used by its sources only and go no further.
 function(railhop_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(railhop_${name} STATIC ${ARG_SOURCES})
   target_link_libraries(railhop_${name} PUBLIC railhop_settings ${ARG_DEPENDS})
+  if(ARG_PRIVATE_DEPENDS)
+    target_link_libraries(railhop_${name} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  endif()
 endfunction()
 
 # railhop_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable, registered with ctest.

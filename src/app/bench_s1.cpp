@@ -12,6 +12,8 @@
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_types.h"
+#include "platform/textio/json_text.h"
+#include "platform/textio/text_file.h"
 #include "platform/tween/tween.h"
 
 namespace railhop {
@@ -129,14 +131,13 @@ S1World::S1World(const S1Options& options) {
 S1World::~S1World() = default;
 
 void S1World::build(const S1Options& options) {
-    std::ifstream in(options.layoutPath);
-    if (!in) throw std::runtime_error("cannot read the S1 layout " + options.layoutPath);
+    std::string text, why;
+    if (!readTextFile(options.layoutPath, text, why))
+        throw std::runtime_error("cannot read the S1 layout " + options.layoutPath + ": " + why);
     Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error(options.layoutPath + ": " + e.what());
-    }
+    const JsonTextResult parsed = parseJsonText(text, doc);
+    if (!parsed.ok)
+        throw std::runtime_error(options.layoutPath + ": " + parsed.describeError());
     const std::string& file = options.layoutPath;
 
     PhysicsSettings physics;

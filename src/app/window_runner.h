@@ -1,15 +1,13 @@
 #pragma once
-// Plays a scene in a window: the SDL window and GL context, the frame loop on the real
-// clock, window input into the Input service, the application pause, and screenshots.
+// Plays a scene in a window: the options, and the entry points of a window run.
 //
-// The frame loop (one iteration):
-//   window events -> Input (fingers, the mouse as one finger, keys) and the pause;
-//   scene.step(frame time) with the real frame time clamped to 0.1 s (1/60 s in screenshot
-//   mode, so a screenshot with an input script is the same image on every run);
-//   draw, swap, then wait for the next frame if the game's target frame rate asks for it.
-// While the window is minimised or has lost focus the scene is paused and does not advance.
+// A window run has two halves: the frame runner (app/frame_runner.h), which steps, draws,
+// pauses and takes screenshots the same way everywhere, and a thin backend that owns the
+// window, its GL context, the clock and the pacing, and turns its events into the runner's.
+// The desktop backend is SDL (app/sdl_window.cpp, which implements runSceneWindow); another
+// backend implements runSceneWindow over its own window and nothing else.
 //
-// This runner is the only place in the program that reads a clock.
+// The backend is the only place in the program that reads a clock.
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -40,6 +38,7 @@ struct WindowOptions {
 /// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to
 /// `err`) and plays until the window closes, Esc is pressed, the scene asks to quit, or the
 /// screenshot is written. Returns 0 on success, 1 on a failure (message on `err`).
+/// Implemented by the window backend.
 int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, const WindowOptions& window,
                    std::ostream& err);
 

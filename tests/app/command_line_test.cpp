@@ -197,6 +197,15 @@ TEST_F(CommandLine, ASceneNamedWithBytesThatAreNotUtf8StillGetsItsTraceAndState)
     EXPECT_NE(trace.find("\"name\":\"level\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << trace;
 }
 
+TEST_F(CommandLine, ABenchLayoutWithANumberBeyondADoubleSaysWhere) {
+    std::ofstream(at("layout.json")) << "{\"track\": 1e400}";
+    Result r = run("bench s1 --layout " + at("layout.json"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("layout.json: invalid JSON at line 1, column 11: number overflow parsing '1e400'"),
+              std::string::npos)
+        << r.output;
+}
+
 TEST_F(CommandLine, ASceneThatIsNoRegularFileIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo(at("pipe.json").c_str(), 0600), 0);  // read without a writer, it would wait for ever
     const struct {

@@ -94,7 +94,7 @@ TEST_P(DetectorTest, AfterAnEarlierCrashOnlyTheCarsLetTheEngineBe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detectors, DetectorTest, ::testing::ValuesIn(kDetectors),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 TEST_F(HazardsTest, AShieldedTrainBreaksAStaticObstacleAndDrivesThrough) {
     loadLevel({obstacleAt(12)});

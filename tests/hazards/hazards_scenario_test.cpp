@@ -3,6 +3,8 @@
 // queue at the barrier's block, and runs into a centre wall without a shield.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,7 +43,8 @@ TEST(HazardsScenario, TheLevelIsValid) {
 }
 
 TEST(HazardsScenario, TheCrateCostsHealthTheSideWallKnocksAndRebuildsTheCentreWallEndsTheRun) {
-    const std::string dir = ::testing::TempDir() + "hazards-scenario";
+    // Other checkouts run this test at the same time: the process id keeps the folder ours.
+    const std::string dir = ::testing::TempDir() + "hazards-scenario-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     RunOptions run;
@@ -82,6 +85,7 @@ TEST(HazardsScenario, TheCrateCostsHealthTheSideWallKnocksAndRebuildsTheCentreWa
     EXPECT_EQ(state["obstacles"]["Car 2"]["driving"], false);  // queued behind car 1
     EXPECT_EQ(state["obstacles"]["Car 1"]["latched"], false);
     EXPECT_EQ(state["obstacles"]["Engine"]["latched"], false);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // `railhop validate` on broken hazard data: each rule names the object and what is missing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,10 +22,12 @@ std::vector<std::string> validate(const std::string& objects) {
     ComponentTypes types;
     registerEngineTypes(types);
     registerGameTypes(types);
-    const std::string path =
-        ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    // Other checkouts run these tests at the same time: the process id keeps the file ours.
+    const std::string path = ::testing::TempDir() + "hazard-rules-" + std::to_string(::getpid()) + ".json";
     std::ofstream(path) << R"({"name": "rules", "objects": [)" << kRoad << "," << objects << "]}";
-    return validateFiles(types, {path}, RAILHOP_HAZARDS_TEST_TEMPLATES);
+    std::vector<std::string> errors = validateFiles(types, {path}, RAILHOP_HAZARDS_TEST_TEMPLATES);
+    std::remove(path.c_str());
+    return errors;
 }
 
 std::string object(const std::string& components) {

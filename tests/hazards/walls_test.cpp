@@ -180,7 +180,7 @@ TEST_P(SideWallTest, TheSideWallAlwaysBurstsAndShakesButOnlyAnUnshieldedTrainLos
 }
 
 INSTANTIATE_TEST_SUITE_P(Shield, SideWallTest, ::testing::Values(SideHit{"up", true}, SideHit{"down", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SideHitWord, TheCoinTossSaysOuchBelowAHalfAndCarefullFromAHalfOn) {
     const struct {

@@ -92,6 +92,7 @@ void appendArc(std::vector<Vec2>& profile, float r, float cy, float a0, float a1
 
 constexpr int kRoundSegments = 16;
 constexpr int kSphereRings = 10;
+constexpr int kPlaneCells = 16;  // along each side
 
 }  // namespace
 
@@ -152,7 +153,13 @@ void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color) {
             addLathe(out, profile, kRoundSegments, color);
             break;
         case MeshShape::Plane:
-            addQuad(out, {-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, color, {0, -1, 0});
+            // In cells, so that a wide ground's fog can be worked out per corner.
+            for (int i = 0; i < kPlaneCells; ++i)
+                for (int j = 0; j < kPlaneCells; ++j) {
+                    const float x0 = -5 + 10.0f * i / kPlaneCells, x1 = -5 + 10.0f * (i + 1) / kPlaneCells;
+                    const float z0 = -5 + 10.0f * j / kPlaneCells, z1 = -5 + 10.0f * (j + 1) / kPlaneCells;
+                    addQuad(out, {x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, color, {0, -1, 0});
+                }
             break;
         case MeshShape::Track:
             return;  // built from a spline by buildTrack

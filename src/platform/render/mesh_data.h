@@ -20,7 +20,7 @@
 //   cylinder  diameter 1, height 2 along Y, centred
 //   capsule   diameter 1, height 2 along Y (hemispherical ends), centred
 //   cone      base diameter 1 at y = -0.5, apex at y = +0.5
-//   plane     10 x 10 in XZ at y = 0, facing +Y
+//   plane     10 x 10 in XZ at y = 0, facing +Y, in 16 x 16 square cells
 #include <cstdint>
 #include <functional>
 #include <optional>

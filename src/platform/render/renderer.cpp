@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <unordered_map>
@@ -18,8 +19,10 @@
 namespace railhop {
 namespace {
 
-// One program draws lit meshes, outline hulls and flattened shadows (uMode 0, 1, 2), so a
-// frame switches programs only once, for the UI.
+// One vertex shader, built four ways (MODE): lit meshes (0), outline hulls pushed out along
+// the corner normals (1), shadows flattened onto the ground (2), and lit ground planes (3).
+// Each way is its own program, so no vertex pays for the others; hulls and shadows share the
+// one-colour fragment shader, so their pixels cost no lighting or fog.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -28,101 +31,132 @@ layout(location = 3) in vec3 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
-uniform int uMode;
-uniform float uOutlineWidth;
-uniform vec2 uViewport;
-uniform vec3 uLightDir;
-uniform float uGround;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vNormal = normalize(uNormalMat * aNormal);
-    vColor = aColor;
-    if (uMode == 2) {
-        // Flattened onto the ground along the sun's rays.
-        float above = max(world.y - uGround, 0.0);
-        world.xyz += uLightDir * (above / -uLightDir.y);
-        world.y = uGround + 0.02;
-    }
-    vWorld = world.xyz;
-    gl_Position = uViewProj * world;
-    if (uMode == 1) {
-        vec4 clipN = uViewProj * vec4(normalize(uNormalMat * aOutline), 0.0);
-        vec2 dir = (clipN.xy * gl_Position.w - gl_Position.xy * clipN.w) * uViewport;
-        float len = length(dir);
-        if (len > 1e-6) dir /= len;
-        gl_Position.xy += dir * (2.0 * uOutlineWidth / uViewport) * gl_Position.w;
-    }
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
+#if MODE == 0 || MODE == 3
 uniform vec4 uColor;
-uniform int uMode;
 uniform int uEmissive;
 uniform vec3 uLightDir;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
-uniform vec3 uSky;
 uniform vec3 uCamPos;
+flat out vec3 vLit;
+#if MODE == 0
+out vec3 vFromEye;
+#else
 uniform vec2 uFog;
-in vec3 vNormal;
-in vec3 vColor;
-in vec3 vWorld;
-out vec4 fragColor;
+out float vFog;
+#endif
+#elif MODE == 1
+uniform float uOutlineWidth;
+uniform vec2 uViewport;
+#else
+uniform vec3 uLightDir;
+uniform float uGround;
+#endif
 void main() {
-    if (uMode != 0) {
-        fragColor = uColor;
-        return;
-    }
-    vec3 base = uColor.rgb * vColor;
-    vec3 lit = base;
+    vec4 world = uModel * vec4(aPos, 1.0);
+#if MODE == 2
+    // Flattened onto the ground along the sun's rays.
+    float above = max(world.y - uGround, 0.0);
+    world.xyz += uLightDir * (above / -uLightDir.y);
+    world.y = uGround + 0.02;
+#endif
+    gl_Position = uViewProj * world;
+#if MODE == 0 || MODE == 3
+    // Faces are flat (every corner of a triangle has its normal and colour), so the light is
+    // worked out once per corner and not interpolated: the same shade as per pixel, far cheaper.
+    vec3 base = uColor.rgb * aColor;
+    vLit = base;
     if (uEmissive == 0) {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(uNormalMat * aNormal);
         float sun = max(dot(n, -uLightDir), 0.0);
         float hemi = 0.85 + 0.15 * n.y;
-        lit = base * (uAmbient * hemi + uSun * sun);
+        vLit = base * (uAmbient * hemi + uSun * sun);
     }
-    float fog = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uSky, fog), uColor.a);
+#if MODE == 0
+    vFromEye = world.xyz - uCamPos;
+#else
+    // The fog of a ground plane, the most pixels of a frame, is worked out per corner of its
+    // cells (clamped per pixel): the distance is nearly linear across a cell wherever the fog
+    // is thin or thick enough to see.
+    vFog = (length(world.xyz - uCamPos) - uFog.x) * uFog.y;
+#endif
+#elif MODE == 1
+    vec4 clipN = uViewProj * vec4(normalize(uNormalMat * aOutline), 0.0);
+    vec2 dir = (clipN.xy * gl_Position.w - gl_Position.xy * clipN.w) * uViewport;
+    float len = length(dir);
+    if (len > 1e-6) dir /= len;
+    gl_Position.xy += dir * (2.0 * uOutlineWidth / uViewport) * gl_Position.w;
+#endif
 }
 )";
 
+// Lit meshes: the corner's light, then distance fog per pixel.
+constexpr const char* kMeshFragment = R"(
+uniform vec4 uColor;
+uniform vec3 uSky;
+uniform vec2 uFog;  // where fog starts, and 1 / the distance over which it thickens
+flat in vec3 vLit;
+in vec3 vFromEye;
+out vec4 fragColor;
+void main() {
+    float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(vLit, uSky, fog), uColor.a);
+}
+)";
+
+// Lit ground planes: the fog comes from the corners.
+constexpr const char* kGroundFragment = R"(
+uniform vec4 uColor;
+uniform vec3 uSky;
+flat in vec3 vLit;
+in float vFog;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vLit, uSky, clamp(vFog, 0.0, 1.0)), uColor.a);
+}
+)";
+
+// Outline hulls and shadows: one flat colour.
+constexpr const char* kFlatFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+// The UI: shapes in their colour, and text, whose alpha comes from the font atlas' distance
+// field. Each has its program, so that the pixels of panels and bars never sample the atlas.
+// Every shape and glyph has one colour, so it is not interpolated.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aTextured;
 uniform vec2 uCanvas;
 out vec2 vUv;
-out vec4 vColor;
-out float vTextured;
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vTextured = aTextured;
     gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-constexpr const char* kUiFragment = R"(
+constexpr const char* kUiShapeFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr const char* kUiTextFragment = R"(
 uniform sampler2D uAtlas;
 in vec2 vUv;
-in vec4 vColor;
-in float vTextured;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    if (vTextured > 0.5) {
-        float d = texture(uAtlas, vUv).r;
-        // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
-        float w = max(fwidth(d) * 0.7, 1e-3);
-        float edge = 0.5 - min(w * 0.6, 0.12);
-        fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
-    } else {
-        fragColor = vColor;
-    }
+    float d = texture(uAtlas, vUv).r;
+    // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
+    float w = max(fwidth(d) * 0.7, 1e-3);
+    float edge = 0.5 - min(w * 0.6, 0.12);
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
 }
 )";
 
@@ -199,18 +233,40 @@ void destroyMesh(GpuMesh& mesh) {
     mesh = GpuMesh{};
 }
 
+// What the mesh program draws (its uMode).
+/// The stencil bit marking the pixels of meshes whose outline shows through geometry; the
+/// shadows count overlaps in the bits below it.
+constexpr GLuint kOutlineMark = 0x80;
+constexpr GLuint kShadowBits = 0x7F;
+
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
 }  // namespace
 
+/// A mesh program and where its uniforms are (-1 for those it does not use).
+struct Renderer::MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, normalMat = -1, outlineWidth = -1, viewport = -1, lightDir = -1, ground = -1,
+          color = -1, emissive = -1, sun = -1, ambient = -1, sky = -1, camPos = -1, fog = -1;
+
+    bool link(const std::string& header, MeshPass pass, const char* fragment, std::string& error) {
+        const std::string withMode = header + "#define MODE " + std::to_string(static_cast<int>(pass)) + "\n";
+        if (!linkProgram(withMode, kMeshVertex, fragment, id, error)) return false;
+        auto loc = [this](const char* name) { return glGetUniformLocation(id, name); };
+        viewProj = loc("uViewProj"), model = loc("uModel"), normalMat = loc("uNormalMat");
+        outlineWidth = loc("uOutlineWidth"), viewport = loc("uViewport"), lightDir = loc("uLightDir");
+        ground = loc("uGround"), color = loc("uColor"), emissive = loc("uEmissive"), sun = loc("uSun");
+        ambient = loc("uAmbient"), sky = loc("uSky"), camPos = loc("uCamPos"), fog = loc("uFog");
+        return true;
+    }
+};
+
 struct Renderer::Gpu {
-    GLuint meshProgram = 0, uiProgram = 0;
-    struct {
-        GLint viewProj, model, normalMat, mode, outlineWidth, viewport, lightDir, ground;
-        GLint color, emissive, sun, ambient, sky, camPos, fog;
-    } u{};
-    GLint uiCanvas = -1, uiAtlas = -1;
+    std::array<MeshProgram, 4> programs{};  // by MeshPass
+    const MeshProgram* current = nullptr;
+    GLuint uiShapes = 0, uiText = 0;
+    GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
     struct Track {
         GpuMesh mesh;
@@ -235,8 +291,10 @@ struct Renderer::Gpu {
             glDeleteBuffers(1, &uiIbo);
         }
         if (atlas) glDeleteTextures(1, &atlas);
-        if (meshProgram) glDeleteProgram(meshProgram);
-        if (uiProgram) glDeleteProgram(uiProgram);
+        for (const MeshProgram& p : programs)
+            if (p.id) glDeleteProgram(p.id);
+        if (uiShapes) glDeleteProgram(uiShapes);
+        if (uiText) glDeleteProgram(uiText);
     }
 
     /// The mesh to draw for `r`, or null (a track without a spline).
@@ -284,14 +342,17 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     Gpu& g = *gpu_;
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
-    if (!linkProgram(header, kMeshVertex, kMeshFragment, g.meshProgram, error)) return false;
-    if (!linkProgram(header, kUiVertex, kUiFragment, g.uiProgram, error)) return false;
-    auto loc = [&](const char* name) { return glGetUniformLocation(g.meshProgram, name); };
-    g.u = {loc("uViewProj"), loc("uModel"), loc("uNormalMat"), loc("uMode"),     loc("uOutlineWidth"),
-           loc("uViewport"), loc("uLightDir"), loc("uGround"), loc("uColor"),   loc("uEmissive"),
-           loc("uSun"),      loc("uAmbient"),  loc("uSky"),    loc("uCamPos"),  loc("uFog")};
-    g.uiCanvas = glGetUniformLocation(g.uiProgram, "uCanvas");
-    g.uiAtlas = glGetUniformLocation(g.uiProgram, "uAtlas");
+    for (MeshPass pass : {MeshPass::Lit, MeshPass::Hull, MeshPass::Shadow, MeshPass::LitGround}) {
+        const char* fragment = pass == MeshPass::Lit         ? kMeshFragment
+                               : pass == MeshPass::LitGround ? kGroundFragment
+                                                             : kFlatFragment;
+        if (!g.programs[static_cast<std::size_t>(pass)].link(header, pass, fragment, error)) return false;
+    }
+    if (!linkProgram(header, kUiVertex, kUiShapeFragment, g.uiShapes, error)) return false;
+    if (!linkProgram(header, kUiVertex, kUiTextFragment, g.uiText, error)) return false;
+    g.uiShapesCanvas = glGetUniformLocation(g.uiShapes, "uCanvas");
+    g.uiTextCanvas = glGetUniformLocation(g.uiText, "uCanvas");
+    g.uiAtlas = glGetUniformLocation(g.uiText, "uAtlas");
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cone,
                         MeshShape::Plane}) {
@@ -325,8 +386,6 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, textured)));
     glBindVertexArray(0);
 
     const GLenum status = glGetError();
@@ -342,146 +401,199 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
     ++g.frame;
     g.tracksDrawn = 0;
     stats_ = FrameStats{};
-    const Lighting& l = lighting_;
+    clearToSky(pixelWidth, pixelHeight);
+    if (Camera* camera = findMainCamera(scene)) {
+        collect(scene, *camera);
+        setUpWorld(*camera, pixelWidth, pixelHeight);
+        drawOpaque();
+        drawOutlines(false);
+        drawShadows();
+        drawSeeThrough();
+        drawOutlines(true);
+        glDepthMask(GL_TRUE);
+        g.dropUnusedTracks();
+    }
+    drawUi(scene, canvasSize);
+}
+
+void Renderer::clearToSky(int pixelWidth, int pixelHeight) {
+    const Color& sky = lighting_.sky;
     glViewport(0, 0, pixelWidth, pixelHeight);
-    glClearColor(l.sky.r, l.sky.g, l.sky.b, 1.0f);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    Camera* camera = findMainCamera(scene);
-    if (camera) {
-        renderers_.clear();
-        seeThrough_.clear();
-        throughOutlines_.clear();
-        scene.findComponents(renderers_);
-
-        const Mat4 viewProj = camera->viewProjectionMatrix();
-        const Vec3 camPos = camera->transform().position();
-        glUseProgram(g.meshProgram);
-        glUniformMatrix4fv(g.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform2f(g.u.viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
-        glUniform3fv(g.u.lightDir, 1, glm::value_ptr(l.sunDirection));
-        glUniform1f(g.u.ground, l.groundHeight);
-        setRgb(g.u.sun, l.sun);
-        setRgb(g.u.ambient, l.ambient);
-        setRgb(g.u.sky, l.sky);
-        glUniform3fv(g.u.camPos, 1, glm::value_ptr(camPos));
-        glUniform2f(g.u.fog, l.fogStart, l.fogEnd);
-
-        // Our meshes wind clockwise as seen from outside in the left-handed world.
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-
-        auto drawOne = [&](MeshRenderer& r, int mode) -> bool {
-            const GpuMesh* mesh = g.meshFor(r);
-            if (!mesh) return false;
-            const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
-            const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
-            glUniformMatrix4fv(g.u.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-            glUniform1i(g.u.mode, mode);
-            glBindVertexArray(mesh->vao);
-            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            stats_.trianglesDrawn += mesh->triangles;
-            return true;
-        };
-        auto visible = [](const MeshRenderer& r) { return r.isActiveAndEnabled() && !r.gameObject().isTemplate(); };
-
-        // Opaque meshes.
-        for (MeshRenderer* r : renderers_) {
-            if (!visible(*r)) continue;
-            const Material& m = r->material();
-            if (m.color.a < 1.0f) {
-                seeThrough_.push_back(r);
-                continue;
-            }
-            setColor(g.u.color, m.color);
-            glUniform1i(g.u.emissive, m.emissive ? 1 : 0);
-            if (drawOne(*r, 0)) ++stats_.meshesDrawn;
-        }
-
-        // Outlines: the back faces, pushed out, show only round the silhouette.
-        if (outlineLookup_) {
-            glCullFace(GL_FRONT);
-            OutlineLook look;
-            for (MeshRenderer* r : renderers_) {
-                look = OutlineLook{};
-                if (!visible(*r) || !outlineLookup_(r->gameObject(), look)) continue;
-                if (look.throughGeometry) {
-                    throughOutlines_.emplace_back(r, look);
-                    continue;
-                }
-                setColor(g.u.color, look.color);
-                glUniform1f(g.u.outlineWidth, look.width);
-                if (drawOne(*r, 1)) ++stats_.outlinesDrawn;
-            }
-            glCullFace(GL_BACK);
-        }
-
-        // Ground shadows: blended once per pixel however many meshes overlap there.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
-        setColor(g.u.color, Color{0.05f, 0.07f, 0.12f, l.shadowAlpha});
-        for (MeshRenderer* r : renderers_) {
-            if (!visible(*r) || !r->castShadow || r->isGroundShape() || r->material().color.a < 1.0f) continue;
-            if (drawOne(*r, 2)) ++stats_.shadowsDrawn;
-        }
-        glDisable(GL_STENCIL_TEST);
-        glEnable(GL_CULL_FACE);
-
-        // See-through meshes last, over everything solid.
-        for (MeshRenderer* r : seeThrough_) {
-            const Material& m = r->material();
-            setColor(g.u.color, m.color);
-            glUniform1i(g.u.emissive, m.emissive ? 1 : 0);
-            if (drawOne(*r, 0)) ++stats_.meshesDrawn;
-        }
-        // Outlines seen through geometry: the mesh marks its own pixels in the top stencil bit,
-        // the hull draws everywhere else with no depth test, then the mark is wiped.
-        if (!throughOutlines_.empty()) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glEnable(GL_STENCIL_TEST);
-            glStencilMask(0x80);
-            for (auto& [r, look] : throughOutlines_) {
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilFunc(GL_ALWAYS, 0x80, 0x80);
-                glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-                drawOne(*r, 0);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                glCullFace(GL_FRONT);
-                setColor(g.u.color, look.color);
-                glUniform1f(g.u.outlineWidth, look.width);
-                if (drawOne(*r, 1)) ++stats_.outlinesDrawn;
-                glCullFace(GL_BACK);
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilFunc(GL_ALWAYS, 0, 0x80);
-                glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-                drawOne(*r, 0);
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            }
-            glStencilMask(0xFF);
-            glDisable(GL_STENCIL_TEST);
-            glEnable(GL_DEPTH_TEST);
-        }
-        glDepthMask(GL_TRUE);
-        g.dropUnusedTracks();
+void Renderer::collect(Scene& scene, const Camera& camera) {
+    found_.clear();
+    opaque_.clear();
+    seeThrough_.clear();
+    outlines_.clear();
+    scene.findComponents(found_);
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    OutlineLook look;
+    for (MeshRenderer* r : found_) {
+        // Templates and inactive objects are not drawn at all.
+        if (!r->isActiveAndEnabled() || r->gameObject().isTemplate()) continue;
+        look = OutlineLook{};
+        const bool outlined = outlineLookup_ && outlineLookup_(r->gameObject(), look);
+        if (outlined) outlines_.push_back(Outlined{r, look});
+        const float depth = glm::dot(r->transform().position() - eye, forward);
+        const Drawn d{r, depth, outlined && look.throughGeometry};
+        if (r->material().color.a < 1.0f) seeThrough_.push_back(d);
+        else opaque_.push_back(d);
     }
+    // Opaque meshes nearest first, so that hidden pixels fail the depth test before they are
+    // shaded; the ground (tracks, then planes) last, as everything else stands on it.
+    auto groundRank = [](const MeshRenderer& r) {
+        return r.mesh == MeshShape::Plane ? 2 : r.mesh == MeshShape::Track ? 1 : 0;
+    };
+    std::sort(opaque_.begin(), opaque_.end(), [&](const Drawn& a, const Drawn& b) {
+        const int ra = groundRank(*a.renderer), rb = groundRank(*b.renderer);
+        return ra != rb ? ra < rb : a.depth < b.depth;
+    });
+    // See-through meshes farthest first, each blended over what lies behind it.
+    std::sort(seeThrough_.begin(), seeThrough_.end(), [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; });
+}
 
-    // The canvas.
+void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight) {
+    Gpu& g = *gpu_;
+    const Lighting& l = lighting_;
+    const Mat4 viewProj = camera.viewProjectionMatrix();
+    const Vec3 camPos = camera.transform().position();
+    for (const MeshProgram& program : g.programs) {
+        const MeshProgram* p = &program;
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform2f(p->viewport, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(l.sunDirection));
+        glUniform1f(p->ground, l.groundHeight);
+        setRgb(p->sun, l.sun);
+        setRgb(p->ambient, l.ambient);
+        setRgb(p->sky, l.sky);
+        glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
+        glUniform2f(p->fog, l.fogStart, 1.0f / std::max(l.fogEnd - l.fogStart, 1e-3f));
+    }
+    g.current = &g.programs.back();
+
+    // Our meshes wind clockwise as seen from outside in the left-handed world.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+}
+
+const Renderer::MeshProgram& Renderer::useProgram(MeshPass pass) {
+    Gpu& g = *gpu_;
+    const MeshProgram& p = g.programs[static_cast<std::size_t>(pass)];
+    if (g.current != &p) {
+        glUseProgram(p.id);
+        g.current = &p;
+    }
+    return p;
+}
+
+bool Renderer::drawMesh(MeshRenderer& r) {
+    Gpu& g = *gpu_;
+    const GpuMesh* mesh = g.meshFor(r);
+    if (!mesh) return false;
+    const MeshProgram& p = *g.current;
+    const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
+    const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.trianglesDrawn += mesh->triangles;
+    return true;
+}
+
+void Renderer::drawLit(const Drawn& d) {
+    const MeshProgram& p = useProgram(d.renderer->mesh == MeshShape::Plane ? MeshPass::LitGround : MeshPass::Lit);
+    const Material& m = d.renderer->material();
+    setColor(p.color, m.color);
+    glUniform1i(p.emissive, m.emissive ? 1 : 0);
+    // A mesh whose outline shows through geometry marks its whole silhouette, hidden parts
+    // too, so that its hull is later drawn only round it.
+    if (d.marksOutline) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(kOutlineMark);
+        glStencilFunc(GL_ALWAYS, kOutlineMark, kOutlineMark);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    }
+    if (drawMesh(*d.renderer)) ++stats_.meshesDrawn;
+    if (d.marksOutline) glDisable(GL_STENCIL_TEST);
+}
+
+void Renderer::drawOpaque() {
+    for (const Drawn& d : opaque_) drawLit(d);
+}
+
+void Renderer::drawOutlines(bool throughGeometry) {
+    // Inverted hulls: the back faces, pushed out by the width, show only round the silhouette.
+    // Those seen through geometry have no depth test and keep off their mesh's marked pixels.
+    bool any = false;
+    for (const Outlined& o : outlines_) {
+        if (o.look.throughGeometry != throughGeometry) continue;
+        if (!any) {
+            any = true;
+            glCullFace(GL_FRONT);
+            if (throughGeometry) {
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
+                glEnable(GL_STENCIL_TEST);
+                glStencilMask(0);
+                glStencilFunc(GL_NOTEQUAL, kOutlineMark, kOutlineMark);
+            }
+        }
+        const MeshProgram& p = useProgram(MeshPass::Hull);
+        setColor(p.color, o.look.color);
+        glUniform1f(p.outlineWidth, o.look.width);
+        if (drawMesh(*o.renderer)) ++stats_.outlinesDrawn;
+    }
+    if (!any) return;
+    glCullFace(GL_BACK);
+    if (throughGeometry) {
+        glStencilMask(0xFF);
+        glDisable(GL_STENCIL_TEST);
+        glEnable(GL_DEPTH_TEST);
+    }
+}
+
+void Renderer::drawShadows() {
+    // Blended once per pixel however many meshes overlap there (the stencil counts them).
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(kShadowBits);
+    glStencilFunc(GL_EQUAL, 0, kShadowBits);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
+    const MeshProgram& p = useProgram(MeshPass::Shadow);
+    setColor(p.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
+    for (const Drawn& d : opaque_) {
+        if (!d.renderer->castShadow || d.renderer->isGroundShape()) continue;
+        if (drawMesh(*d.renderer)) ++stats_.shadowsDrawn;
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::drawSeeThrough() {
+    // Last, over everything solid (still blending, depth writes off).
+    for (const Drawn& d : seeThrough_) drawLit(d);
+}
+
+void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
     ui_.clear();
     if (uiSource_) uiSource_(scene, ui_, canvasSize);
     if (!overlay_.empty()) {
@@ -492,37 +604,55 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
                     Color{1, 1, 1, 1}, TextAlignX::Left, TextAlignY::Middle);
     }
     stats_.uiTriangles = ui_.triangleCount();
-    if (!ui_.indices().empty()) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(g.uiProgram);
-        glUniform2f(g.uiCanvas, canvasSize.x, canvasSize.y);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g.atlas);
-        glUniform1i(g.uiAtlas, 0);
-        glBindVertexArray(g.uiVao);
-        const auto& v = ui_.vertices();
-        const auto& i = ui_.indices();
-        glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-        if (v.size() > g.uiVertexCapacity) {
-            g.uiVertexCapacity = v.capacity();
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVertexCapacity * sizeof(UiVertex)), nullptr,
-                         GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data());
-        if (i.size() > g.uiIndexCapacity) {
-            g.uiIndexCapacity = i.capacity();
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiIndexCapacity * sizeof(std::uint32_t)),
-                         nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)),
-                        i.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(i.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        glBindVertexArray(0);
+    if (ui_.indices().empty()) return;
+    Gpu& g = *gpu_;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.uiText);
+    glUniform2f(g.uiTextCanvas, canvasSize.x, canvasSize.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.atlas);
+    glUniform1i(g.uiAtlas, 0);
+    glUseProgram(g.uiShapes);
+    glUniform2f(g.uiShapesCanvas, canvasSize.x, canvasSize.y);
+    glBindVertexArray(g.uiVao);
+    const auto& v = ui_.vertices();
+    const auto& i = ui_.indices();
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    if (v.size() > g.uiVertexCapacity) {
+        g.uiVertexCapacity = v.capacity();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiVertexCapacity * sizeof(UiVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data());
+    if (i.size() > g.uiIndexCapacity) {
+        g.uiIndexCapacity = i.capacity();
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiIndexCapacity * sizeof(std::uint32_t)),
+                     nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data());
+    // One buffer for the whole UI, drawn in runs of shapes and of text, in the batch's order.
+    bool textRun = false;
+    std::size_t runStart = 0;
+    auto drawRun = [&](std::size_t end) {
+        if (end == runStart) return;
+        glUseProgram(textRun ? g.uiText : g.uiShapes);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - runStart), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(runStart * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+        runStart = end;
+    };
+    for (std::size_t t = 0; t < i.size(); t += 3) {
+        const bool text = v[i[t]].textured > 0.5f;
+        if (text != textRun) {
+            drawRun(t);
+            textRun = text;
+        }
+    }
+    drawRun(i.size());
+    glBindVertexArray(0);
 }
 
 void Renderer::readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba) {

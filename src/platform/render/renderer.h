@@ -10,11 +10,20 @@
 //   UiSource        who fills the UI batch of a frame
 //   Renderer        init, draw, readPixels
 //
-// A frame, in order: clear to the sky; opaque meshes (front faces, depth); outlines as
-// inverted hulls pushed out by a constant number of pixels; ground shadows, the meshes
-// flattened onto the ground along the sun and blended once per pixel (stencil); see-through
-// meshes; outlines that show through geometry (the hull without depth test, kept off the
-// mesh's own pixels by the stencil); the UI in one draw call.
+// A frame, in order (one function each):
+//   clear to the sky;
+//   opaque meshes, front faces, nearest first and the ground (tracks, then planes) last, so
+//     that a pixel hidden behind a nearer mesh fails the depth test before it is shaded;
+//   outlines as inverted hulls: the back faces pushed out by a constant number of pixels,
+//     one draw per outlined mesh;
+//   ground shadows, the meshes flattened onto the ground along the sun and blended once per
+//     pixel (the stencil counts overlaps);
+//   see-through meshes, farthest first;
+//   outlines that show through geometry: the same hulls without depth test, kept off their
+//     mesh's pixels, which the mesh marked in the stencil while it was drawn;
+//   the UI, from one buffer, in runs of shapes and of text (each run one draw call).
+// Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
+// Where the time of a frame goes: docs/renderer.md.
 //
 // Meshes of the primitive shapes are uploaded once, at init. A track is built from its spline
 // and uploaded the first time it is drawn, and again only when its spline changes. The draw
@@ -95,6 +104,36 @@ public:
     static void readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba);
 
 private:
+    /// A mesh to draw this frame.
+    struct Drawn {
+        MeshRenderer* renderer;
+        float depth;        ///< along the camera's view, from the camera
+        bool marksOutline;  ///< its outline shows through geometry: it marks its pixels
+    };
+    struct Outlined {
+        MeshRenderer* renderer;
+        OutlineLook look;
+    };
+
+    // The passes of a frame, in order.
+    void clearToSky(int pixelWidth, int pixelHeight);
+    void collect(Scene& scene, const Camera& camera);
+    void setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight);
+    void drawOpaque();
+    void drawOutlines(bool throughGeometry);
+    void drawShadows();
+    void drawSeeThrough();
+    void drawUi(Scene& scene, Vec2 canvasSize);
+
+    void drawLit(const Drawn& drawn);
+    /// The mesh programs, by the way their vertex shader places a mesh.
+    enum class MeshPass { Lit = 0, Hull = 1, Shadow = 2, LitGround = 3 };
+    struct MeshProgram;
+    /// Makes the program of a pass current; returns it.
+    const MeshProgram& useProgram(MeshPass pass);
+    /// One draw of `r`'s mesh with the current program; false when it has no mesh.
+    bool drawMesh(MeshRenderer& r);
+
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     Lighting lighting_;
@@ -104,9 +143,11 @@ private:
     UiBatch ui_;
     std::string overlay_;
     FrameStats stats_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<MeshRenderer*> seeThrough_;
-    std::vector<std::pair<MeshRenderer*, OutlineLook>> throughOutlines_;
+    // The frame's lists, kept between frames so that drawing allocates nothing.
+    std::vector<MeshRenderer*> found_;
+    std::vector<Drawn> opaque_;
+    std::vector<Drawn> seeThrough_;
+    std::vector<Outlined> outlines_;
 };
 
 /// Writes RGBA rows (top first) as a PNG. False when the file cannot be written.

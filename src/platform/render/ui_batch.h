@@ -1,6 +1,7 @@
 #pragma once
-// The UI of one frame as a list of coloured quads, built on the CPU and drawn in one call.
-// Shapes and text share the batch: a vertex says whether it samples the font atlas.
+// The UI of one frame as a list of coloured quads, built on the CPU and drawn from one buffer.
+// Shapes and text share the batch: a vertex says whether it samples the font atlas (the
+// renderer draws runs of each with their own shader). Every shape has one colour.
 //
 // Index
 //   PixelRect, UiVertex, UiBatch

@@ -170,8 +170,7 @@ bool readJsonFile(const std::string& path, Json& out, std::vector<std::string>& 
     }
     const JsonTextResult parsed = parseJsonText(text, out);
     if (!parsed.ok) {
-        errors.push_back(path + ": invalid JSON at line " + std::to_string(parsed.errorAt.line) + ", column " +
-                         std::to_string(parsed.errorAt.column) + ": " + parsed.error);
+        errors.push_back(path + ": " + parsed.describeError());
         return false;
     }
     // An author who wrote a key twice meant one of them: say so.

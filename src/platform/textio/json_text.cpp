@@ -154,6 +154,11 @@ std::size_t depthExceededAt(std::string_view text, std::size_t maxDepth) {
 
 }  // namespace
 
+std::string JsonTextResult::describeError() const {
+    return "invalid JSON at line " + std::to_string(errorAt.line) + ", column " + std::to_string(errorAt.column) + ": " +
+           error;
+}
+
 TextPosition positionOf(std::string_view text, std::size_t offset) {
     TextPosition at;
     const std::size_t end = std::min(offset, text.size());

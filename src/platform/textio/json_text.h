@@ -29,6 +29,9 @@ struct JsonTextResult {
     std::string error;           ///< e.g. "syntax error while parsing value - invalid literal; last read: 'tru,'"
     /// Keys written twice in one object, each as "the key \"k\" appears twice in one object (at objects[2])".
     std::vector<std::string> duplicateKeys;
+
+    /// "invalid JSON at line L, column C: <error>", for messages that put the file in front.
+    std::string describeError() const;
 };
 
 /// Parses `text` into `out` (left null when !ok). Objects keep the later of two equal keys.

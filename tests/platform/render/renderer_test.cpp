@@ -2,10 +2,10 @@
 // Mesa's surfaceless EGL; without either the tests skip.
 #include "platform/render/renderer.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
+#include "gl_test_context.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -30,18 +30,9 @@ struct Pixel {
 class RendererTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
         const bool es = GetParam();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window_ = SDL_CreateWindow("render test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) GTEST_SKIP() << "no " << (es ? "GLES 3.0" : "GL 3.3") << " context: " << SDL_GetError();
+        std::string why;
+        if (!gl_.open(es, kSize, kSize, why)) GTEST_SKIP() << why;
         std::string error;
         ASSERT_TRUE(renderer_.init(kFont, es, error)) << error;
 
@@ -60,14 +51,12 @@ protected:
 
     void TearDown() override {
         scene_.reset();
-        if (context_) {
+        if (gl_.isOpen()) {
             // The renderer's GL objects go while the context still exists.
             renderer_.~Renderer();
             new (&renderer_) Renderer();
-            SDL_GL_DeleteContext(context_);
         }
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        gl_.close();
     }
 
     Pixel drawAndRead(int x, int yFromTop) {
@@ -91,8 +80,7 @@ protected:
         return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    testing::GlTestContext gl_;
     Renderer renderer_;
     ComponentTypes types_;
     std::unique_ptr<Scene> scene_;
@@ -160,6 +148,51 @@ TEST_P(RendererTest, AnOutlineThroughGeometryShowsOverAWallInFront) {
     }
 }
 
+TEST_P(RendererTest, NearerMeshesHideFartherOnesWhateverTheirOrderInTheScene) {
+    // Opaque meshes are drawn nearest first and the ground last: the picture must not change.
+    boxLook_->castShadow = false;
+    for (bool nearFirst : {false, true}) {
+        scene_ = std::make_unique<Scene>(types_);
+        GameObject& eye = scene_->createObject("camera");
+        eye.transform().setPosition({0, 0, -6});
+        eye.addComponent<Camera>().setScreenSize(kSize, kSize);
+        auto add = [&](const char* name, MeshShape shape, Vec3 at, Vec3 scale, Color color) {
+            GameObject& o = scene_->createObject(name);
+            o.transform().setPosition(at);
+            o.transform().setLocalScale(scale);
+            auto& look = o.addComponent<MeshRenderer>();
+            look.mesh = shape;
+            look.castShadow = false;
+            look.setMaterial(Material{color, true});
+        };
+        const auto addNear = [&] { add("near", MeshShape::Box, {0, 0, -2}, {1, 1, 1}, Color{0, 1, 0, 1}); };
+        const auto addFar = [&] { add("far", MeshShape::Box, {0, 0, 2}, {4, 4, 1}, Color{1, 0, 0, 1}); };
+        if (nearFirst) addNear();
+        // A ground plane standing up behind both, as a wall: drawn last, it must stay behind.
+        add("ground", MeshShape::Plane, {0, 0, 4}, {3, 1, 3}, Color{0, 0, 1, 1});
+        scene_->find("ground")->transform().setLocalEulerAngles({-90, 0, 0});
+        addFar();
+        if (!nearFirst) addNear();
+        const char* order = nearFirst ? "near one first in the scene" : "far one first in the scene";
+        expectNear(drawAndRead(32, 32), {0, 255, 0}, order);
+        expectNear(read(32, 20), {255, 0, 0}, order);
+        expectNear(read(2, 2), {0, 0, 255}, order);
+    }
+}
+
+TEST_P(RendererTest, SeeThroughMeshesBlendFarthestFirst) {
+    boxLook_->setMaterial(Material{Color{1, 0, 0, 0.5f}, true});  // the near one
+    GameObject& far = scene_->createObject("far");
+    far.transform().setPosition({0, 0, 2});
+    far.transform().setLocalScale({2, 2, 0.2f});
+    far.addComponent<MeshRenderer>().setMaterial(Material{Color{0, 0, 1, 0.5f}, true});
+    // Far over the sky, then near over that, whatever the order of the scene.
+    const Pixel s = sky();
+    const Pixel want{static_cast<int>(255 * 0.5 + s.r * 0.25 + 0.5), static_cast<int>(s.g * 0.25 + 0.5),
+                     static_cast<int>(255 * 0.25 + s.b * 0.25 + 0.5)};
+    expectNear(drawAndRead(32, 32), want, "near red over far blue over the sky");
+}
+
 TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     renderer_.setUiSource([](Scene&, UiBatch& batch, Vec2 canvas) {
         // The top-left quarter, blue; y grows upwards.
@@ -169,6 +202,28 @@ TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     expectNear(read(8, 8), {0, 0, 255}, "top-left quarter");
     expectNear(read(56, 56), sky(), "bottom-right corner");
     expectNear(read(40, 40), {255, 0, 0}, "box outside the quarter");
+}
+
+TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
+    scene_->destroy(*scene_->find("camera"));
+    scene_->step(1.0 / 60.0);
+    renderer_.setUiSource([this](Scene&, UiBatch& batch, Vec2 canvas) {
+        batch.addRect(PixelRect{0, 0, canvas.x, canvas.y}, Color{1, 0, 0, 1});
+        batch.addText(renderer_.font(), "MMMM", PixelRect{0, 0, canvas.x, canvas.y}, 40, Color{1, 1, 1, 1});
+        batch.addRect(PixelRect{canvas.x / 2, 0, canvas.x / 2, canvas.y}, Color{0, 0, 1, 1});  // over the text
+    });
+    drawAndRead(32, 32);
+    int whiteLeft = 0, notBlueRight = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Pixel p = read(x, y);
+            if (x < kSize / 2 - 1 && p.r > 240 && p.g > 240 && p.b > 240) ++whiteLeft;
+            if (x > kSize / 2 && (p.r > 3 || p.g > 3 || p.b < 252)) ++notBlueRight;
+        }
+    EXPECT_GT(whiteLeft, 20) << "the text shows over the first rectangle";
+    EXPECT_EQ(notBlueRight, 0) << "the last rectangle covers the text";
+    expectNear(read(2, 2), {255, 0, 0}, "the first rectangle, under everything");
+    EXPECT_EQ(renderer_.stats().drawCalls, 3) << "a run of shapes, one of text, one of shapes";
 }
 
 TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {

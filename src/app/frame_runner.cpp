@@ -1,0 +1,204 @@
+#include "app/frame_runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/camera_director.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/services/outline.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+
+namespace railhop {
+namespace {
+
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
+/// The mouse acts as one finger with an id no touch screen hands out.
+constexpr std::int64_t kMouseFinger = -1000;
+
+}  // namespace
+
+float WindowSize::canvasScale() const {
+    return std::min(static_cast<float>(pixelWidth) / Canvas::kReferenceWidth,
+                    static_cast<float>(pixelHeight) / Canvas::kReferenceHeight);
+}
+
+Vec2 WindowSize::toCanvas(Vec2 point) const {
+    // Points grow from the top-left; canvas pixels from the bottom-left.
+    const float px = point.x * static_cast<float>(pixelWidth) / static_cast<float>(std::max(pointWidth, 1));
+    const float py = point.y * static_cast<float>(pixelHeight) / static_cast<float>(std::max(pointHeight, 1));
+    const float scale = canvasScale();
+    return Vec2{px / scale, (static_cast<float>(pixelHeight) - py) / scale};
+}
+
+FrameRunner::FrameRunner(Scene& scene, const WindowOptions& options, std::ostream& err)
+    : scene_(scene), options_(options), err_(err), screenshot_(!options.screenshotPath.empty()) {
+    screenshotFrames_ =
+        std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kScreenshotFrameSeconds - 1e-6)));
+}
+
+FrameRunner::~FrameRunner() = default;
+
+bool FrameRunner::start(bool es, WindowSize size, const std::function<void(Scene&)>& loadFirst) {
+    running_ = false;
+    failed_ = true;
+    std::string error;
+    if (!renderer_.init(options_.fontPath, es, error)) {
+        err_ << "renderer: " << error << '\n';
+        return false;
+    }
+    try {
+        loadFirst(scene_);
+    } catch (const std::exception& e) {
+        err_ << e.what() << '\n';
+        return false;
+    }
+
+    input_ = scene_.findService<Input>();
+    renderer_.setOutlineLookup([](const GameObject& object, OutlineLook& look) {
+        const Outline* outline = object.getComponent<Outline>();
+        if (!outline || !outline->enabled()) return false;
+        look.color = outline->color;
+        look.width = outline->width;
+        look.throughGeometry = outline->mode == OutlineMode::All;
+        return true;
+    });
+    if (UiSystem* ui = scene_.findService<UiSystem>()) {
+        renderer_.setUiSource([this, ui](Scene& s, UiBatch& batch, Vec2) {
+            uiDraw_.build(s, *ui, input_, renderer_.font(), batch);
+        });
+    }
+    size_ = size;
+    fitScreen();
+    scene_.runPendingStarts();
+    running_ = true;
+    failed_ = false;
+    return true;
+}
+
+void FrameRunner::fitScreen() {
+    // Cameras and canvases learn the drawable size; canvases made since the last frame too.
+    if (auto* director = scene_.findService<CameraDirector>()) director->setScreenSize(size_.pixelWidth, size_.pixelHeight);
+    else if (Camera* cam = findMainCamera(scene_)) cam->setScreenSize(size_.pixelWidth, size_.pixelHeight);
+    canvases_.clear();
+    scene_.findComponents(canvases_);
+    const float scale = size_.canvasScale();
+    if (input_) input_->setScreenScale(scale);
+    const Vec2 canvasSize = Vec2(static_cast<float>(size_.pixelWidth), static_cast<float>(size_.pixelHeight)) / scale;
+    for (Canvas* c : canvases_)
+        if (c->scaleFactor() != scale || c->size() != canvasSize) c->setScreenSize(size_.pixelWidth, size_.pixelHeight);
+}
+
+void FrameRunner::resize(WindowSize size) {
+    size_ = size;
+    fitScreen();
+}
+
+void FrameRunner::setFocused(bool focused) {
+    focused_ = focused;
+    updatePause();
+}
+
+void FrameRunner::setMinimised(bool minimised) {
+    minimised_ = minimised;
+    updatePause();
+}
+
+void FrameRunner::updatePause() {
+    const bool pause = !screenshot_ && (!focused_ || minimised_);
+    if (pause != scene_.paused()) scene_.setPaused(pause);
+    if (pause) mouseDown_ = false;  // the pause cancels every finger
+}
+
+bool FrameRunner::paused() const { return scene_.paused(); }
+
+int FrameRunner::targetFrameRate() const { return scene_.time().targetFrameRate(); }
+
+// Real input plays in real-time runs only: a screenshot shows what its script did.
+bool FrameRunner::acceptsInput() const { return input_ && !screenshot_; }
+
+void FrameRunner::pressKey(std::string_view name) {
+    if (name == "escape") running_ = false;
+    else if (acceptsInput()) input_->pressKey(name);
+}
+
+void FrameRunner::mouseDown(Vec2 point) {
+    if (!acceptsInput() || scene_.paused()) return;
+    input_->pressFinger(kMouseFinger, size_.toCanvas(point));
+    mouseDown_ = true;
+}
+
+void FrameRunner::mouseMove(Vec2 point) {
+    if (input_ && mouseDown_) input_->moveFinger(kMouseFinger, size_.toCanvas(point));
+}
+
+void FrameRunner::mouseUp(Vec2 point) {
+    if (!input_ || !mouseDown_) return;
+    input_->releaseFinger(kMouseFinger, size_.toCanvas(point));
+    mouseDown_ = false;
+}
+
+void FrameRunner::fingerDown(std::int64_t finger, Vec2 point) {
+    if (acceptsInput()) input_->pressFinger(finger, size_.toCanvas(point));
+}
+
+void FrameRunner::fingerMove(std::int64_t finger, Vec2 point) {
+    if (acceptsInput()) input_->moveFinger(finger, size_.toCanvas(point));
+}
+
+void FrameRunner::fingerUp(std::int64_t finger, Vec2 point) {
+    if (acceptsInput()) input_->releaseFinger(finger, size_.toCanvas(point));
+}
+
+void FrameRunner::frame(double realSeconds) {
+    if (!running_) return;
+    const double step = screenshot_ ? kScreenshotFrameSeconds : std::min(realSeconds, kMaxFrameSeconds);
+    frameAverage_ += (realSeconds - frameAverage_) * 0.1;
+
+    fitScreen();
+    scene_.step(step);
+    ++framesRun_;
+    if (scene_.quitRequested()) running_ = false;
+    if (options_.maxFrames > 0 && framesRun_ >= options_.maxFrames) running_ = false;
+
+    if (options_.showFps) {
+        std::snprintf(overlay_.data(), overlay_.size(), "%.1f ms  %.0f fps  %d draws", frameAverage_ * 1000.0,
+                      1.0 / std::max(frameAverage_, 1e-6), renderer_.stats().drawCalls);
+        renderer_.setOverlayText(overlay_.data());
+    }
+    const int w = size_.pixelWidth, h = size_.pixelHeight;
+    renderer_.draw(scene_, w, h, Vec2(static_cast<float>(w), static_cast<float>(h)));
+    if (framesRun_ > 1) {  // the first frame pays for uploads and shader compiles
+        realTotal_ += realSeconds;
+        ++realFrames_;
+    }
+
+    if (screenshot_ && framesRun_ >= screenshotFrames_) {
+        running_ = false;
+        Renderer::readPixels(w, h, pixels_);
+        if (!writePng(options_.screenshotPath, w, h, pixels_)) {
+            err_ << "cannot write the screenshot " << options_.screenshotPath << '\n';
+            failed_ = true;
+            return;
+        }
+        err_ << "screenshot " << options_.screenshotPath << ": " << w << "x" << h << " at game time "
+             << scene_.time().time() << " s, " << renderer_.stats().drawCalls << " draw calls\n";
+    }
+}
+
+int FrameRunner::finish() {
+    running_ = false;
+    if (failed_) return 1;
+    if (options_.showFps && realFrames_ > 0 && !screenshot_)
+        err_ << "frames " << framesRun_ << ", average " << realTotal_ / realFrames_ * 1000.0 << " ms ("
+             << realFrames_ / realTotal_ << " fps) at " << size_.pixelWidth << "x" << size_.pixelHeight << ", "
+             << renderer_.stats().drawCalls << " draw calls per frame\n";
+    return 0;
+}
+
+}  // namespace railhop
