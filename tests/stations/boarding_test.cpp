@@ -133,14 +133,14 @@ TEST_F(Boarding, ABoardingAtAPlatformTheListLacksBoardsNothingAndLetsTheTrainGo)
 TEST_F(Boarding, ADeliveryThatEmptiesAPlatformSwitchesItsStopsOff) {
     {
         loadPassengerLevel();
-        for (int i = 0; i < 5; ++i) platforms().RemovePassengerFromThings(&component<myPassengers>("p" + std::to_string(i)));
+        for (int i = 0; i < 5; ++i) platforms().RemovePassengerFromThings(&component<myPassengers>(numbered("p", i)));
         EXPECT_TRUE(object("stopsA").activeSelf()) << "one passenger is still listed";
         platforms().RemovePassengerFromThings(&component<myPassengers>("p5"));
         EXPECT_FALSE(object("stopsA").activeSelf());
     }
     {
         loadGoodsLevel();
-        for (int i = 0; i < 6; ++i) platforms().RemoveGoodsFromThings(&component<Goods>("g" + std::to_string(i)));
+        for (int i = 0; i < 6; ++i) platforms().RemoveGoodsFromThings(&component<Goods>(numbered("g", i)));
         EXPECT_FALSE(object("stopsA").activeSelf());
         EXPECT_FALSE(object("carrier").activeSelf()) << "the carrier goes with the last goods";
     }

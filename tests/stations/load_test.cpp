@@ -69,10 +69,10 @@ TEST_F(Load, AHitThrowsOutSomeOfTheLatestBoardersButNeverTheWholeTrain) {
     for (const Case c : {Case{1, 1, 1}, Case{2, 1, 1}, Case{5, 1, 4}}) {
         std::set<int> seen;
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-            SCOPED_TRACE("on board " + std::to_string(c.onBoard) + ", seed " + std::to_string(seed));
+            SCOPED_TRACE(numbered("on board ", c.onBoard) + numbered(", seed ", seed));
             setSeed(seed);
             loadPassengerLevel();
-            for (int i = 0; i < c.onBoard; ++i) train().addPassenger(&object("p" + std::to_string(i)));
+            for (int i = 0; i < c.onBoard; ++i) train().addPassenger(&object(numbered("p", i)));
             places().counter = c.onBoard;
             places().onWagon = (c.onBoard + 3) / 4;
             train().mythrowOne();
@@ -85,10 +85,10 @@ TEST_F(Load, AHitThrowsOutSomeOfTheLatestBoardersButNeverTheWholeTrain) {
             EXPECT_EQ(places().counter, left) << "the places come back";
             EXPECT_EQ(counterText(), std::to_string(left) + "/4");
             const Json log = traceLines("log").back();
-            EXPECT_EQ(log["text"], "HHh " + std::to_string(thrown));
+            EXPECT_EQ(log["text"], numbered("HHh ", thrown));
             // The first boarders stay aboard.
             for (int i = 0; i < left; ++i)
-                EXPECT_EQ(train().allPassengerInTrain[static_cast<std::size_t>(i)].get(), &object("p" + std::to_string(i)));
+                EXPECT_EQ(train().allPassengerInTrain[static_cast<std::size_t>(i)].get(), &object(numbered("p", i)));
         }
         if (c.onBoard == 5) {
             EXPECT_GT(seen.size(), 1u) << "the number thrown is drawn";
@@ -123,7 +123,7 @@ TEST_F(Load, ADropPointUnloadsPassengersFirstBoardedFirstAndAsksForTheOutcome) {
         bool completed;
     };
     for (const Case c : {Case{4, true}, Case{6, false}}) {
-        SCOPED_TRACE("the level holds " + std::to_string(c.totalThings));
+        SCOPED_TRACE(numbered("the level holds ", c.totalThings));
         loadPassengerLevel();
         train().totalThings = c.totalThings;
         boardAndLeave();
@@ -136,7 +136,7 @@ TEST_F(Load, ADropPointUnloadsPassengersFirstBoardedFirstAndAsksForTheOutcome) {
         const auto unloads = unloadsSince(drop);
         ASSERT_EQ(unloads.size(), 4u);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(unloads[static_cast<std::size_t>(i)].first, "Passenger " + std::to_string(i));
+            EXPECT_EQ(unloads[static_cast<std::size_t>(i)].first, numbered("Passenger ", i));
             EXPECT_NEAR(unloads[static_cast<std::size_t>(i)].second, 0.2 * (i + 1), 0.02);
         }
         EXPECT_NEAR(outcomeTimeSince(drop), 2.0, 0.02);
@@ -162,7 +162,7 @@ TEST_F(Load, ADropPointUnloadsGoodsLastBoardedFirstWithoutCountingThem) {
     const auto unloads = unloadsSince(drop);
     ASSERT_EQ(unloads.size(), 6u);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(unloads[static_cast<std::size_t>(i)].first, "Goods " + std::to_string(5 - i));
+        EXPECT_EQ(unloads[static_cast<std::size_t>(i)].first, numbered("Goods ", 5 - i));
         EXPECT_NEAR(unloads[static_cast<std::size_t>(i)].second, 0.5 * i, 0.02);
     }
     EXPECT_NEAR(outcomeTimeSince(drop), 1.2, 0.02) << "the passenger routine runs in goods levels too";
@@ -208,7 +208,7 @@ TEST_F(Load, EndTriggersInAGoodsLevelSpaceTheirTwoItemsAndNeverTakeTheSameOnesTw
     std::set<std::string> who;
     for (std::size_t i = 0; i < unloads.size(); ++i) {
         who.insert(unloads[i].first);
-        EXPECT_EQ(unloads[i].first, "Goods " + std::to_string(i)) << "first boarded first";
+        EXPECT_EQ(unloads[i].first, numbered("Goods ", i)) << "first boarded first";
     }
     EXPECT_EQ(who.size(), 6u);
     EXPECT_NEAR(unloads[1].second - unloads[0].second, 0.1, 0.02);
@@ -216,7 +216,7 @@ TEST_F(Load, EndTriggersInAGoodsLevelSpaceTheirTwoItemsAndNeverTakeTheSameOnesTw
     EXPECT_TRUE(platforms().things[0].allGoods.empty());
     // Back to back, a second trigger takes the next two even while the first two are leaving.
     train().ResetTrainCounter();
-    for (int i = 0; i < 4; ++i) train().addGoods(&object("g" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) train().addGoods(&object(numbered("g", i)));
     train().startingEndUnBoarding(&object("end1"));
     train().startingEndUnBoarding(&object("end2"));
     simulate(0.5);

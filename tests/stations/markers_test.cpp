@@ -76,23 +76,23 @@ TEST_F(Markers, ADropPointIgnoresWhatIsNotTaggedPlayer) {
 TEST_F(Markers, GoodsDeliveredInARowTakeTheNextPlacesAndTheCrowdCheersOneByOne) {
     loadGoodsLevel();
     for (int k = 0; k < 8; ++k)
-        EXPECT_TRUE(object("crowd" + std::to_string(k)).activeSelf()) << "the crowd stands in goods levels";
+        EXPECT_TRUE(object(numbered("crowd", k)).activeSelf()) << "the crowd stands in goods levels";
     for (int k = 0; k < 3; ++k) {
-        component<Goods>("g" + std::to_string(k)).Exit();
+        component<Goods>(numbered("g", k)).Exit();
         EXPECT_EQ(ends().index, k + 1);
-        EXPECT_NE(component<Animator>("crowd" + std::to_string(k)).currentState(), "Win") << "not in the same frame";
+        EXPECT_NE(component<Animator>(numbered("crowd", k)).currentState(), "Win") << "not in the same frame";
         simulate(0.1);
-        EXPECT_EQ(component<Animator>("crowd" + std::to_string(k)).currentState(), "Win");
+        EXPECT_EQ(component<Animator>(numbered("crowd", k)).currentState(), "Win");
     }
     const std::vector<Json> unloads = traceLines("unload");
     ASSERT_EQ(unloads.size(), 3u);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(unloads[static_cast<std::size_t>(k)]["where"], "End place " + std::to_string(k));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(unloads[static_cast<std::size_t>(k)]["where"], numbered("End place ", k));
     EXPECT_NE(component<Animator>("crowd3").currentState(), "Win");
 }
 
 TEST_F(Markers, InPassengerLevelsTheEndCrowdIsHidden) {
     loadPassengerLevel();
-    for (int k = 0; k < 8; ++k) EXPECT_FALSE(object("crowd" + std::to_string(k)).activeSelf());
+    for (int k = 0; k < 8; ++k) EXPECT_FALSE(object(numbered("crowd", k)).activeSelf());
 }
 
 TEST_F(Markers, AnEndPlaceBeyondTheLastIsNotHandedOut) {

@@ -125,7 +125,7 @@ TEST_F(Places, OnlyTheStopTriggerThatFitsTheTrainIsLive) {
         int live;  // index, or -1
     };
     for (const Case c : {Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{5, 2}, Case{0, -1}}) {
-        SCOPED_TRACE("coaches " + std::to_string(c.coaches));
+        SCOPED_TRACE(numbered("coaches ", c.coaches));
         stops.setBoardingTrigger(c.coaches);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(stops.allTriggers[static_cast<std::size_t>(i)]->activeSelf(), i == c.live);
     }

@@ -123,7 +123,7 @@ TEST_F(Scenario, ACrashThrowsEveryoneOutAndTheRestartedRunBoardsThemAgain) {
     const std::vector<Json> boards = traceLines("board");
     ASSERT_EQ(boards.size(), boardedBefore + 4);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(boards[boardedBefore + i]["who"], "Passenger " + std::to_string(i)) << "the same passengers";
+        EXPECT_EQ(boards[boardedBefore + i]["who"], numbered("Passenger ", i)) << "the same passengers";
         EXPECT_EQ(boards[boardedBefore + i]["place"], i) << "from the first seat again";
     }
 }

@@ -16,6 +16,13 @@ namespace railhop {
 
 class StationTest : public LevelTest {
 protected:
+    /// `prefix` followed by `n` ("p" and 3 make "p3"); built up in steps, since g++ 12 warns
+    /// falsely on a literal plus a temporary string in optimised builds.
+    static std::string numbered(const char* prefix, long long n) {
+        std::string out(prefix);
+        out += std::to_string(n);
+        return out;
+    }
     static std::string scenePath(const char* file) {
         return std::string(RAILHOP_SOURCE_DIR) + "/tests/stations/scenes/" + file;
     }
