@@ -114,17 +114,19 @@ void textEffect(TextEffects::texts which) {
 }
 }  // namespace
 
+void UpgradeSystem::raise(int& value, int step, std::string_view key) {
+    value += step;
+    if (PrefStore* prefs = scene().findService<PrefStore>()) prefs->setInt(key, value);
+}
+
 void UpgradeSystem::UpgradeSpeed() {
     const int price = amountForUpgradeSpeed;
     if (!pay(price)) return;
-    PrefStore* prefs = scene().findService<PrefStore>();
     trainSpeed += static_cast<float>(trainSpeedMultiplier);
-    if (prefs) prefs->setFloat(keys::TrainSpeed, trainSpeed);
-    amountForUpgradeSpeed += amountForUpgradeSpeedMultiplier;
-    if (prefs) prefs->setInt(keys::amountForUpgradeSpeed, amountForUpgradeSpeed);
+    if (PrefStore* prefs = scene().findService<PrefStore>()) prefs->setFloat(keys::TrainSpeed, trainSpeed);
+    raise(amountForUpgradeSpeed, amountForUpgradeSpeedMultiplier, keys::amountForUpgradeSpeed);
     setSavedData();
-    fuelLevel += 1;
-    if (prefs) prefs->setInt(keys::fuelLevel, fuelLevel);
+    raise(fuelLevel, 1, keys::fuelLevel);
     if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
     setUpgradeUI();
     traceUpgrade("fuel", fuelLevel, price);
@@ -137,20 +139,12 @@ void UpgradeSystem::UpgradeSpeed() {
 void UpgradeSystem::UpgradeCapacity() {
     const int price = amountForUpgradeCapacity;
     if (!pay(price)) return;
-    PrefStore* prefs = scene().findService<PrefStore>();
-    CapacityForGoods += CapacityGoodMultiplier;
-    CapacityForPassenger += CapacityPassengerMultiplier;
-    if (prefs) {
-        prefs->setInt(keys::CapacityForGoods, CapacityForGoods);
-        prefs->setInt(keys::CapacityForPassenger, CapacityForPassenger);
-    }
-    amountForUpgradeCapacity += amountForUpgradeCapacityMultiplier;
-    if (prefs) prefs->setInt(keys::amountForUpgradeCapacity, amountForUpgradeCapacity);
+    raise(CapacityForGoods, CapacityGoodMultiplier, keys::CapacityForGoods);
+    raise(CapacityForPassenger, CapacityPassengerMultiplier, keys::CapacityForPassenger);
+    raise(amountForUpgradeCapacity, amountForUpgradeCapacityMultiplier, keys::amountForUpgradeCapacity);
     setSavedData();
-    capacityLevel += 1;
-    if (prefs) prefs->setInt(keys::capacityLevel, capacityLevel);
-    HowManyCoaches += 1;
-    if (prefs) prefs->setInt(keys::coach, HowManyCoaches);
+    raise(capacityLevel, 1, keys::capacityLevel);
+    raise(HowManyCoaches, 1, keys::coach);
     if (gameManager::instance) gameManager::instance->addPassengerCoach();
     setUpgradeUI();
     traceUpgrade("capacity", capacityLevel, price);
@@ -161,18 +155,11 @@ void UpgradeSystem::UpgradeCapacity() {
 void UpgradeSystem::UpgradePrice() {
     const int price = amountForUpgradePrice;
     if (!pay(price)) return;
-    PrefStore* prefs = scene().findService<PrefStore>();
-    PriceForGoods += PriceMultiplierForGoods;
-    PriceForPassenger += PriceMultiplierForPassenger;
-    if (prefs) {
-        prefs->setInt(keys::PriceForGoods, PriceForGoods);
-        prefs->setInt(keys::PriceForPassenger, PriceForPassenger);
-    }
-    amountForUpgradePrice += amountForUpgradePriceMultiplier;
-    if (prefs) prefs->setInt(keys::amountForUpgradePrice, amountForUpgradePrice);
+    raise(PriceForGoods, PriceMultiplierForGoods, keys::PriceForGoods);
+    raise(PriceForPassenger, PriceMultiplierForPassenger, keys::PriceForPassenger);
+    raise(amountForUpgradePrice, amountForUpgradePriceMultiplier, keys::amountForUpgradePrice);
     setSavedData();
-    ticketLevel += 1;
-    if (prefs) prefs->setInt(keys::ticketLevel, ticketLevel);
+    raise(ticketLevel, 1, keys::ticketLevel);
     if (gameManager::instance) gameManager::instance->costMultiplier = ticketLevel;
     setUpgradeUI();
     traceUpgrade("ticket", ticketLevel, price);

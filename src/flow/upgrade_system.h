@@ -14,6 +14,8 @@
 // train's counters and the panel, and plays its effect. fuelRefill refills for free.
 //
 // Trace kind "upgrade" {which: "fuel"|"capacity"|"ticket", level, price}. State section "upgrades".
+#include <string_view>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
@@ -96,6 +98,8 @@ public:
 private:
     /// Takes `price` if the balance reaches it; false (and nothing taken) otherwise.
     bool pay(int price);
+    /// value += step, saved under `key` at once.
+    void raise(int& value, int step, std::string_view key);
     void showEffect(const Ref<GameObject>& effect);
     void traceUpgrade(const char* which, int level, int price);
 };

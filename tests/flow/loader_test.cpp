@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/runtime.h"
 #include "flow/splash_screen.h"
 #include "level_test.h"
@@ -111,7 +113,8 @@ TEST_F(LoaderTest, ExactlyOneLoaderSurvivesEveryLoad) {
 
 TEST(LevelOption, RunsThroughTheFirstSceneWithItsLoaderPointedAtTheLevel) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "railhop-level-option";
+    // Other checkouts run the same test at once: a folder of this process's own.
+    const fs::path dir = fs::path(::testing::TempDir()) / ("railhop-level-option-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "save");
     fs::create_symlink(fs::path(RAILHOP_SOURCE_DIR) / "assets/templates", dir / "templates");
