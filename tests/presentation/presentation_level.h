@@ -13,6 +13,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "level_test.h"
 #include "platform/camera/camera_director.h"
@@ -35,7 +36,8 @@ protected:
     /// (for build lists); returns that file's path.
     std::string writeLevelFile(const std::string& path, const std::string& name,
                                const std::function<void(Json&)>& edit = {}) {
-        const std::string out = ::testing::TempDir() + name + ".json";
+        // Other checkouts run these tests at the same time: the process id keeps the file ours.
+        const std::string out = ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".json";
         std::ofstream(out) << withPresentation(path, edit).dump();
         return out;
     }

@@ -3,6 +3,7 @@
 // order the run makes them. The run: the splash, a crash into the other train, the restart in
 // place, a coach bought, the boarding, the ride to the end platform and the completed level.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -21,7 +22,7 @@ protected:
 
     /// The first scene: the loader and the three level-report controllers, each on its own object.
     std::string writeFirstScene() {
-        const std::string path = ::testing::TempDir() + "presentation-first-scene.json";
+        const std::string path = ::testing::TempDir() + "presentation-first-scene-" + std::to_string(::getpid()) + ".json";
         std::ofstream(path) << R"({"name": "first", "objects": [
           {"id": "loader", "name": "Loader", "components": [{"type": "splashScreen"}]},
           {"id": "attribution", "name": "Attribution", "components": [{"type": "AppsFlyerController"}]},

@@ -1,5 +1,6 @@
 // `railhop validate` on broken presentation data: the director's views and the pool's kinds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -16,7 +17,8 @@ std::vector<std::string> validate(const std::string& objects) {
     ComponentTypes types;
     registerEngineTypes(types);
     registerGameTypes(types);
-    const std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+    // Other checkouts run these tests at the same time: the process id keeps the file ours.
+    const std::string path = ::testing::TempDir() + "presentation-rules-" + std::to_string(::getpid()) + ".json";
     std::ofstream(path) << R"({"name": "rules", "objects": [
       {"id": "cam", "components": [{"type": "VirtualCamera"}]}, {"id": "puff"}, )" << objects << "]}";
     return validateFiles(types, {path}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
