@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "flow/progress_keys.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/prefs/pref_store.h"
 
 namespace railhop {

@@ -14,7 +14,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/outline.h"

@@ -6,7 +6,7 @@
 #include "flow/progress_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"

@@ -5,7 +5,7 @@
 #include "hazards/shield_power.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 
 namespace railhop {
 

@@ -1,7 +1,7 @@
 #include "hazards/hazard_state.h"
 
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 
 namespace railhop {
 

@@ -1,7 +1,7 @@
 #include "hazards/health_system.h"
 
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"

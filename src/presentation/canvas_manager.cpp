@@ -13,7 +13,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "stations/level_kind.h"
 #include "stations/my_passengers.h"
 

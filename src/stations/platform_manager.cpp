@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/spline/spline_follower.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"

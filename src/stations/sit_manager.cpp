@@ -1,7 +1,7 @@
 #include "stations/sit_manager.h"
 
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/tween/tween.h"
 #include "presentation/canvas_manager.h"
 #include "stations/level_kind.h"

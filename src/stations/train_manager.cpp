@@ -5,7 +5,7 @@
 #include "flow/upgrade_system.h"
 #include "hazards/triggers.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/camera_manger.h"

@@ -8,7 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 #include "train/speed_manager.h"

@@ -6,7 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/spline/spline_follower.h"
 #include "presentation/canvas_manager.h"
 

@@ -5,7 +5,7 @@
 #include "hazards/obstacle_detection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"

@@ -9,7 +9,7 @@
 #include "hazards/npc_train.h"
 #include "hazards/obstacle.h"
 #include "hazards/obstacle_detection.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "train/speed_manager.h"

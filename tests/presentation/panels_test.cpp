@@ -6,7 +6,7 @@
 
 #include "flow/splash_screen.h"
 #include "hud_level_test.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"
 

@@ -7,7 +7,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"

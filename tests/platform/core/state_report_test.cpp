@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 
 namespace railhop::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 
 #include "platform/core/component.h"
 
