@@ -9,7 +9,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/tween/tween.h"
 #include "train/speed_manager.h"
 

@@ -8,7 +8,7 @@
 
 #include "flow/game_manager.h"
 #include "platform/camera/camera.h"
-#include "platform/log/state_report.h"
+#include "platform/core/state_report.h"
 #include "platform/tween/tween.h"
 #include "presentation/bil_board.h"
 #include "presentation/camera_manger.h"

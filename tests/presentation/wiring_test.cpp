@@ -91,6 +91,19 @@ TEST_F(Wiring, WallsAskForTheEffectsViewTheirWordsAndTheirPatterns) {
     }
 }
 
+TEST_F(Wiring, EachPurchaseShowsItsWordAndPlaysMedium) {
+    store().setInt("_Money", 100);
+    store().setInt("tut1", 0);
+    loadLevelFile(level("/tests/presentation/scenes/hud-level.json"));
+    frames(1);
+    const std::size_t before = story().size();
+    for (const char* button : {"FuelButton", "TicketButton", "CapacityButton"}) tap(button);
+    const auto all = story();
+    std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"word refuel", "haptic medium", "word Money", "haptic medium",
+                                             "word trainTruck", "haptic medium"}));
+}
+
 TEST_F(Wiring, TheLastGoodOfAPlatformShowsYeyyOverItsCarrier) {
     loadLevelFile(level("/tests/stations/scenes/goods-level.json"));
     frames(1);
