@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "analytics/level_text.h"
 #include "analytics/surviving_instance.h"
-#include "flow/splash_screen.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
 
@@ -15,7 +15,7 @@ namespace {
 // Sends `event` with the one value `event` = the running level.
 void sendLevelEvent(Scene& scene, const std::string& event) {
     if (auto* analytics = scene.findService<Analytics>())
-        analytics->attribution().sendEvent(event, {{event, std::to_string(runningLevelNumber(scene))}});
+        analytics->attribution().sendEvent(event, {{event, levelText(scene)}});
 }
 }  // namespace
 
@@ -28,7 +28,7 @@ void AppsFlyerController::onDestroy() {
 }
 
 void AppsFlyerController::OnLevelStart() {
-    scene().log().write("Attribution: level start " + std::to_string(runningLevelNumber(scene())));
+    scene().log().write("Attribution: level start " + levelText(scene()));
     sendLevelEvent(scene(), "LevelStart");
 }
 

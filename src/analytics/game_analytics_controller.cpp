@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "analytics/level_text.h"
 #include "analytics/surviving_instance.h"
-#include "flow/splash_screen.h"
 #include "platform/core/scene.h"
 #include "platform/services/analytics.h"
 
@@ -14,7 +14,7 @@ GameAnalyticsController* GameAnalyticsController::Instance = nullptr;
 namespace {
 void sendProgression(Scene& scene, ProgressionStatus status) {
     if (auto* analytics = scene.findService<Analytics>())
-        analytics->progression().addProgressionEvent(status, "Level" + std::to_string(runningLevelNumber(scene)));
+        analytics->progression().addProgressionEvent(status, "Level" + levelText(scene));
 }
 }  // namespace
 
@@ -29,7 +29,7 @@ void GameAnalyticsController::onDestroy() {
 }
 
 void GameAnalyticsController::OnLevelStart() {
-    scene().log().write("Progression: level start " + std::to_string(runningLevelNumber(scene())));
+    scene().log().write("Progression: level start " + levelText(scene()));
     sendProgression(scene(), ProgressionStatus::Start);
 }
 

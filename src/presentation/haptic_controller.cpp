@@ -1,7 +1,6 @@
 #include "presentation/haptic_controller.h"
 
 #include "platform/core/scene.h"
-#include "platform/services/haptics.h"
 
 namespace railhop {
 
@@ -19,14 +18,20 @@ void HapticController::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void HapticController::HapticMedium() { play(scene(), HapticPreset::Medium); }
-void HapticController::HapticHeavy() { play(scene(), HapticPreset::Heavy); }
-void HapticController::HapticSuccess() { play(scene(), HapticPreset::Success); }
+void HapticController::HapticSuccess() { play(scene(), typeSuccess); }
+void HapticController::HapticFailure() { play(scene(), typeFailure); }
+void HapticController::HapticMedium() { play(scene(), typeMedium); }
+void HapticController::HapticHeavy() { play(scene(), typeHeavy); }
 
 void HapticController::describe(TypeBuilder<HapticController>& t) {
+    t.field("typeSuccess", &HapticController::typeSuccess);
+    t.field("typeFailure", &HapticController::typeFailure);
+    t.field("typeMedium", &HapticController::typeMedium);
+    t.field("typeHeavy", &HapticController::typeHeavy);
+    t.op("HapticSuccess", &HapticController::HapticSuccess);
+    t.op("HapticFailure", &HapticController::HapticFailure);
     t.op("HapticMedium", &HapticController::HapticMedium);
     t.op("HapticHeavy", &HapticController::HapticHeavy);
-    t.op("HapticSuccess", &HapticController::HapticSuccess);
 }
 
 }  // namespace railhop

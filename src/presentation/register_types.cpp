@@ -1,11 +1,18 @@
 #include "presentation/register_types.h"
 
+#include "presentation/bil_board.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/fill.h"
 #include "presentation/haptic_controller.h"
+#include "presentation/money.h"
+#include "presentation/my_smoke_particle.h"
 #include "presentation/my_fuel_slider.h"
+#include "presentation/object_pooler.h"
 #include "presentation/shield_timer.h"
+#include "presentation/text_effect_tween.h"
 #include "presentation/text_effects.h"
+#include "presentation/train_camera.h"
 
 namespace railhop {
 
@@ -13,9 +20,16 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<canvasManager>("canvasManager");
     types.add<myFuelSlider>("myFuelSlider");
     types.add<shieldTimer>("shieldTimer");
-    types.add<cameraManger>("cameraManger");
+    types.add<cameraManger>("cameraManger").checkEntry = &cameraManger::checkSceneEntry;
     types.add<TextEffects>("TextEffects");
     types.add<HapticController>("HapticController");
+    types.add<bilBoard>("bilBoard");
+    types.add<TrainCamera>("TrainCamera");
+    types.add<textEffectTween>("textEffectTween");
+    types.add<money>("money");
+    types.add<fill>("fill");
+    types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
+    types.add<mySmokeParticle>("mySmokeParticle");
 }
 
 }  // namespace railhop

@@ -1,5 +1,7 @@
 #include "presentation/text_effects.h"
 
+#include <array>
+
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -9,33 +11,63 @@ namespace railhop {
 
 TextEffects* TextEffects::instance = nullptr;
 
+namespace {
+constexpr std::array<std::string_view, 7> kTextNames{"Boom", "carefull", "Money", "Ouch", "refuel", "trainTruck", "yeyy"};
+
+Transform* hudCanvas() {
+    const canvasManager* hud = canvasManager::instance;
+    GameObject* canvas = hud ? hud->Canvas.get() : nullptr;
+    return canvas ? &canvas->transform() : nullptr;
+}
+}  // namespace
+
+std::string_view TextEffects::textName(texts which) {
+    const auto index = static_cast<std::int32_t>(which);
+    return index >= 0 && index < static_cast<std::int32_t>(kTextNames.size()) ? kTextNames[index] : std::string_view();
+}
+
 void TextEffects::awake() { instance = this; }
 
 void TextEffects::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+GameObject* TextEffects::templateOf(texts which) const {
+    switch (which) {
+        case texts::Boom: return Boom.get();
+        case texts::carefull: return carefull.get();
+        case texts::Money: return Money.get();
+        case texts::Ouch: return Ouch.get();
+        case texts::refuel: return refuel.get();
+        case texts::trainTruck: return trainTruck.get();
+        case texts::yeyy: return yeyy.get();
+    }
+    return nullptr;
+}
+
 void TextEffects::showTextEffect(texts which) {
-    const canvasManager* hud = canvasManager::instance;
-    GameObject* canvas = hud ? hud->Canvas.get() : nullptr;
+    GameObject* original = templateOf(which);
+    if (!original) return;
     if (which == texts::yeyy) {
-        GameObject* word = yeyy.get();
-        Transform* over = TransporterPos.get();
         const Camera* camera = findMainCamera(scene());
-        if (!word || !over || !camera) return;
-        const Vec3 screen = camera->worldToScreenPoint(over->position());
-        GameObject& copy = scene().instantiate(*word, Vec3(screen.x, screen.y + 120.0f, screen.z), Quat(1, 0, 0, 0));
-        if (canvas) copy.transform().setParent(&canvas->transform(), true);
-        copy.transform().setLocalScale(Vec3(0.7f));
+        const Transform* carrier = TransporterPos.get();
+        if (!camera || !carrier) return;
+        const Vec3 screen = camera->worldToScreenPoint(carrier->position());
+        GameObject& word = scene().instantiate(*original, Vec3(screen.x, screen.y + kYeyyRaise, screen.z), Quat(1, 0, 0, 0));
+        if (Transform* canvas = hudCanvas()) word.transform().setParent(canvas, true);
+        word.transform().setLocalScale(Vec3(kYeyyScale));
+        traceWord(which, word);
         return;
     }
-    const Ref<GameObject>* words[] = {&Boom, &carefull, &Money, &Ouch, &refuel, &trainTruck};
-    const int index = static_cast<int>(which);
-    if (index < 0 || index >= 6) return;
-    GameObject* word = words[index]->get();
-    if (!word) return;
-    GameObject& copy = scene().instantiate(*word, canvas ? &canvas->transform() : nullptr, false);
-    if (Transform* anchor = screenPos.get()) copy.transform().setPosition(anchor->position());
+    GameObject& word = scene().instantiate(*original, hudCanvas());
+    if (const Transform* anchor = screenPos.get()) word.transform().setPosition(anchor->position());
+    traceWord(which, word);
+}
+
+void TextEffects::traceWord(texts which, const GameObject& word) {
+    if (!scene().trace().enabled()) return;
+    const Vec3 at = word.transform().position();
+    scene().trace().record("effect", {{"word", textName(which)}, {"x", at.x}, {"y", at.y}});
 }
 
 void TextEffects::setTransportPos(Transform* t) { TransporterPos = Ref<Transform>(t); }

@@ -1,5 +1,6 @@
 #include "game_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -151,10 +152,12 @@ GameObject& GameTest::object(std::string_view id) {
     return *o;
 }
 
-std::vector<Json> GameTest::traceLines(std::string_view kind) const {
+std::vector<Json> GameTest::traceLines(std::string_view kind) const { return traceLines({kind}); }
+
+std::vector<Json> GameTest::traceLines(std::initializer_list<std::string_view> kinds) const {
     std::vector<Json> out;
     for (const TraceMemorySink::Event& e : trace_->events) {
-        if (e.kind != kind) continue;
+        if (std::find(kinds.begin(), kinds.end(), e.kind) == kinds.end()) continue;
         Json line = Json::object();
         line["frame"] = e.frame;
         line["time"] = e.time;

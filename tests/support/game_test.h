@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -142,6 +143,8 @@ protected:
     /// The trace lines of `kind` recorded since the fixture started, in order, each as in a
     /// trace file: {"frame", "time", "kind", ...the event's fields}.
     std::vector<Json> traceLines(std::string_view kind) const;
+    /// The trace lines of any of `kinds`, in the order they were recorded.
+    std::vector<Json> traceLines(std::initializer_list<std::string_view> kinds) const;
 
     /// A recorder of `signal` on `on` (default: a new object "recorder"). Destroying `on` ends
     /// the recording; a call after that fails the test. The recorder lives as long as `on`.

@@ -110,6 +110,13 @@ void CameraDirector::evaluate(Scene& scene) {
     if (changed && liveChanged_) liveChanged_(previous, wanted);
 }
 
+void CameraDirector::follow() {
+    Camera* main = mainCamera();
+    VirtualCamera* live = live_.get();
+    if (!main || !live || !drivenOnce_) return;
+    place(*main, *live, blending_ ? blendProgress() : 1.0f);
+}
+
 void CameraDirector::place(Camera& main, const VirtualCamera& target, float progress) {
     const Transform& t = target.transform();
     if (progress >= 1.0f && !blending_) {

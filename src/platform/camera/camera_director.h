@@ -6,7 +6,9 @@
 //   CameraBlend        blend time and ease (scene settings "camera")
 //   CameraDirector     the service: live camera, blend state, screen size, test hook
 //
-// Rules, checked once per frame after the late updates:
+// Rules, checked once per frame after the tweens and before the late updates, so that late
+// updates (billboards) see the pose the frame is drawn from; after the late updates the main
+// camera follows the live camera once more (no time passes), for views that late updates moved:
 //   - the live camera is the virtual camera that can be live (enabled, object active,
 //     not being destroyed) with the highest priority; among equals, the one whose
 //     priority was written last;
@@ -91,11 +93,15 @@ public:
     /// Test and tool hook: called on every change of live camera. Replaces any earlier one.
     void setLiveChangedListener(LiveChanged listener) { liveChanged_ = std::move(listener); }
 
-    /// Runs the rules once for `scene`'s current frame (the frame loop does it after late updates).
+    /// Runs the rules once for `scene`'s current frame (the frame loop does it before late updates).
     void evaluate(Scene& scene);
+    /// Places the main camera on the live camera's current pose again, at the blend progress
+    /// of this frame (no time passes); the frame loop does it after late updates.
+    void follow();
 
     // ---- Service hooks.
-    void afterLateUpdate(Scene& scene) override { evaluate(scene); }
+    void beforeLateUpdate(Scene& scene) override { evaluate(scene); }
+    void afterLateUpdate(Scene&) override { follow(); }
     void onSceneLoaded(Scene& scene, const Json& settings) override;
     void onSceneUnloading(Scene& scene) override;
 

@@ -410,6 +410,7 @@ void Scene::step(double frameSeconds) {
     timers_.runDue(clock_.time());
     for (auto& s : services_) s->afterTimers(*this);
 
+    for (auto& s : services_) s->beforeLateUpdate(*this);
     runUpdates(lateUpdaters_, true);
     for (auto& s : services_) s->afterLateUpdate(*this);
 

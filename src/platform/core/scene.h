@@ -7,7 +7,7 @@
 //   2. update() of every started, enabled component of an active object, in creation order;
 //   3. routines resume; due delayed and repeating calls run;
 //   4. services' afterTimers (tweens);
-//   5. lateUpdate(); services' afterLateUpdate (cameras);
+//   5. services' beforeLateUpdate (cameras); lateUpdate(); services' afterLateUpdate;
 //   6. deferred destroys; a requested scene load happens last.
 #include <functional>
 #include <map>

@@ -15,7 +15,10 @@ public:
     virtual void beforeUpdate(Scene&) {}
     /// After updates, routines and delayed calls: tweens advance.
     virtual void afterTimers(Scene&) {}
-    /// After late updates: cameras settle; the frame is ready to draw.
+    /// After tweens, before late updates: the cameras take this frame's pose, so late
+    /// updates (billboards) see the camera the frame is drawn from.
+    virtual void beforeLateUpdate(Scene&) {}
+    /// After late updates: the frame is ready to draw.
     virtual void afterLateUpdate(Scene&) {}
     /// A scene file was loaded; `settings` is its "settings" object (may be null).
     virtual void onSceneLoaded(Scene&, const Json& /*settings*/) {}

@@ -1,6 +1,7 @@
 // The director's rules: which virtual camera is live, and how the main camera moves to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -192,6 +193,49 @@ TEST(LateDirector, PicksUpCamerasThatExistedBeforeIt) {
     EXPECT_EQ(main.transform().position(), Vec3(2, 0, 0));
     director.onSceneLoaded(scene, Json());  // adopting again registers nobody twice
     EXPECT_EQ(director.cameraCount(), 2u);
+}
+
+// ---- Within the frame: late updates see this frame's camera
+
+// Notes where the main camera stands when its late update runs.
+struct MainCameraProbe : Component {
+    Camera* main = nullptr;
+    Vec3 seen{0, 0, 0};
+    void lateUpdate() override { seen = main->transform().position(); }
+};
+
+// Turns its object a quarter further about y in every late update.
+struct LateTurner : Component {
+    void lateUpdate() override { transform().setRotation(transform().rotation() * quatFromEuler({0, 90, 0})); }
+};
+
+TEST_F(DirectorTest, LateUpdatesSeeThePoseTheFrameIsDrawnFrom) {
+    auto& a = addCamera("a", {0, 0, 0}, 1);
+    auto& b = addCamera("b", {7, 0, 0}, 0);
+    auto& probe = scene.createObject("probe").addComponent<MainCameraProbe>();
+    probe.main = main;
+    scene.runPendingStarts();
+    frames(1);
+    EXPECT_EQ(probe.seen, Vec3(0, 0, 0));
+    b.setPriority(2);  // a cut (no blend set): the switch shows in this very frame
+    director->setBlend({0.0, Ease::Linear});
+    frames(1);
+    EXPECT_EQ(probe.seen, Vec3(7, 0, 0));
+    b.transform().setPosition({9, 0, 0});  // the live view moved before the late updates
+    frames(1);
+    EXPECT_EQ(probe.seen, Vec3(9, 0, 0));
+    (void)a;
+}
+
+TEST_F(DirectorTest, AViewTurnedInALateUpdateIsDrawnTurned) {
+    auto& a = addCamera("a", {0, 0, 0}, 1);
+    a.gameObject().addComponent<LateTurner>();
+    scene.runPendingStarts();
+    frames(1);
+    const Vec3 forward = main->transform().forward();
+    EXPECT_NEAR(forward.x, a.transform().forward().x, 1e-5f);
+    EXPECT_NEAR(forward.z, a.transform().forward().z, 1e-5f);
+    EXPECT_NEAR(std::abs(forward.x), 1.0f, 1e-5f);  // turned once, not still facing +z
 }
 
 // ---- Blends
