@@ -36,6 +36,5 @@ void AppsFlyerController::OnLevelComplete() { sendLevelEvent(scene(), "LevelComp
 
 void AppsFlyerController::OnLevelFail() { sendLevelEvent(scene(), "LevelFail"); }
 
-void AppsFlyerController::describe(TypeBuilder<AppsFlyerController>&) {}
 
 }  // namespace railhop

@@ -18,7 +18,6 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    static void describe(TypeBuilder<AppsFlyerController>& t);
 };
 
 }  // namespace railhop

@@ -37,6 +37,5 @@ void GameAnalyticsController::OnLevelComplete() { sendProgression(scene(), Progr
 
 void GameAnalyticsController::OnLevelFail() { sendProgression(scene(), ProgressionStatus::Fail); }
 
-void GameAnalyticsController::describe(TypeBuilder<GameAnalyticsController>&) {}
 
 }  // namespace railhop

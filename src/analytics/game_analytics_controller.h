@@ -18,7 +18,6 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    static void describe(TypeBuilder<GameAnalyticsController>& t);
 };
 
 }  // namespace railhop

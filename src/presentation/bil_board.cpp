@@ -16,6 +16,5 @@ void bilBoard::lateUpdate() {
     transform().setRotation(lookRotation(toCamera));
 }
 
-void bilBoard::describe(TypeBuilder<bilBoard>&) {}
 
 }  // namespace railhop

@@ -16,7 +16,6 @@ public:
     void start() override;
     /// Faces the camera.
     void lateUpdate() override;
-    static void describe(TypeBuilder<bilBoard>& t);
 
 private:
     Ref<Camera> camera;  // the main camera as of scene start; unset when there was none

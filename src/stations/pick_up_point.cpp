@@ -1,7 +1,4 @@
 #include "stations/pick_up_point.h"
 
-namespace railhop {
-
-void pickUpPoint::describe(TypeBuilder<pickUpPoint>& /*t*/) {}
-
-}  // namespace railhop
+// pickUpPoint is a marker only: scenes find it by type, so it needs its registration
+// (register_types.cpp) and nothing else.

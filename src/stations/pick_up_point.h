@@ -6,7 +6,6 @@ namespace railhop {
 
 class pickUpPoint : public Component {
 public:
-    static void describe(TypeBuilder<pickUpPoint>& t);
 };
 
 }  // namespace railhop
