@@ -9,6 +9,7 @@
 #include "app/game_types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
+#include "rule_outcome.h"
 
 namespace railhop {
 namespace {
@@ -48,13 +49,8 @@ TEST(PresentationSceneRules, BrokenDataIsReportedAndSoundDataPasses) {
          "field \"itemsToPool\"[0].amountToPool: expected 0 or more copies, got -1"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> errors = validate(c.objects);
-        if (!c.message) {
-            EXPECT_TRUE(errors.empty()) << c.name << ": " << (errors.empty() ? "" : errors[0]);
-            continue;
-        }
-        ASSERT_EQ(errors.size(), 1u) << c.name;
-        EXPECT_NE(errors[0].find(c.message), std::string::npos) << c.name << ": " << errors[0];
+        SCOPED_TRACE(c.name);
+        railhop::expectRuleOutcome(validate(c.objects), c.message);
     }
 }
 

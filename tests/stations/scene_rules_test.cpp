@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 #include "temp_path.h"
+#include "rule_outcome.h"
 
 namespace railhop {
 namespace {
@@ -73,13 +74,7 @@ TEST(StationRules, BrokenStationDataIsReportedAndSoundDataPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> errors = validate(c.objects);
-        if (!c.message) {
-            EXPECT_TRUE(errors.empty()) << errors.front();
-            continue;
-        }
-        ASSERT_EQ(errors.size(), 1u) << errors.front();
-        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        railhop::expectRuleOutcome(validate(c.objects), c.message);
     }
 }
 
