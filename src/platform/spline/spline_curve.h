@@ -19,6 +19,7 @@
 //   SplineCurve::build           (re)computes the curve and the table
 //   SplineCurve queries          length, pointPercent, lengthBetween, travel, evaluate, project
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -92,7 +93,8 @@ public:
     /// stopped at the range's end. Never wraps round a closed spline: callers do that.
     double travel(double start, double distance, TravelDirection direction, double& moved, double lo = 0.0,
                   double hi = 1.0) const;
-    /// Position, forward and up at `percent` (clamped to [0, 1]). O(log samples).
+    /// Position, forward and up at `percent` (clamped to [0, 1]). O(1): a distance index finds
+    /// the table's piece in a step or two, so evaluating many places a frame (wagons) is cheap.
     SplineSample evaluate(double percent) const;
     /// The same, exactly at control point `index` (clamped): its forward is the curve's tangent there.
     SplineSample evaluateAtPoint(int index) const;
@@ -103,11 +105,16 @@ private:
     struct Segment {
         glm::dvec3 a, b, c, d;  // position(t) = a + b t + c t^2 + d t^3, t in [0, 1]
         glm::dvec3 up0, up1;     // world up at the two ends
+        bool steadyUp = false;   // up0 == up1: the up direction is upAll everywhere
+        glm::dvec3 upAll{0.0};   // normalised up0, worked out once for a steady segment
         double dtdsAt0 = 0.0;    // parameter per world unit at t = 0
     };
     static double inverseSpeed(const Segment& g, double t);
     SplineSample evaluateSegment(int segment, double t, double percent) const;
     int boundaryOfPoint(int index) const;
+    void buildDistanceIndex();
+    /// The first sample beyond distance `s` (at least 1, at most the last): the end of s's piece.
+    std::size_t sampleAfter(double s) const;
 
     std::vector<Segment> segments_;
     std::vector<double> boundaryDist_;  // distance at the start of each segment, plus the end: segments + 1
@@ -118,6 +125,11 @@ private:
     std::vector<double> sampleT_;
     std::vector<double> sampleDtDs_;     // parameter per world unit at each sample (0: unknown)
     std::vector<Vec3> samplePos_;        // for project()
+    // Distance index over buckets of 1 / bucketsPerUnit_ world units (about one piece each):
+    // entry b is the first sample k >= 1 whose distance falls in bucket b or later, so a lookup
+    // walks forward from there over the few samples of one bucket.
+    std::vector<std::uint32_t> bucketFirst_;
+    double bucketsPerUnit_ = 0.0;
     std::vector<glm::dvec3> scratch_;    // world points during a build
     glm::dvec3 singlePoint_{0.0};
     glm::dvec3 defaultUp_{0.0, 1.0, 0.0};

@@ -68,6 +68,29 @@ TEST(SplineCurve, PercentIsByArcLengthOnUnevenlySpacedPoints) {
         EXPECT_NEAR(c.evaluate(p).position.z, 10.0 * p, 1e-4) << p;  // 0.1 mm
 }
 
+TEST(SplineCurve, EvaluateFindsThePieceHoweverThePointsAreSpaced) {
+    // Straight tracks along +Z, so the place at a percent is known exactly: clusters of near
+    // points beside long gaps, and doubled points, put many or no samples in one stretch of the
+    // distance index. A lookup that lands in the wrong piece is off by a piece or more.
+    const std::vector<std::vector<Vec3>> tracks = {
+        {{0, 0, 0}, {0, 0, 0.01f}, {0, 0, 0.02f}, {0, 0, 50}, {0, 0, 50.005f}, {0, 0, 100}},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {0, 0, 10}, {0, 0, 10}, {0, 0, 30}},
+        {{0, 0, 0}, {0, 0, 3}, {0, 0, 1e4f}},
+    };
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const SplineCurve c = buildCurve(tracks[i], false);
+        const double length = tracks[i].back().z;
+        ASSERT_NEAR(c.length(), length, 1e-6 * length) << i;
+        constexpr int kSteps = 20011;  // prime: the sweep does not line up with the samples
+        for (int k = 0; k <= kSteps; ++k) {
+            const double p = static_cast<double>(k) / kSteps;
+            ASSERT_NEAR(c.evaluate(p).position.z, p * length, 1e-5 * length + 1e-4) << "track " << i << " at " << p;
+        }
+        for (int point = 0; point < c.pointCount(); ++point)
+            EXPECT_NEAR(c.evaluate(c.pointPercent(point)).position.z, tracks[i][point].z, 1e-4) << i << " point " << point;
+    }
+}
+
 TEST(SplineCurve, CircleThroughSixteenPointsIsCloseToItsCircumference) {
     const SplineCurve c = buildCurve(circlePoints(16, 20.0f), true);
     const double circumference = 2.0 * std::numbers::pi * 20.0;
