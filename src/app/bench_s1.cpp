@@ -77,8 +77,8 @@ struct S1Train : Component {
             double moved = 0.0;
             double p = curve.travel(at, gap, TravelDirection::Backward, moved);
             if (moved < gap) p = curve.travel(1.0, gap - moved, TravelDirection::Backward, moved);  // round the loop
-            const SplineSample s = curve.evaluate(p);
-            wagon->setPositionAndRotation(s.position, lookRotation(s.forward, s.up));
+            const SplinePose pose = curve.pose(p);
+            wagon->setPositionAndRotation(pose.position, pose.rotation);
             at = p;
         }
     }

@@ -40,6 +40,7 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
     sampleDtDs_.clear();
     samplePos_.clear();
     bucketFirst_.clear();
+    posesBuilt_ = false;
     scratch_.clear();
     length_ = 0.0;
     pointCount_ = static_cast<int>(points.size());
@@ -239,6 +240,44 @@ SplineSample SplineCurve::evaluate(double percent) const {
         t = std::clamp(t, t0, t1);
     }
     return evaluateSegment(seg, t, percent);
+}
+
+void SplineCurve::buildPoseTable() const {
+    poses_.resize(sampleDist_.size());
+    for (std::size_t k = 0; k < poses_.size(); ++k) {
+        const SplineSample s = evaluateSegment(sampleSeg_[k], sampleT_[k], 0.0);
+        PoseSample& p = poses_[k];
+        p.position = s.position;
+        p.forward = s.forward;
+        p.rotation = lookRotation(s.forward, s.up);
+        // q and -q are the same rotation: keep the one near the last, so that turning evenly
+        // between two samples takes the short way.
+        if (k > 0 && glm::dot(p.rotation, poses_[k - 1].rotation) < 0.0f) p.rotation = -p.rotation;
+    }
+    posesBuilt_ = true;
+}
+
+SplinePose SplineCurve::pose(double percent) const {
+    if (segments_.empty()) {
+        const SplineSample s = evaluate(percent);
+        return SplinePose{s.position, lookRotation(s.forward, s.up)};
+    }
+    if (!posesBuilt_) buildPoseTable();
+    const double s = std::clamp(percent, 0.0, 1.0) * length_;
+    const std::size_t k = sampleAfter(s);
+    const PoseSample& a = poses_[k - 1];
+    const PoseSample& b = poses_[k];
+    const double span = sampleDist_[k] - sampleDist_[k - 1];
+    if (!(span > 0.0)) return SplinePose{b.position, b.rotation};
+    const float f = static_cast<float>(std::clamp((s - sampleDist_[k - 1]) / span, 0.0, 1.0));
+    // Cubic Hermite in distance: the directions are unit tangents, so they scale by the span.
+    const float f2 = f * f, f3 = f2 * f;
+    const float len = static_cast<float>(span);
+    SplinePose out;
+    out.position = (2 * f3 - 3 * f2 + 1) * a.position + (f3 - 2 * f2 + f) * len * a.forward +
+                   (-2 * f3 + 3 * f2) * b.position + (f3 - f2) * len * b.forward;
+    out.rotation = glm::normalize(a.rotation * (1.0f - f) + b.rotation * f);
+    return out;
 }
 
 SplineSample SplineCurve::evaluateAtPoint(int index) const {
