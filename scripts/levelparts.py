@@ -49,7 +49,7 @@ class Level(Scene):
         self.tracks.append("@" + id)
         return self.curves[id]
 
-    def junction(self, id, position, trunk, trunk_point, branches, default):
+    def junction(self, id, position, trunk, trunk_point, branches, default, name=None):
         """A junction node: `branches` maps a steering direction ("left", "right", "none") to
         (spline id, point index); `default` is the connection the switch holds at load."""
         conns = [{"spline": "@%s:Spline" % trunk, "pointIndex": trunk_point}]
@@ -59,7 +59,7 @@ class Level(Scene):
                 conns.append(c)
         roots = [{"Direction": d, "connection": {"spline": "@%s:Spline" % s, "pointIndex": p}}
                  for d, (s, p) in branches.items()]
-        self.add(id, "Junction " + id[-1], position=list(map(r, position)), components=[
+        self.add(id, name or "Junction " + id[-1], position=list(map(r, position)), components=[
             {"type": "SplineNode", "connections": conns},
             {"type": "JunctionSwitch", "currentConnection": {"spline": "@%s:Spline" % default[0], "pointIndex": default[1]},
              "Roots": roots},
@@ -154,24 +154,29 @@ class Level(Scene):
             self.add(tid, "End trigger %d" % (i + 1), position=pos, rotation=rot, components=[
                 {"type": "BoxCollider", "size": [3, 3, 1], "isTrigger": True},
                 {"type": "Triggers", "OnEvent": [call(LOAD, "startingEndUnBoarding", "@" + tid)]}])
-        for i in range(places):
-            z = -10.5 + 21.0 * (i // 2) / max((places + 1) // 2 - 1, 1)
-            x = -1.4 if i % 2 == 0 else -0.2
-            pid = "endPos%d" % i
-            self.add(pid, "End place %d" % i, parent="@endPlatform", position=[x, 0.4, r(z)], rotation=[0, 90, 0])
-            self.end_places.append("@" + pid)
+        self.end_places_on_platform(places)
         for i in range(crowd):
             z = -10.5 + 21.0 * i / max(crowd - 1, 1)
             cid = "crowd%d" % i
             self.add(cid, "Crowd %d" % i, template="passenger", parent="@endPlatform", position=[1.6, 0.4, r(z)], rotation=[0, -90, 0])
             self.crowd.append("@%s:myPassengers" % cid)
 
-    def drop_point(self, spline, d, length=24.0):
+    def end_places_on_platform(self, places):
+        for i in range(places):
+            z = -10.5 + 21.0 * (i // 2) / max((places + 1) // 2 - 1, 1)
+            x = -1.4 if i % 2 == 0 else -0.2
+            pid = "endPos%d" % i
+            self.add(pid, "End place %d" % i, parent="@endPlatform", position=[x, 0.4, r(z)], rotation=[0, 90, 0])
+            self.end_places.append("@" + pid)
+
+    def drop_point(self, spline, d, places, length=24.0):
+        """A drop point on the track at distance d and the yard beside it where the `places`
+        unloaded passengers or goods land."""
         pos, rot = self.at(spline, d, up=1.5)
         self.add("dropPoint", "Drop point", position=pos, rotation=rot, components=[
             {"type": "BoxCollider", "size": [4, 3, length], "isTrigger": True}, {"type": "dropPoint"}])
-        pos, rot = self.at(spline, d, side=4.5)
-        self.add("dropYard", "Drop yard", template="end-platform", position=pos, rotation=rot)
+        self.put("end-platform", spline, d, side=5.5, id="endPlatform", name="Drop yard")
+        self.end_places_on_platform(places)
 
     # -------------------------------------------------------------- hazards
 
@@ -419,7 +424,7 @@ def train(lv, spline, start_d):
     lv.add("shield", "Shield", parent="@engine", active=False, position=[0, 1.3, 0], scale=[0, 0, 0])
     lv.add("shieldBubble", "Shield bubble", parent="@shield", scale=[130, 130, 130],
            components=[mesh("sphere", [0.44, 0.83, 1.0, 0.4], shadow=False)])
-    lv.add("coach1", "Coach 1", template="coach", set={"SplinePositioner.spline": "@%s:Spline" % spline})
+    inline_template(lv, "coach", "coach1", "Coach 1", {"SplinePositioner": {"spline": "@%s:Spline" % spline}})
     lv.add("chaseCam", "Chase camera", parent="@engine", position=[0, 11, -14], rotation=[32, 0, 0],
            components=[{"type": "VirtualCamera", "priority": 1}])
     lv.add("boardingCam", "Boarding camera", parent="@engine", position=[10, 8, -12], rotation=[26, -32, 0],
@@ -431,6 +436,39 @@ def train(lv, spline, start_d):
     lv.add("cameraRot", "Camera turner", active=False)
     pos, rot = lv.at(spline, start_d, up=11)
     lv.add("mainCamera", "Main camera", position=pos, rotation=[32, rot[1], 0], components=[{"type": "Camera", "fieldOfView": 60}])
+
+
+def inline_template(lv, template, prefix, name, root_fields):
+    """Writes a copy of a template into the scene as plain objects (ids `prefix`, `prefixBody`,
+    ...), so the scene can point inside it: the first coach, whose tilt the steering lists."""
+    import copy
+    import json
+    import os
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", template + ".json")
+    objects = json.load(open(path))["objects"]
+    root = next(o["id"] for o in objects if "parent" not in o)
+    ids = {o["id"]: (prefix if o["id"] == root else prefix + o["id"][0].upper() + o["id"][1:]) for o in objects}
+
+    def remap(v):
+        if isinstance(v, str) and v.startswith("@"):
+            head, _, tail = v[1:].partition(":")
+            return "@" + ids.get(head, head) + ((":" + tail) if tail else "")
+        if isinstance(v, list):
+            return [remap(x) for x in v]
+        if isinstance(v, dict):
+            return {k: remap(x) for k, x in v.items()}
+        return v
+    for o in objects:
+        o = remap(copy.deepcopy(o))
+        o["id"] = ids[o["id"]]
+        if o["id"] == prefix:
+            o["name"] = name
+            for c in o.get("components", []):
+                c.update(root_fields.get(c["type"], {}))
+        else:
+            o["name"] = name + " " + o.get("name", o["id"]).lower()
+        lv.objects.append(o)
+        lv.ids.add(o["id"])
 
 
 def end_camera(lv, spline, d):
