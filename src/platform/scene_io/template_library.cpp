@@ -39,6 +39,7 @@ public:
     }
     bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
     const ComponentTypes& types() const override { return types_; }
+    std::string assetsDir() const override { return templates_.assetsDir(); }
 
     void run() {
         checkParents();
@@ -218,6 +219,14 @@ TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templa
 
 std::string TemplateLibrary::pathOf(std::string_view name) const {
     return dir_ + "/" + std::string(name) + ".json";
+}
+
+std::string TemplateLibrary::assetsDir() const {
+    if (dir_.empty()) return {};
+    std::filesystem::path dir(dir_);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    const std::filesystem::path parent = dir.parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
 }
 
 TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {

@@ -30,6 +30,8 @@ public:
     std::size_t objectCount(std::string_view name);
     /// The file a template is read from.
     std::string pathOf(std::string_view name) const;
+    /// The assets folder: the one that holds the templates folder.
+    std::string assetsDir() const;
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
     /// Number of template files read (for "ok: N files").

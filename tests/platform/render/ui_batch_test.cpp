@@ -200,7 +200,7 @@ TEST_F(TextLayout, ScalesWithTheSizeAndSkipsSpaces) {
     UiBatch batch;
     batch.addText(*font_, "a b", PixelRect{0, 0, 500, 100}, 40, kWhite);
     EXPECT_EQ(batch.triangleCount(), 4u);  // a space advances the pen but draws nothing
-    for (const UiVertex& v : batch.vertices()) EXPECT_EQ(v.textured, 1.0f);
+    for (const UiVertex& v : batch.vertices()) EXPECT_EQ(v.kind, UiVertex::kText);
 }
 
 TEST_F(TextLayout, NothingForEmptyOrInvisibleText) {

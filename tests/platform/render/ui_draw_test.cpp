@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_rect.h"
@@ -43,7 +44,7 @@ protected:
 
     void build() {
         batch_.clear();
-        list_.build(*scene_, *ui_, input_, font_, batch_);
+        list_.build(*scene_, *ui_, input_, font_, pictures_, batch_);
     }
     Vec2 min() const {
         Vec2 m{1e9f, 1e9f};
@@ -62,6 +63,7 @@ protected:
     UiSystem* ui_ = nullptr;
     Canvas* canvas_ = nullptr;
     FontAtlas font_;
+    PictureAtlas pictures_;
     UiBatch batch_;
     UiDrawList list_;
 };
