@@ -257,8 +257,16 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     track.addComponent<MeshRenderer>().mesh = MeshShape::Track;
     boxLook_->castShadow = true;
     renderer_.setOutlineLookup([](const GameObject&, OutlineLook&) { return true; });
-    renderer_.setUiSource([this](Scene&, UiBatch& batch, Vec2) {
+    const std::vector<std::uint8_t> rgba(16 * 16 * 4, 200);
+    std::string error;
+    const AtlasPicture* place = renderer_.pictures().add("images/panel.png", 16, 16, rgba.data(), error);
+    ASSERT_NE(place, nullptr) << error;
+    renderer_.setUiSource([this, place](Scene&, UiBatch& batch, Vec2) {
         batch.addRadialFill(PixelRect{0, 0, 20, 20}, Color{1, 1, 0, 1}, 0.3f);
+        ShapeFill fill;
+        fill.kind = ShapeFill::Kind::Radial;
+        fill.amount = 0.4f;
+        batch.addPicture(PixelRect{20, 20, 40, 30}, Color{1, 1, 1, 1}, PictureLook{*place, {6, 6, 6, 6}}, fill);
         batch.addText(renderer_.font(), "Score 120\nLevel 3", PixelRect{0, 0, 64, 64}, 12, Color{1, 1, 1, 1});
     });
     renderer_.setOverlayText("16.7 ms");
