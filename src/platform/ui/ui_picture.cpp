@@ -22,8 +22,8 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 std::string picturePathProblem(std::string_view path) {
     if (path.empty()) return "no picture path";
-    if (std::string problem = assetPathProblem(path); !problem.empty()) return "\"" + std::string(path) + "\" " + problem;
-    if (!endsWith(path, ".png")) return "\"" + std::string(path) + "\" is not a .png file";
+    if (std::string problem = assetPathProblem(path); !problem.empty()) return inQuotes(path) + " " + problem;
+    if (!endsWith(path, ".png")) return inQuotes(path) + " is not a .png file";
     return {};
 }
 
