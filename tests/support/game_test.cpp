@@ -29,7 +29,7 @@ Scene& GameTest::scene() {
     if (!scene_) {
         scene_ = std::make_unique<Scene>(*types_, seed_);
         scene_->trace().addSink(trace_);
-        addEngineServices(*scene_);
+        addEngineServices(*scene_, {.clipsDir = std::string(RAILHOP_GAME_TEST_ASSETS_DIR) + "/animations"});
     }
     return *scene_;
 }

@@ -127,7 +127,40 @@ private:
                 checkValue(entry, at + "field " + inQuotes(key), key, *field, value);
             }
         }
-        if (doc_.kind == Document::Kind::Scene && errors_.size() == errorsBefore) checkRules(entry);
+        if (errors_.size() != errorsBefore) return;
+        if (doc_.kind == Document::Kind::Scene) checkRules(entry);
+        checkAssets(entry);
+    }
+
+    // Rules about the files and child objects a component names.
+    void checkAssets(const ObjectEntry& entry) {
+        for (const ComponentEntry& c : entry.components) {
+            if (!c.type->checkAssets) continue;
+            const std::string at = "component " + c.type->name + ": ";
+            ComponentAssetCheck check{*c.json, templates_.assetsDir(),
+                                      [this, &entry](std::string_view path) { return hasDescendant(entry, path); },
+                                      [this, &entry, &at](const std::string& message) { objectError(entry, at + message); }};
+            c.type->checkAssets(check);
+        }
+    }
+
+    bool hasDescendant(const ObjectEntry& from, std::string_view path) const {
+        const ObjectEntry* at = &from;
+        while (!path.empty()) {
+            if (at->isInstance()) return true;  // its objects are its template's
+            const std::size_t slash = std::min(path.find('/'), path.size());
+            const std::string_view name = path.substr(0, slash);
+            const ObjectEntry* next = nullptr;
+            for (const ObjectEntry& o : doc_.objects)
+                if (o.parentId == at->id && o.displayName() == name) {
+                    next = &o;
+                    break;
+                }
+            if (!next) return false;
+            at = next;
+            path = slash < path.size() ? path.substr(slash + 1) : std::string_view();
+        }
+        return true;
     }
 
     // The types' own rules, once the fields of the object are sound.
@@ -205,6 +238,15 @@ private:
 
 }  // namespace
 
+std::string assetsDirOf(const std::string& templatesDir) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(templatesDir).lexically_normal();
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    std::filesystem::path parent = dir.parent_path();
+    if (parent.empty()) parent = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec).parent_path();
+    return parent.string();
+}
+
 void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates,
                    std::vector<std::string>& errors) {
     DocumentChecker checker(doc, types, templates, errors);
@@ -214,7 +256,7 @@ void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLib
 // ---------------------------------------------------------------------------
 
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
-    : types_(types), dir_(std::move(templatesDir)), scene_(scene) {}
+    : types_(types), dir_(std::move(templatesDir)), assetsDir_(assetsDirOf(dir_)), scene_(scene) {}
 
 std::string TemplateLibrary::pathOf(std::string_view name) const {
     return dir_ + "/" + std::string(name) + ".json";

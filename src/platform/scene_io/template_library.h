@@ -32,6 +32,8 @@ public:
     std::string pathOf(std::string_view name) const;
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
+    /// The folder that holds the templates folder, where other asset files are.
+    const std::string& assetsDir() const { return assetsDir_; }
     /// Number of template files read (for "ok: N files").
     std::size_t filesRead() const { return order_.size(); }
 
@@ -49,11 +51,15 @@ private:
 
     const ComponentTypes& types_;
     std::string dir_;
+    std::string assetsDir_;
     const Scene* scene_;
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;  // names read from disk, in reading order
     std::vector<std::string> errors_;
 };
+
+/// The assets folder of a templates folder: its parent.
+std::string assetsDirOf(const std::string& templatesDir);
 
 /// Checks field values, references, parents, template uses and overrides of `doc`;
 /// every problem goes to `errors`.
