@@ -87,6 +87,22 @@ TEST_F(ClipCheckTest, ASceneLoadRefusesAnAnimatorWhoseTracksNameNothingAndCreate
     EXPECT_TRUE(scene->rootObjects().empty());
 }
 
+TEST_F(ClipCheckTest, TracksReachIntoTheObjectsOfTemplateInstances) {
+    write("templates/body.json", R"({"name": "body", "objects": [
+        {"id": "b", "name": "Body"}, {"id": "arm", "name": "Arm", "parent": "@b"}]})");
+    const auto check = [&](const char* clip) {
+        const std::string path = write("templates/figure.json", R"({"name": "figure", "objects": [
+            {"id": "root", "components": [{"type": "Animator", "clipSet": "figure", "states": [{"name": "S", "clips": [")" +
+                                                    std::string(clip) + R"("]}]}]},
+            {"id": "body", "template": "body", "parent": "@root"}]})");
+        return validateFiles(types, {path}, templatesDir());
+    };
+    EXPECT_TRUE(check("wave").empty()) << check("wave").front();
+    const std::vector<std::string> errors = check("nod");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], EndsWith("track \"Body/Head\": no object of that path below this one"));
+}
+
 TEST_F(ClipCheckTest, ClipFilesInTheAnimationsFolderAreCheckedAsClipSets) {
     write("animations/broken.json", R"({"clips": [{"name": "a", "length": -1, "tracks": []}]})");
     const std::vector<std::string> errors = validateFiles(types, {(dir / "animations").string()}, templatesDir());
