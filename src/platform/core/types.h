@@ -93,6 +93,9 @@ public:
     }
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
+    /// The folder that file paths in fields (pictures) are relative to; empty when this check
+    /// reads no asset files (then only the paths' form is checked).
+    virtual std::string assetsDir() const { return {}; }
     /// Nested paths, for messages such as "things[2].count".
     void push(std::string part) { path_.push_back(std::move(part)); }
     void pop() { path_.pop_back(); }

@@ -57,6 +57,7 @@ public:
     }
     bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
     const ComponentTypes& types() const override { return types_; }
+    std::string assetsDir() const override { return templates_.assetsDir(); }
 
     void run() {
         for (const Node& node : exp_.nodes) {
@@ -204,13 +205,13 @@ void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLib
 
 // ---------------------------------------------------------------------------
 
-std::string assetsDirOf(const std::string& templatesDir) {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::path(templatesDir).lexically_normal();
+// The assets folder of a templates folder: its parent ("." for a bare name, empty for none).
+static std::string assetsDirOf(const std::string& templatesDir) {
+    if (templatesDir.empty()) return {};
+    std::filesystem::path dir(templatesDir);
     if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
-    std::filesystem::path parent = dir.parent_path();
-    if (parent.empty()) parent = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec).parent_path();
-    return parent.string();
+    const std::filesystem::path parent = dir.parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
 }
 
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)

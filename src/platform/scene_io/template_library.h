@@ -39,7 +39,7 @@ public:
     const ComponentTypes& types() const { return types_; }
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
-    /// The folder that holds the templates folder, where other asset files are.
+    /// The assets folder: the one that holds the templates folder (empty without one).
     const std::string& assetsDir() const { return assetsDir_; }
     /// Number of template files read (for "ok: N files").
     std::size_t filesRead() const { return order_.size(); }
@@ -65,9 +65,6 @@ private:
     std::vector<std::string> order_;  // names read from disk, in reading order
     std::vector<std::string> errors_;
 };
-
-/// The assets folder of a templates folder: its parent.
-std::string assetsDirOf(const std::string& templatesDir);
 
 /// Expands `doc` into `out` and checks everything in it that `doc` decides: its own field
 /// values, its instances' edits, and the outward references of the templates it holds. A
