@@ -333,7 +333,8 @@ void Animator::samplePose(const Playback& p, Pose& out) const {
         addClip(bound_[static_cast<std::size_t>(b.clips[lower + 1])], p.seconds, length, between, out);
     for (Quat& q : out.rotation) q = glm::normalize(q);
     if (b.add < 0 || b.addBy < 0) return;
-    const float amount = floatValues_[static_cast<std::size_t>(b.addBy)].value / b.addFull;
+    // Beyond full the clip would swing past the pose it was made for.
+    const float amount = std::clamp(floatValues_[static_cast<std::size_t>(b.addBy)].value / b.addFull, -1.0f, 1.0f);
     if (amount == 0.0f) return;
     const BoundClip& added = bound_[static_cast<std::size_t>(b.add)];
     const Clip& clip = *added.clip;

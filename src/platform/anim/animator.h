@@ -54,7 +54,8 @@ struct AnimatorState {
     std::vector<std::string> clips;
     std::string pickBy;
     /// A clip added on top: its change from the rest pose, times float parameter `addBy`
-    /// divided by `addFull` (negative values turn the other way). Empty: nothing added.
+    /// divided by `addFull`, held within -1 to 1 (negative values turn the other way).
+    /// Empty: nothing added.
     std::string add;
     std::string addBy;
     float addFull = 1.0f;  ///< the value of `addBy` at which `add` shows in full; not 0

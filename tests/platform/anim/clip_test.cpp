@@ -197,7 +197,7 @@ TEST_F(ClipTest, AnAddedClipTurnsBySoMuchOfItselfAsItsParameterSays) {
         float lean;
         float zDegrees;
     };
-    const Case cases[] = {{0, 90}, {10, 110}, {5, 100}, {-5, 80}, {20, 130}};
+    const Case cases[] = {{0, 90}, {10, 110}, {5, 100}, {-5, 80}, {20, 110}, {-30, 70}};  // held at full
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lean);
         anim->setFloat("lean", c.lean);
