@@ -23,8 +23,9 @@
 // them. A disabled controller (setEnabled(false), as a ragdoll does) ignores every
 // write, does not advance and poses nothing; it resumes where it was when enabled again.
 //
-// Poses: the objects the set's tracks name are found once, at start (a name missing
-// there is logged and its track skipped). Each frame the state playing is sampled at its
+// Poses: the set comes from the scene's ClipLibrary service (addEngineServices adds it);
+// the objects its tracks name are found once, at start (a name missing there is logged
+// and its track skipped). Each frame the state playing is sampled at its
 // normalized time (its clips are stretched to the state's length), blended with the
 // faded-from state by the fade weight, and written as local position, rotation and
 // scale; properties no clip keys are never written. A state without clips holds the pose
