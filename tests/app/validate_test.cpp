@@ -166,8 +166,8 @@ TEST_F(PictureCheckTest, AMissingOrBrokenPictureNamesTheFileTheObjectAndTheField
          {Case{"images/coin.png", ""}, Case{"", ""},
           Case{"images/gone.png", "field \"sprite\": no picture " },
           Case{"images/notes.png", "field \"sprite\": " },
-          Case{"/tmp/coin.png", "field \"sprite\": \"/tmp/coin.png\" is not relative to the assets folder (write it as images/NAME.png)"},
-          Case{"../images/coin.png", "field \"sprite\": \"../images/coin.png\" must stay inside the assets folder (no \"..\", \".\" or \"//\")"}}) {
+          Case{"/tmp/coin.png", "field \"sprite\": \"/tmp/coin.png\" is an absolute path; write it relative to the assets folder"},
+          Case{"../images/coin.png", "field \"sprite\": \"../images/coin.png\" has a '..' part; it may not leave the assets folder"}}) {
         SCOPED_TRACE(c.sprite);
         const std::string hud = write("scenes/hud.json", std::string(R"({"objects": [{"id": "coin", "name": "Coin",
             "components": [{"type": "UiRect"}, {"type": "Image", "sprite": ")") + c.sprite + R"("}]}]})");

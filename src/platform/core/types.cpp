@@ -495,7 +495,7 @@ ComponentType& ComponentTypes::insert(std::unique_ptr<ComponentType> type) {
     return ref;
 }
 
-void ComponentTypes::addAssetFolder(std::string folder, AssetFileCheck check) {
+void ComponentTypes::addAssetFolder(std::string folder, AssetFolderCheck check) {
     assetFolders_.emplace_back(std::move(folder), std::move(check));
 }
 

@@ -93,9 +93,19 @@ public:
     }
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
-    /// The folder that file paths in fields (pictures) are relative to; empty when this check
-    /// reads no asset files (then only the paths' form is checked).
-    virtual std::string assetsDir() const { return {}; }
+    /// What is wrong with a file under the assets folder (the folder that holds templates/),
+    /// given that folder and the file's path inside it; empty when the file is sound.
+    using AssetFileCheck = std::function<std::string(const std::string& assetsDir, const std::string& relativePath)>;
+    /// Runs `check` on the asset file `relativePath` once per `kind` and file in one load or
+    /// validation (a level naming one model 200 times reads it once) and returns its answer.
+    /// A checker that knows no assets folder checks nothing and returns empty.
+    virtual std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                                       const AssetFileCheck& check) {
+        (void)kind;
+        (void)relativePath;
+        (void)check;
+        return {};
+    }
     /// Nested paths, for messages such as "things[2].count".
     void push(std::string part) { path_.push_back(std::move(part)); }
     void pop() { path_.pop_back(); }
@@ -443,7 +453,7 @@ struct ComponentAssetCheck {
 
 /// Checks one asset file that is not a scene (a clip set); problems go to `errors`, each
 /// naming the file.
-using AssetFileCheck = std::function<void(const std::string& path, std::vector<std::string>& errors)>;
+using AssetFolderCheck = std::function<void(const std::string& path, std::vector<std::string>& errors)>;
 
 /// A registered component type.
 struct ComponentType {
@@ -672,16 +682,16 @@ public:
 
     /// Files in the assets subfolder `folder` ("animations") are `check`ed as what they are,
     /// not as scenes, when a validation reaches them.
-    void addAssetFolder(std::string folder, AssetFileCheck check);
+    void addAssetFolder(std::string folder, AssetFolderCheck check);
     /// Each asset folder with its check, in the order added.
-    const std::vector<std::pair<std::string, AssetFileCheck>>& assetFolders() const { return assetFolders_; }
+    const std::vector<std::pair<std::string, AssetFolderCheck>>& assetFolders() const { return assetFolders_; }
 
 private:
     ComponentType& insert(std::unique_ptr<ComponentType> type);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
     std::vector<OpInfo> objectOps_;
-    std::vector<std::pair<std::string, AssetFileCheck>> assetFolders_;
+    std::vector<std::pair<std::string, AssetFolderCheck>> assetFolders_;
 };
 
 template <class T>

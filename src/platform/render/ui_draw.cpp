@@ -87,7 +87,8 @@ const AtlasPicture* UiDrawList::pictureOf(Scene& scene, PictureAtlas& pictures, 
     Picture picture;
     std::string error;
     const AtlasPicture* placed = nullptr;
-    if (loadPicture(assetsDir_, path, picture, error)) placed = pictures.add(path, picture.width, picture.height, picture.rgba.data(), error);
+    if (loadPicture(assetsDir_, path, picture, error))
+        placed = pictures.add(path, picture.width, picture.height, picture.rgba.data(), error);
     if (!placed) {
         unreadable_.push_back(path);
         scene.log().write("ui picture " + path + ": " + error);

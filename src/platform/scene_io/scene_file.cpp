@@ -72,7 +72,7 @@ bool isInside(const std::filesystem::path& file, const std::string& dir) {
 }
 
 // The check of the asset folder `file` is in, if it is in one.
-const AssetFileCheck* assetCheckOf(const ComponentTypes& types, const std::filesystem::path& file,
+const AssetFolderCheck* assetCheckOf(const ComponentTypes& types, const std::filesystem::path& file,
                                    const std::string& assetsDir) {
     for (const auto& [folder, check] : types.assetFolders())
         if (isInside(file, assetsDir + "/" + folder)) return &check;
@@ -211,7 +211,7 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
                 if (std::filesystem::is_regular_file(s)) queue.push_back(s);
         } else if (isInside(file, templatesDir) && std::filesystem::is_regular_file(file, ec)) {
             templates.has(file.stem().string());
-        } else if (const AssetFileCheck* check = assetCheckOf(types, file, templates.assetsDir())) {
+        } else if (const AssetFolderCheck* check = assetCheckOf(types, file, templates.assetsDir())) {
             (*check)(path, errors);
         } else {
             auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);

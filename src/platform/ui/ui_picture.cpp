@@ -7,6 +7,8 @@
 
 #include <stb_image.h>  // implementation comes from libstb
 
+#include "platform/textio/asset_path.h"
+
 namespace railhop {
 namespace {
 
@@ -20,19 +22,8 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 std::string picturePathProblem(std::string_view path) {
     if (path.empty()) return "no picture path";
-    if (path.front() == '/' || path.find(':') != std::string_view::npos)
-        return "\"" + std::string(path) + "\" is not relative to the assets folder (write it as images/NAME.png)";
-    if (path.find('\\') != std::string_view::npos) return "\"" + std::string(path) + "\" uses \\; separate folders with /";
-    // Every part must be a plain name: no "..", no ".", no empty part.
-    for (std::size_t start = 0; start <= path.size();) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return "\"" + std::string(path) + "\" must stay inside the assets folder (no \"..\", \".\" or \"//\")";
-        start = end + 1;
-    }
-    if (!endsWith(path, ".png")) return "\"" + std::string(path) + "\" is not a .png file";
+    if (std::string problem = assetPathProblem(path); !problem.empty()) return inQuotes(path) + " " + problem;
+    if (!endsWith(path, ".png")) return inQuotes(path) + " is not a .png file";
     return {};
 }
 
@@ -69,7 +60,7 @@ bool loadPicture(const std::string& assetsDir, std::string_view path, Picture& o
         error = std::move(problem);
         return false;
     }
-    const std::string file = assetsDir + "/" + std::string(path);
+    const std::string file = joinAssetPath(assetsDir, path);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "no picture " + file;
@@ -91,11 +82,15 @@ void checkPictureField(const Json& value, FieldChecker& checker) {
         checker.error(problem);
         return;
     }
-    const std::string assets = checker.assetsDir();
-    if (assets.empty()) return;
-    Picture picture;
-    std::string error;
-    if (!loadPicture(assets, path, picture, error)) checker.error(error);
+    // Decoded whole, so a cut or damaged file is found now rather than when it is first drawn.
+    const std::string problem =
+        checker.checkAssetFile("picture", path, [](const std::string& assetsDir, const std::string& relativePath) {
+            Picture picture;
+            std::string error;
+            loadPicture(assetsDir, relativePath, picture, error);
+            return error;
+        });
+    if (!problem.empty()) checker.error(problem);
 }
 
 }  // namespace railhop

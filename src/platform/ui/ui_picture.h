@@ -3,7 +3,7 @@
 // scene check (`railhop validate`, every load) can read them in headless runs too.
 //
 // A picture path, as an Image's `sprite` holds it, is relative to the assets folder
-// ("images/coin.png"): no absolute paths, no "..", forward slashes, ending in ".png".
+// ("images/coin.png"): a path inside it (see textio/asset_path.h) ending in ".png".
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,8 +33,9 @@ bool decodePng(const std::vector<unsigned char>& bytes, Picture& out, std::strin
 /// missing or unreadable file, or what decodePng says.
 bool loadPicture(const std::string& assetsDir, std::string_view path, Picture& out, std::string& error);
 
-/// The scene-file check of a picture path field: the path's form always; the file itself when the
-/// checker knows the assets folder. An empty string is no picture and passes.
+/// The scene-file check of a picture path field: the path's form always; the file itself (once
+/// per check, however many fields name it) when the checker knows the assets folder. An empty
+/// string is no picture and passes.
 void checkPictureField(const Json& value, FieldChecker& checker);
 
 }  // namespace railhop

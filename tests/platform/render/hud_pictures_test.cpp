@@ -48,15 +48,6 @@ protected:
         Renderer::readPixels(kWidth, kHeight, pixels_);
         writePng("hud-pictures.png", kWidth, kHeight, pixels_);
     }
-    void TearDown() override {
-        scene_.reset();
-        if (gl_.isOpen()) {
-            renderer_.~Renderer();
-            new (&renderer_) Renderer();
-        }
-        gl_.close();
-    }
-
     /// The pixel at canvas point (x, y) of the 1080 x 1920 reference, y up from the bottom.
     Pixel at(float x, float y) const {
         const int px = static_cast<int>(x * 0.5f), py = kHeight - 1 - static_cast<int>(y * 0.5f);
@@ -69,6 +60,7 @@ protected:
         EXPECT_NEAR(p.b, want.b, tolerance) << what;
     }
 
+    // Declared first so it goes last: the renderer's GL objects go while the context exists.
     railhop::testing::GlTestContext gl_;
     Renderer renderer_;
     ComponentTypes types_;

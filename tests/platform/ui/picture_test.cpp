@@ -53,14 +53,13 @@ TEST(PicturePath, OnlyPlainPathsInsideTheAssetsFolder) {
         const char* problem;  // empty: accepted
     };
     for (const Case& c : {Case{"images/coin.png", ""}, Case{"coin.png", ""}, Case{"images/hud/fuel-2.png", ""},
-                          Case{"/usr/share/coin.png", "not relative to the assets folder"},
-                          Case{"C:/coin.png", "not relative to the assets folder"},
-                          Case{"../coin.png", "must stay inside the assets folder"},
-                          Case{"images/../../coin.png", "must stay inside the assets folder"},
-                          Case{"images/./coin.png", "must stay inside the assets folder"},
-                          Case{"images//coin.png", "must stay inside the assets folder"},
-                          Case{"images\\coin.png", "separate folders with /"},
-                          Case{"images/coin.jpg", "is not a .png file"}, Case{"images/", "must stay inside"}}) {
+                          Case{"", "no picture path"},
+                          Case{"/usr/share/coin.png", "is an absolute path; write it relative to the assets folder"},
+                          Case{"file:coin.png", "names a URI scheme"},
+                          Case{"../coin.png", "may not leave the assets folder"},
+                          Case{"images/../../coin.png", "may not leave the assets folder"},
+                          Case{"images\\coin.png", "separate folders with '/'"},
+                          Case{"images/coin.jpg", "is not a .png file"}}) {
         const std::string problem = picturePathProblem(c.path);
         if (*c.problem == '\0')
             EXPECT_EQ(problem, "") << c.path;
@@ -94,7 +93,7 @@ TEST_F(LoadPictureTest, SaysWhatIsWrongWithTheFile) {
     for (const Case& c : {Case{"images/good.png", ""}, Case{"images/missing.png", "no picture "},
                           Case{"images/text.png", "images/text.png: not a PNG file"},
                           Case{"images/cut.png", "images/cut.png: broken PNG: "},
-                          Case{"../images/good.png", "must stay inside the assets folder"}}) {
+                          Case{"../images/good.png", "may not leave the assets folder"}}) {
         Picture picture;
         std::string error;
         const bool loaded = loadPicture(dir_.string(), c.path, picture, error);
