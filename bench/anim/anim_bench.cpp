@@ -8,6 +8,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
+#include "passenger_rig.h"
 #include "platform/core/scene.h"
 
 namespace railhop {
@@ -51,22 +52,9 @@ void BM_PassengersPosedFromClips(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<Animator*> passengers;
     for (int i = 0; i < count; ++i) {
-        GameObject& root = scene.createObject("Passenger");
-        GameObject& hips = scene.createObject("Hips", &root);
-        for (const char* limb : {"Torso", "Head", "Arm L", "Arm R", "Leg L", "Leg R"}) scene.createObject(limb, &hips);
-        scene.createObject("Angry emoji", &root);
-        auto& a = root.addComponent<Animator>();
-        a.clipSet = "passenger";
-        a.floats = {"bendSit", "SitFloat", "angryFloat"};
-        a.addState("Sitting Idle", 1.5f);
-        a.states.back().clips = {"sit hands on knees", "sit arms folded"};
-        a.states.back().pickBy = "SitFloat";
-        a.states.back().add = "sit lean";
-        a.states.back().addBy = "bendSit";
-        a.states.back().addFull = 10.0f;
-        a.addState("Win", 1.0f);
-        a.states.back().clips = {"cheer"};
+        Animator& a = addPassengerRig(scene);
         a.setFloat("SitFloat", static_cast<float>(i % 2));
+        a.defaultState = "Sitting Idle";
         passengers.push_back(&a);
     }
     scene.runPendingStarts();

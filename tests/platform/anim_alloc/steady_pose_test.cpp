@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "allocation_counter.h"
-#include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
 #include "platform/core/scene.h"
-#include "platform/core/transform.h"
+#include "passenger_rig.h"
 
 namespace railhop {
 namespace {
@@ -20,31 +19,7 @@ TEST(SteadyPose, TwentyCharactersChangingStatesAllocateNothing) {
     scene.addService(std::make_unique<ClipLibrary>(std::string(RAILHOP_SOURCE_DIR) + "/assets/animations"));
     const char* states[] = {"Idle", "walk", "Sitting Idle", "Angry", "Wave"};
     std::vector<Animator*> animators;
-    for (int i = 0; i < 20; ++i) {
-        GameObject& root = scene.createObject("Passenger");
-        GameObject& hips = scene.createObject("Hips", &root);
-        for (const char* limb : {"Torso", "Head", "Arm L", "Arm R", "Leg L", "Leg R"}) scene.createObject(limb, &hips);
-        scene.createObject("Angry emoji", &root);
-        Animator& a = root.addComponent<Animator>();
-        a.clipSet = "passenger";
-        a.floats = {"SitFloat", "bendSit", "angryFloat"};
-        a.addState("Idle", 1.2f);
-        a.states.back().clips = {"idle"};
-        a.addState("walk", 0.8f);
-        a.states.back().clips = {"walk"};
-        a.addState("Sitting Idle", 1.5f);
-        a.states.back().clips = {"sit hands on knees", "sit arms folded"};
-        a.states.back().pickBy = "SitFloat";
-        a.states.back().add = "sit lean";
-        a.states.back().addBy = "bendSit";
-        a.states.back().addFull = 10.0f;
-        a.addState("Angry", 1.0f, false);
-        a.states.back().clips = {"angry stamp", "angry fists", "angry arms crossed", "angry point"};
-        a.states.back().pickBy = "angryFloat";
-        a.addState("Wave", 1.0f);
-        a.states.back().clips = {"wave"};
-        animators.push_back(&a);
-    }
+    for (int i = 0; i < 20; ++i) animators.push_back(&addPassengerRig(scene));
     auto frame = [&](int i) {
         for (std::size_t k = 0; k < animators.size(); ++k) {
             Animator& a = *animators[k];
