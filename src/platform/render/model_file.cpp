@@ -109,8 +109,8 @@ std::string_view glbJson(std::string_view bytes, std::string& problem) {
         std::memcpy(&v, bytes.data() + at, 4);
         return v;
     };
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") {
-        problem = "is not a binary glTF file (no \"glTF\" header)";
+    if (bytes.size() < 20) {
+        problem = "binary glTF: the file ends inside its header";
         return {};
     }
     if (word(4) != 2) {
@@ -475,7 +475,8 @@ bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, 
     std::string bytes, why;
     if (!readTextFile(path, bytes, why, kMaxModelFileBytes)) return failed(why);
 
-    const bool binary = relativePath.size() >= 4 && relativePath.substr(relativePath.size() - 4) == ".glb";
+    // The bytes say which form it is: a binary file starts with "glTF", JSON never does.
+    const bool binary = bytes.compare(0, 4, "glTF") == 0;
     std::string_view jsonText = bytes;
     if (binary) {
         jsonText = glbJson(bytes, why);

@@ -10,7 +10,7 @@
 //
 // How a file becomes a mesh
 //   Files: `.gltf` (JSON, its buffers embedded as base64 data: URIs or in files beside it) or
-//   `.glb` (binary, its buffer in the file). A buffer URI is a data: URI or a path relative to
+//   `.glb` (binary, its buffer in the file); the first bytes tell which, whatever the name. A buffer URI is a data: URI or a path relative to
 //   the model's folder that stays inside the assets folder (no `..`, no absolute path, no other
 //   scheme); anything else is refused with the reason. Images and textures are not read.
 //   Nodes: the default scene's node tree (or the first scene, or every root node when the file

@@ -174,13 +174,13 @@ TEST(ModelFileTest, ABrokenBinaryHeaderIsNamed) {
     std::filesystem::create_directories(dir);
     const char version1[] = "glTF\x01\0\0\0 and then some more bytes";
     std::ofstream(dir + "/a.glb") << std::string(version1, sizeof version1 - 1);
-    std::ofstream(dir + "/b.glb") << "PNG and more bytes here";
+    std::ofstream(dir + "/b.glb") << "glTF\x02";
     MeshData mesh;
     std::string error;
     EXPECT_FALSE(loadModelFile(dir, "a.glb", mesh, error));
     EXPECT_THAT(error, HasSubstr("only version 2 is read"));
     EXPECT_FALSE(loadModelFile(dir, "b.glb", mesh, error));
-    EXPECT_THAT(error, HasSubstr("no \"glTF\" header"));
+    EXPECT_THAT(error, HasSubstr("the file ends inside its header"));
     std::filesystem::remove_all(dir);
 }
 
