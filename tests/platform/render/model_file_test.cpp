@@ -141,6 +141,7 @@ const BrokenModelCase kBrokenModels[] = {
     {"JsonButNoModel", nullptr, "is not a glTF file", "[1, 2, 3]"},
     {"NoAsset", [](auto& m) { m.erase("asset"); }, "not a valid glTF 2.0 file"},
     {"OldVersion", [](auto& m) { m["asset"]["version"] = "1.0"; }, "only 2.0 is read"},
+    {"BrokenBase64", [](auto& m) { setBufferUri(m, "data:application/octet-stream;base64,AAA*"); }, "not valid base64"},
     {"MissingBufferFile", [](auto& m) { setBufferUri(m, "gone.bin"); }, "/models/gone.bin: no such file"},
     {"BufferOutsideTheAssets", [](auto& m) { setBufferUri(m, "../../outside.bin"); }, "has a '..' part"},
     {"BufferUpAFolder", [](auto& m) { setBufferUri(m, "%2E%2E/outside.bin"); }, "has a '..' part"},
