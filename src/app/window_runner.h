@@ -31,10 +31,10 @@ struct WindowOptions {
     std::optional<int> level;
     /// Stop after this many frames (0: no limit); with showFps a summary goes to the error stream.
     int maxFrames = 0;
-    /// The folder UI pictures are read from (the runtime's assets folder in a game run).
-    std::string assetsDir = ".";
     /// Font for every text, DejaVu Sans from fonts-dejavu-core.
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// Folder that model and picture files are named relative to; runWindow sets the runtime's.
+    std::string assetsDir;
 };
 
 /// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>  // the loader writes files too (never called)
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -176,7 +176,7 @@ bool asBinary(nlohmann::json& json, std::string& glb, std::string& problem) {
         return true;
     }
     first.erase(uri);
-    std::string jsonChunk = json.dump();
+    std::string jsonChunk = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     jsonChunk.append((4 - jsonChunk.size() % 4) % 4, ' ');
     data.append((4 - data.size() % 4) % 4, '\0');
     auto word = [&glb](std::uint32_t v) { glb.append(reinterpret_cast<const char*>(&v), 4); };
@@ -579,11 +579,16 @@ bool readModel(const std::string& assetsDir, std::string_view relativePath, Mesh
     std::string err, warn;
     // The loader joins buffer URIs to this folder; bufferFileExists maps them back.
     const std::string baseDir = joinAssetPath(assetsDir, access.modelFolder);
-    const bool ok =
-        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<unsigned int>(bytes.size()), baseDir)
-               : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                            baseDir);
+    bool ok = false;
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  static_cast<unsigned int>(bytes.size()), baseDir)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
+                                                 static_cast<unsigned int>(bytes.size()), baseDir);
+    } catch (const std::exception& e) {  // the loader's JSON library may throw on odd values
+        err = e.what();
+    }
     if (!access.refused.empty()) return failed(access.refused);
     if (!ok) return failed("not a valid glTF 2.0 file: " + firstLine(err));
 

@@ -88,15 +88,16 @@ public:
     /// GLSL ES 3.00 dialect. False (with `error`) when a shader does not compile or the font is missing.
     bool init(const std::string& fontPath, bool es, std::string& error);
 
+    /// The folder that MeshRenderer model paths are relative to (the one holding templates/);
+    /// models already drawn stay as they were read. Default: the working folder.
+    void setAssetsDir(std::string dir);
+
     Lighting& lighting() { return lighting_; }
     const FontAtlas& font() const { return font_; }
     void setUiSource(UiSource source) { uiSource_ = std::move(source); }
     void setOutlineLookup(OutlineLookup lookup) { outlineLookup_ = std::move(lookup); }
     /// Extra text drawn over everything at the top-left (the frame-time overlay); empty: none.
     void setOverlayText(std::string_view text) { overlay_.assign(text); }
-    /// The folder that MeshRenderer model paths are relative to (the one holding templates/);
-    /// models already drawn stay as they were read. Default: the working folder.
-    void setAssetsDir(std::string dir);
 
     /// Draws `scene` into the current framebuffer of `pixelWidth` x `pixelHeight`, the canvas
     /// being `canvasSize` pixels (the UI is scaled from it to the framebuffer). Without a main
@@ -140,6 +141,7 @@ private:
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
+    std::string assetsDir_;
     Lighting lighting_;
     FontAtlas font_;
     UiSource uiSource_;
@@ -152,7 +154,6 @@ private:
     std::vector<Drawn> opaque_;
     std::vector<Drawn> seeThrough_;
     std::vector<Outlined> outlines_;
-    std::string assetsDir_;
 };
 
 /// Writes RGBA rows (top first) as a PNG. False when the file cannot be written.

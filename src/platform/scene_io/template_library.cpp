@@ -39,7 +39,10 @@ public:
     }
     bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
     const ComponentTypes& types() const override { return types_; }
-    std::string assetsDir() const override { return templates_.assetsDir(); }
+    std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                               const AssetFileCheck& check) override {
+        return templates_.checkAssetFile(kind, relativePath, check);
+    }
 
     void run() {
         checkParents();
@@ -52,12 +55,6 @@ public:
     }
 
 private:
-    // Each asset file once for the whole load: the library outlives this document's checker.
-    std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
-                               const AssetFileCheck& check) override {
-        return templates_.checkAssetFile(kind, relativePath, check);
-    }
-
     std::vector<const ComponentType*> typesOn(const ObjectEntry& entry) const {
         if (entry.isInstance()) return templates_.rootTypes(entry.templateName);
         std::vector<const ComponentType*> out;
@@ -227,20 +224,15 @@ std::string TemplateLibrary::checkAssetFile(std::string_view kind, const std::st
                                             const FieldChecker::AssetFileCheck& check) {
     auto key = std::make_pair(std::string(kind), relativePath);
     if (auto it = assetChecks_.find(key); it != assetChecks_.end()) return it->second;
-    std::string problem = check(assetsDir(), relativePath);
+    // The assets folder is the one that holds templates/.
+    std::filesystem::path dir(dir_);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    std::string problem = check(dir.parent_path().string(), relativePath);
     return assetChecks_.emplace(std::move(key), std::move(problem)).first->second;
 }
 
 std::string TemplateLibrary::pathOf(std::string_view name) const {
     return dir_ + "/" + std::string(name) + ".json";
-}
-
-std::string TemplateLibrary::assetsDir() const {
-    if (dir_.empty()) return {};
-    std::filesystem::path dir(dir_);
-    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
-    const std::filesystem::path parent = dir.parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
 }
 
 TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {

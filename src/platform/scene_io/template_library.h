@@ -31,8 +31,6 @@ public:
     std::size_t objectCount(std::string_view name);
     /// The file a template is read from.
     std::string pathOf(std::string_view name) const;
-    /// The assets folder: the one that holds the templates folder.
-    std::string assetsDir() const;
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
     /// Checks one asset file (a model, an image) the first time a field names it; later asks for
