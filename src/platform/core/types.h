@@ -63,6 +63,9 @@ using Json = nlohmann::json;
 // ---------------------------------------------------------------------------
 // Contexts the field codecs work in.
 
+/// `text` in double quotes, for messages that name a field, an id or a type.
+std::string inQuotes(std::string_view text);
+
 /// Which of an object's components of one type a reference means, when it has several:
 /// "@id:Type[1]" (the second of that type, in attach order) or "@id:Type#name" (the one whose
 /// entry has "id": "name"). Neither: the first of that type.
@@ -93,6 +96,11 @@ public:
     }
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
+    /// What is wrong with naming material `name` of the shared palette (assets/palette.json);
+    /// empty when the palette has it. A checker without a palette knows no names.
+    virtual std::string paletteMaterialProblem(std::string_view name) const {
+        return "unknown palette material " + inQuotes(name) + " (no palette here)";
+    }
     /// Nested paths, for messages such as "things[2].count".
     void push(std::string part) { path_.push_back(std::move(part)); }
     void pop() { path_.pop_back(); }
@@ -113,6 +121,11 @@ public:
     /// or derives from it, or null. By default a component id picks nothing: only the file's
     /// reader knows them.
     virtual Component* pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const;
+    /// The palette's entry for material `name` ({"color": ..., "emissive": ...}), or null.
+    virtual const Json* paletteMaterial(std::string_view name) const {
+        (void)name;
+        return nullptr;
+    }
 };
 
 /// Maps objects and components of a copied tree to their copies.
@@ -128,9 +141,6 @@ public:
 
 template <class T, class Enable = void>
 struct FieldCodec;  // specialised below for every supported field type
-
-/// `text` in double quotes, for messages that name a field, an id or a type.
-std::string inQuotes(std::string_view text);
 
 /// Parses "@id" / "@id:Type"; returns false when `text` is not a reference.
 bool parseReference(std::string_view text, std::string_view& id, std::string_view& type);

@@ -56,6 +56,9 @@ public:
         return typeName.empty() ? matches == 1 : matches > 0;
     }
     bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
+    std::string paletteMaterialProblem(std::string_view name) const override {
+        return templates_.palette().problem(name);
+    }
     const ComponentTypes& types() const override { return types_; }
 
     void run() {
@@ -175,7 +178,9 @@ void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLib
 // ---------------------------------------------------------------------------
 
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
-    : types_(types), dir_(std::move(templatesDir)), scene_(scene) {}
+    : types_(types), dir_(std::move(templatesDir)), scene_(scene) {
+    palette_.read(Palette::pathFor(dir_), errors_);
+}
 
 std::string TemplateLibrary::pathOf(std::string_view name) const {
     return dir_ + "/" + std::string(name) + ".json";
@@ -227,7 +232,7 @@ void TemplateLibrary::createAll(Scene& scene) {
         Entry& entry = entries_.at(name);
         kept->files[name] = entry.doc;
         if (scene.findTemplate(name)) continue;  // made by code: that one stays
-        auto builder = std::make_unique<DocumentBuilder>(scene, entry.expansion, true);
+        auto builder = std::make_unique<DocumentBuilder>(scene, entry.expansion, true, &palette_);
         builder->createObjects();
         scene.registerTemplate(name, *builder->root());
         builders.push_back(std::move(builder));

@@ -11,6 +11,7 @@
 #include "platform/core/service.h"
 #include "platform/scene_io/document.h"
 #include "platform/scene_io/expansion.h"
+#include "platform/scene_io/palette.h"
 
 namespace railhop {
 class Scene;
@@ -26,7 +27,8 @@ struct KeptTemplateFiles : Service {
 
 class TemplateLibrary {
 public:
-    /// `scene` (may be null) supplies templates loaded by earlier scenes.
+    /// `scene` (may be null) supplies templates loaded by earlier scenes. The palette beside
+    /// the templates folder is read now; its problems go to errors().
     TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene);
 
     /// True when template `name` exists: held by the scene, or a readable, parseable file.
@@ -37,6 +39,7 @@ public:
     /// The file a template is read from.
     std::string pathOf(std::string_view name) const;
     const ComponentTypes& types() const { return types_; }
+    const Palette& palette() const { return palette_; }
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
     /// Number of template files read (for "ok: N files").
@@ -61,6 +64,7 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;  // names read from disk, in reading order
     std::vector<std::string> errors_;
+    Palette palette_;
 };
 
 /// Expands `doc` into `out` and checks everything in it that `doc` decides: its own field
