@@ -16,10 +16,16 @@ Resolved Expansion::resolve(const Scope& scope, std::string_view id) const {
     // A placed copy "coins#3" is found through its entry "coins".
     const std::string_view first = id.substr(0, id.find_first_of("/#"));
     for (const Scope* s = &scope; s; s = s->outer) {
-        if (!s->doc->find(first)) continue;
-        if (s->prefix.empty()) return {find(id), false};
+        const ObjectEntry* entry = s->doc->find(first);
+        if (!entry) continue;
         scratch_.assign(s->prefix).append(id);
-        return {find(scratch_), false};
+        const std::size_t node = find(scratch_);
+        if (node == kNoNode && entry->isInstance()) {
+            scratch_.assign(s->prefix).append(entry->id);
+            if (entry->place) scratch_.append("#0");
+            return {kNoNode, false, find(scratch_) == kNoNode};
+        }
+        return {node, false};
     }
     return {kNoNode, true};
 }
@@ -203,7 +209,8 @@ private:
         for (const PendingParent& p : parents_) {
             const Resolved found = out_.resolve(*p.scope, p.entry->parentId);
             if (found.node == kNoNode) {
-                fail(*p.scope, *p.entry, "parent: no object with id " + inQuotes(p.entry->parentId));
+                if (!found.intoBroken)
+                    fail(*p.scope, *p.entry, "parent: no object with id " + inQuotes(p.entry->parentId));
                 continue;
             }
             out_.nodes[p.node].parent = found.node;

@@ -33,7 +33,7 @@ public:
     bool hasObject(std::string_view id) const override {
         const Resolved found = exp_.resolve(*scope_, id);
         if (found.outward && acceptsOutward()) return true;
-        return found.node != kNoNode;
+        return found.node != kNoNode || found.intoBroken;  // a broken instance says so itself
     }
     bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const override {
         return hasPickedComponent(id, type, typeName, {});
@@ -42,6 +42,7 @@ public:
                             const ComponentPick& pick) const override {
         const Resolved found = exp_.resolve(*scope_, id);
         if (found.outward && acceptsOutward()) return true;
+        if (found.intoBroken) return true;
         if (found.node == kNoNode) return false;
         std::size_t matches = 0;
         bool picked = false;
