@@ -42,6 +42,17 @@ std::string Expansion::context(const Scope& scope) const {
 
 namespace {
 
+// The keys `from` gives win over those `onto` has.
+void overlay(ObjectKeys& onto, const ObjectKeys& from) {
+    if (from.name) onto.name = from.name;
+    if (from.tag) onto.tag = from.tag;
+    if (from.layer) onto.layer = from.layer;
+    if (from.active) onto.active = from.active;
+    if (from.position) onto.position = from.position;
+    if (from.rotation) onto.rotation = from.rotation;
+    if (from.scale) onto.scale = from.scale;
+}
+
 class Expander {
 public:
     Expander(TemplateLibrary& templates, Expansion& out, std::vector<std::string>& errors)
@@ -142,14 +153,7 @@ private:
         stack_.pop_back();
         if (root == kNoNode) return kNoNode;
 
-        Node& node = out_.nodes[root];
-        if (entry.name) node.name = entry.name;
-        if (entry.tag) node.tag = entry.tag;
-        if (entry.layer) node.layer = entry.layer;
-        if (entry.active) node.active = entry.active;
-        if (entry.position) node.position = entry.position;
-        if (entry.rotation) node.rotation = entry.rotation;
-        if (entry.scale) node.scale = entry.scale;
+        overlay(out_.nodes[root], entry);
         if (!entry.parentId.empty()) parents_.push_back({root, &scope, &entry});
         for (const PartEdit& edit : entry.edits) applyEdit(scope, inner, entry, root, edit);
         return root;
@@ -164,13 +168,7 @@ private:
             return;
         }
         Node& node = out_.nodes[target];
-        if (edit.name) node.name = edit.name;
-        if (edit.tag) node.tag = edit.tag;
-        if (edit.layer) node.layer = edit.layer;
-        if (edit.active) node.active = edit.active;
-        if (edit.position) node.position = edit.position;
-        if (edit.rotation) node.rotation = edit.rotation;
-        if (edit.scale) node.scale = edit.scale;
+        overlay(node, edit);
         for (const FieldEdit& field : edit.fields) addWrite(scope, entry, node, edit, field);
         for (const ComponentEntry& c : edit.components) node.components.push_back({&c, &scope, &entry});
     }

@@ -223,7 +223,7 @@ const NestedBrokenCase kNestedBroken[] = {
     {"ComponentIdTwiceOnOneObject",
      R"({"objects": [{"id": "b", "components": [{"type": "Receiver", "id": "r"}, {"type": "Receiver", "id": "r"}]}]})",
      "components[1]: component id \"r\" is used twice on the object"},
-    {"IdWithAPathSeparator", R"({"objects": [{"id": "a/b"}]})", "\"id\" \"a/b\" may not contain ':', '/' or '#'"},
+    {"IdWithAPathSeparator", R"({"objects": [{"id": "a/b"}]})", "\"id\" \"a/b\" may not contain ':', '/', '#' or '.'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, NestedBrokenTest, ::testing::ValuesIn(kNestedBroken),
