@@ -114,7 +114,6 @@ TEST_F(NestedTemplateTest, TheTemplateStoreHoldsTheNestedTreeForCopiesMadeByCode
 TEST_F(NestedTemplateTest, ALaterSceneUsesTheKeptTemplatesWithTheirPaths) {
     writeTemplates();
     load(write("scenes/nested.json", kNested));
-    Scene& same = *scene;
     // The files are gone: the second load must manage with what the scene kept.
     std::filesystem::remove_all(dir / "templates");
     std::filesystem::create_directories(dir / "templates");
@@ -126,7 +125,6 @@ TEST_F(NestedTemplateTest, ALaterSceneUsesTheKeptTemplatesWithTheirPaths) {
     EXPECT_EQ(second.objects.at("w")->getComponent<Probe>()->target.get(), second.objects.at("again/waiting/p2/head").get());
     EXPECT_EQ(second.objects.at("again/waiting/p1")->getComponent<Probe>()->target.get(),
               second.objects.at("stations").get());
-    (void)same;
 }
 
 TEST_F(NestedTemplateTest, ATemplateWithOutwardReferencesValidatesAndItsSceneIsChecked) {
