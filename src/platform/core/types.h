@@ -418,20 +418,22 @@ struct OpInfo {
     std::function<void(void* target, const ArgValue&)> call;
 };
 
-/// What a component type's own rules see of one component entry of a scene file.
+/// What a component type's own rules see of one component entry of a scene file: every
+/// component the scene creates, those inside template instances too.
 struct ComponentEntryCheck {
-    /// The component's entry as written: "type" and the fields the file sets.
+    /// The component's entry: "type" and the fields its file sets, with any instance's writes
+    /// over them.
     const Json& entry;
     /// The entry of the first component of the same object whose type is `type` or derives from
     /// it, or null.
     std::function<const Json*(const std::type_index& type)> sibling;
     /// Reports one problem; the message gets the file, object and component in front.
     std::function<void(const std::string& message)> error;
-    /// True when the object `objectId` of the same file carries a component whose type is `type`
-    /// or derives from it (a template instance counts its template root's components).
+    /// True when the object `objectId` carries a component whose type is `type` or derives from
+    /// it. The id (or path, "platform1/stop") means what it means in the file the entry was
+    /// written in: a template's own object, or outwards the scene's.
     std::function<bool(std::string_view objectId, const std::type_index& type)> objectHas;
-    /// The entry of the first such component on the plain object `objectId`, or null (no such
-    /// object or component, or a template instance, whose entries live in its template).
+    /// The entry of the first such component on that object (with writes over it), or null.
     std::function<const Json*(std::string_view objectId, const std::type_index& type)> componentOf;
 };
 
@@ -452,8 +454,9 @@ struct ComponentType {
     std::vector<std::type_index> bases;        // declared bases, nearest first, their own bases after them
     std::size_t index = 0;                     // registration order in its registry, from 0
     /// Rules of this type beyond its fields' own (a value that must be set, a component it needs
-    /// beside it), run on every plain object of a scene file whose field values passed their
-    /// checks. Empty: no extra rules. Template files and template instances are not checked.
+    /// beside it), run on every object a scene file creates (inside template instances too)
+    /// whose field values passed their checks. Empty: no extra rules. A template file alone is
+    /// not checked: its references out are known only where it is used.
     std::function<void(const ComponentEntryCheck&)> checkEntry;
 };
 

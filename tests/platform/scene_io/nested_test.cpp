@@ -229,3 +229,57 @@ INSTANTIATE_TEST_SUITE_P(Files, NestedBrokenTest, ::testing::ValuesIn(kNestedBro
 
 }  // namespace
 }  // namespace railhop::test
+
+namespace railhop::test {
+namespace {
+
+/// A component with rules of its own: `count` at least 1, and a `target` carrying a Receiver.
+struct Gate : Component {
+    int count = 0;
+    Ref<GameObject> target;
+    static void describe(TypeBuilder<Gate>& t) {
+        t.field("count", &Gate::count);
+        t.field("target", &Gate::target);
+    }
+    static void rules(const ComponentEntryCheck& c) {
+        if (c.entry.value("count", 0) < 1) c.error("count must be at least 1");
+        const std::string target = c.entry.value("target", std::string());
+        if (target.size() > 1 && !c.componentOf(target.substr(1), typeid(Receiver)))
+            c.error("the target " + target + " has no Receiver");
+    }
+};
+
+class RulesInsideInstancesTest : public SceneFilesTest {
+protected:
+    RulesInsideInstancesTest() {
+        types.add<Gate>("Gate").checkEntry = &Gate::rules;
+        scene = std::make_unique<Scene>(types);
+        journal = &scene->addService(std::make_unique<Journal>());
+        write("templates/gated.json", R"({"name": "gated", "objects": [
+            {"id": "g", "components": [{"type": "Gate", "target": "@stations"}]}]})");
+        write("templates/yard.json", R"({"name": "yard", "objects": [
+            {"id": "y"}, {"id": "inner", "template": "gated", "parent": "@y", "set": {"Gate.count": 3}}]})");
+    }
+};
+
+TEST_F(RulesInsideInstancesTest, RulesJudgeEveryCopyWithItsWritesAndItsScene) {
+    EXPECT_THAT(validateFiles(types, {templatesDir()}, templatesDir()), IsEmpty())
+        << "a template alone is not judged: its count may be set where it is used";
+    const auto errors = validateFiles(types, {write("scenes/yard.json", R"({"objects": [
+        {"id": "stations", "components": [{"type": "Receiver"}]},
+        {"id": "set", "template": "gated", "set": {"Gate.count": 2}},
+        {"id": "unset", "template": "gated"},
+        {"id": "deep", "template": "yard"},
+        {"id": "elsewhere", "template": "gated", "set": {"Gate.count": 1, "Gate.target": "@bare"}},
+        {"id": "bare"}]})")},
+                                      templatesDir());
+    const std::string gated = (dir / "templates/gated.json").string();
+    EXPECT_THAT(errors, ::testing::UnorderedElementsAre(
+                            HasSubstr("yard.json: instance \"unset\": " + gated +
+                                      ": object \"g\" (g): component Gate: count must be at least 1"),
+                            HasSubstr("instance \"elsewhere\": " + gated + ": object \"g\" (g): component Gate: "
+                                      "the target @bare has no Receiver")));
+}
+
+}  // namespace
+}  // namespace railhop::test
