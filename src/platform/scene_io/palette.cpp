@@ -27,7 +27,9 @@ private:
 }  // namespace
 
 std::string Palette::pathFor(const std::string& templatesDir) {
-    return (std::filesystem::path(templatesDir).parent_path() / "palette.json").string();
+    std::filesystem::path dir(templatesDir);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    return (dir.parent_path() / "palette.json").string();
 }
 
 void Palette::read(const std::string& path, std::vector<std::string>& errors) {
