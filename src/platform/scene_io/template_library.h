@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/service.h"
@@ -39,6 +40,10 @@ public:
     const ComponentTypes& types() const { return types_; }
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
+    /// Checks one asset file (a model, an image) the first time a field names it; later asks for
+    /// the same kind and file get the first answer. See FieldChecker::checkAssetFile.
+    std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                               const FieldChecker::AssetFileCheck& check);
     /// Number of template files read (for "ok: N files").
     std::size_t filesRead() const { return order_.size(); }
 
@@ -61,6 +66,7 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;  // names read from disk, in reading order
     std::vector<std::string> errors_;
+    std::map<std::pair<std::string, std::string>, std::string> assetChecks_;  // (kind, path) -> problem
 };
 
 /// Expands `doc` into `out` and checks everything in it that `doc` decides: its own field
