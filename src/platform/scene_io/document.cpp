@@ -285,7 +285,7 @@ private:
             fail(entry, at + "needs 0 <= from <= to and every > 0, got from " + Json(place.from).dump() + ", to " +
                             Json(place.to).dump() + ", every " + Json(place.every).dump());
             ok = false;
-        } else if ((place.to - place.from) / place.every > kMaxPlacedCopies) {
+        } else if ((place.to - place.from) / place.every >= static_cast<double>(kMaxPlacedCopies)) {
             fail(entry, at + "would place more than " + std::to_string(kMaxPlacedCopies) + " copies");
             ok = false;
         }

@@ -60,7 +60,7 @@ struct PartEdit : ObjectKeys {
 };
 
 /// Most copies one placement makes.
-constexpr double kMaxPlacedCopies = 10000;
+constexpr std::size_t kMaxPlacedCopies = 10000;
 
 /// Copies of a template along a spline: "place": {...} of an instance entry.
 struct Placement {

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "test_components.h"
 
 namespace railhop::test {
@@ -13,43 +11,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-// The live tree as JSON: every root in creation order, each object with its name, keys,
-// pose and every field of every component. Objects are renamed to their place in the tree
-// while their fields are written, so that a reference reads as the place it points at.
-Json dumpTree(Scene& scene) {
-    const std::vector<GameObject*> roots = scene.rootObjects();
-    std::vector<std::pair<GameObject*, std::string>> names;
-    std::function<void(GameObject&, const std::string&)> rename = [&](GameObject& o, const std::string& place) {
-        names.emplace_back(&o, o.name());
-        o.setName(place);
-        for (std::size_t i = 0; i < o.transform().childCount(); ++i)
-            rename(o.transform().child(i)->gameObject(), place + "." + std::to_string(i));
-    };
-    for (std::size_t i = 0; i < roots.size(); ++i) rename(*roots[i], "#" + std::to_string(i));
-    std::function<Json(GameObject&)> dump = [&](GameObject& o) {
-        Json out;
-        for (const auto& [object, name] : names)
-            if (object == &o) out["name"] = name;
-        out["tag"] = o.tag();
-        out["layer"] = o.layer();
-        out["active"] = o.activeSelf();
-        const Transform& t = o.transform();
-        out["pose"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z, t.localRotation().w,
-                       t.localRotation().x,  t.localRotation().y,  t.localRotation().z, t.localScale().x};
-        for (Component* c : o.components()) {
-            Json fields = {{"type", c->type()->name}, {"enabled", c->enabled()}};
-            for (const FieldInfo& f : c->type()->fields) fields[f.name] = f.write(c->type()->self(*c));
-            out["components"].push_back(fields);
-        }
-        for (std::size_t i = 0; i < t.childCount(); ++i) out["children"].push_back(dump(t.child(i)->gameObject()));
-        return out;
-    };
-    Json tree = Json::array();
-    for (GameObject* root : roots) tree.push_back(dump(*root));
-    for (const auto& [object, name] : names) object->setName(name);
-    return tree;
-}
 
 class NestedTemplateTest : public SceneFilesTest {
 protected:
