@@ -3,10 +3,11 @@
 // bought seven more coaches (8 in all, every one built at scene start).
 //
 // BM_LevelLoad/N: build index N loaded and started, the previous copy of it destroyed first.
-// BM_LevelRun/N: 60 s of frames from the level's start with a finger held from the first frame
-// (tutorials already seen), so boarding, junctions, pickups, hazards and the end of the run are
-// among them. Counters: "us/frame" (mean), "worst_us" (slowest frame), "allocs/frame" (mean,
-// events included), "delivered" of "total" at the end of the last run (a crash delivers less).
+// BM_LevelRun/N: 90 s of frames from the level's start with a finger held from the first frame
+// (tutorials already seen) along a route that finishes the level: a swipe to the goods branch in
+// level 2, a wait for the other train in level 5. Boarding, junctions, pickups, hazards and the
+// end of the run are among the frames. Counters: "us/frame" (mean), "worst_us" (slowest frame), "allocs/frame" (mean,
+// events included), "delivered" of "total" after the 90 s of the last run (a crash delivers less).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "app/runtime.h"
@@ -27,7 +29,7 @@ namespace {
 
 constexpr int kCoaches = 8;
 constexpr double kDt = 1.0 / 60.0;
-constexpr int kRunFrames = 3600;
+constexpr int kRunFrames = 5400;
 
 class BenchSave {
 public:
@@ -73,6 +75,18 @@ void BM_LevelLoad(benchmark::State& state) {
     state.SetLabel(run.runtime.scene().sceneName());
 }
 
+// What the finger does on the way, by time since the level's start.
+struct Touch {
+    double at;
+    enum { Move, Lift, Press } what;
+    float x;
+};
+std::vector<Touch> route(int level) {
+    if (level == 2) return {{0.2, Touch::Move, 390}, {0.3, Touch::Move, 240}};
+    if (level == 5) return {{37.8, Touch::Lift, 0}, {43.6, Touch::Press, 540}};
+    return {};
+}
+
 void BM_LevelRun(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     LevelRun run;
@@ -85,8 +99,17 @@ void BM_LevelRun(benchmark::State& state) {
         run.load(level);
         scene.service<Input>().pressFinger(0, Vec2{540, 1300});
         state.ResumeTiming();
+        const std::vector<Touch> touches = route(level);
+        std::size_t next = 0;
         const std::uint64_t allocsBefore = testing::allocationCount();
         for (int i = 0; i < kRunFrames; ++i) {
+            for (; next < touches.size() && touches[next].at <= i * kDt; ++next) {
+                Input& input = scene.service<Input>();
+                const Touch& t = touches[next];
+                if (t.what == Touch::Move) input.moveFinger(0, Vec2{t.x, 1300});
+                if (t.what == Touch::Lift) input.releaseFinger(0);
+                if (t.what == Touch::Press) input.pressFinger(0, Vec2{t.x, 1300});
+            }
             const auto start = std::chrono::steady_clock::now();
             scene.step(kDt);
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
