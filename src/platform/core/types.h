@@ -436,6 +436,16 @@ struct ComponentEntryCheck {
     /// The entry of the first such component on the plain object `objectId`, or null (no such
     /// object or component, or a template instance, whose entries live in its template).
     std::function<const Json*(std::string_view objectId, const std::type_index& type)> componentOf;
+
+    /// One component entry found in the file, with the id of its object.
+    struct Found {
+        std::string_view objectId;
+        const Json* entry;
+    };
+    /// Every entry of a component whose type is `type` or derives from it, on the plain objects
+    /// of the file, in file order (template instances are not looked into). For rules that span
+    /// the level: a count that must match another, a binding every trigger must carry.
+    std::function<std::vector<Found>(const std::type_index& type)> componentsOfType;
 };
 
 /// A registered component type.

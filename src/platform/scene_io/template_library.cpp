@@ -135,6 +135,15 @@ private:
                     for (const ComponentEntry& candidate : other->components)
                         if (candidate.type && candidate.type->isA(type)) return candidate.json;
                     return nullptr;
+                },
+                [this](const std::type_index& type) {
+                    std::vector<ComponentEntryCheck::Found> found;
+                    for (const ObjectEntry& other : doc_.objects) {
+                        if (other.isInstance()) continue;
+                        for (const ComponentEntry& candidate : other.components)
+                            if (candidate.type && candidate.type->isA(type)) found.push_back({other.id, candidate.json});
+                    }
+                    return found;
                 }};
             c.type->checkEntry(check);
         }
