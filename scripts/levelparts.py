@@ -55,7 +55,7 @@ class Level(Scene):
         self.tracks.append("@" + id)
         return self.curves[id]
 
-    def junction(self, id, position, trunk, trunk_point, branches, default, name=None):
+    def junction(self, id, position, trunk, trunk_point, branches, default, name=None, hint=None):
         """A junction node: `branches` maps a steering direction ("left", "right", "none") to
         (spline id, point index); `default` is the connection the switch holds at load."""
         conns = [{"spline": "@%s:Spline" % trunk, "pointIndex": trunk_point}]
@@ -69,7 +69,7 @@ class Level(Scene):
             {"type": "SplineNode", "connections": conns},
             {"type": "JunctionSwitch", "currentConnection": {"spline": "@%s:Spline" % default[0], "pointIndex": default[1]},
              "Roots": roots},
-            {"type": "checkJunction"}])
+            {"type": "checkJunction"}] + ([{"type": "RouteHint", "take": hint}] if hint else []))
 
     def at(self, spline, d, side=0.0, up=0.0, turn=0.0):
         return self.curves[spline].place(d, side, up, turn)
