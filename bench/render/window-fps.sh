@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The window renderer's frame rate on the sandbox at a phone's full-HD portrait size, under
-# Mesa's software renderer pinned to two cores. Several builds are run interleaved, so that a
-# busy machine weighs on each alike; prints each one's median, min and max frames per second.
+# The window renderer's frame rate on the sandbox (or a level) at a phone's full-HD portrait
+# size, under Mesa's software renderer pinned to two cores. Several builds are run interleaved,
+# so that a busy machine weighs on each alike; prints each one's median, min and max frames per
+# second and the draw calls of the last frame of its last run.
 #
-# Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] RAILHOP [RAILHOP...]
+# Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]
+#   -l LEVEL  play level LEVEL (its scene straight away, with the tutorials already seen) instead of
+#             the sandbox; the screen is held from the start.
 #
 # Runs under a virtual X server (xvfb-run), both pinned with taskset to cores 0 and 1. When the
 # shell may use real-time scheduling (root), the runs get it (chrt -f 10): on a shared machine
@@ -11,37 +14,53 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
-runs=7 size=1080x1920 frames=300
-while getopts "n:s:f:" opt; do
+runs=7 size=1080x1920 frames=300 level=
+while getopts "n:s:f:l:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     s) size=$OPTARG ;;
     f) frames=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] RAILHOP [RAILHOP...]" >&2; exit 2 ;;
+    l) level=$OPTARG ;;
+    *) echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] RAILHOP [RAILHOP...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]" >&2; exit 2; }
 
 priority=()
 if chrt -f 10 true 2>/dev/null; then priority=(chrt -f 10); fi
 save=$(mktemp -d)
 trap 'rm -rf "$save"' EXIT
 
+what=(--scene "$root/assets/scenes/sandbox.json")
+if [ -n "$level" ]; then
+  what=(--scene "$root/assets/scenes/level$level.json")
+  "$1" progress set tut1 1 --save-dir "$save" > /dev/null
+  "$1" progress set tut2 1 --save-dir "$save" > /dev/null
+fi
+
+declare -A calls
 one_run() {
-  "${priority[@]}" taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" \
-    "$1" --scene "$root/assets/scenes/sandbox.json" --input "$root/docs/sandbox-hold.jsonl" \
-    --save-dir "$save" --window "$size" --fps --frames "$frames" 2>&1 |
-    sed -n 's/.*ms (\([0-9.]*\) fps).*/\1/p'
+  local line
+  line=$("${priority[@]}" taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" \
+    "$1" "${what[@]}" --input "$root/docs/sandbox-hold.jsonl" \
+    --save-dir "$save" --window "$size" --fps --frames "$frames" 2>&1 | grep ' fps) ')
+  sed -n 's/.*ms (\([0-9.]*\) fps).*, \([0-9]*\) draw calls.*/\1 \2/p' <<< "$line"
 }
 
 declare -A results
 for _ in $(seq "$runs"); do
-  for b in "$@"; do results[$b]+="$(one_run "$b") "; done
+  for b in "$@"; do
+    read -r fps drawn <<< "$(one_run "$b")"
+    results[$b]+="$fps "
+    calls[$b]=$drawn
+  done
 done
-echo "sandbox at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
+scene=sandbox; [ -n "$level" ] && scene="level $level"
+echo "$scene at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
 for b in "$@"; do
   printf '%s\n' ${results[$b]} | sort -n | awk -v name="$b" '
     { v[NR] = $1 }
-    END { printf "%-40s median %6.1f fps   min %6.1f   max %6.1f\n", name, v[int((NR + 1) / 2)], v[1], v[NR] }'
+    END { printf "%-40s median %6.1f fps   min %6.1f   max %6.1f", name, v[int((NR + 1) / 2)], v[1], v[NR] }'
+  echo "   ${calls[$b]} draw calls"
 done

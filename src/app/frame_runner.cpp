@@ -48,6 +48,7 @@ bool FrameRunner::start(bool es, WindowSize size, const std::function<void(Scene
     running_ = false;
     failed_ = true;
     std::string error;
+    renderer_.setAssetsDir(options_.assetsDir);
     if (!renderer_.init(options_.fontPath, es, error)) {
         err_ << "renderer: " << error << '\n';
         return false;

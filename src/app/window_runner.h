@@ -35,6 +35,8 @@ struct WindowOptions {
     std::string programPath = "railhop";
     /// Font for every text, DejaVu Sans from fonts-dejavu-core.
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// Folder that model files are named relative to; runWindow sets the runtime's.
+    std::string assetsDir;
 };
 
 /// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to

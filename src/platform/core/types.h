@@ -63,6 +63,18 @@ using Json = nlohmann::json;
 // ---------------------------------------------------------------------------
 // Contexts the field codecs work in.
 
+/// Which of an object's components of one type a reference means, when it has several:
+/// "@id:Type[1]" (the second of that type, in attach order) or "@id:Type#name" (the one whose
+/// entry has "id": "name"). Neither: the first of that type.
+struct ComponentPick {
+    int index = -1;         // -1: not by index
+    std::string_view id;    // empty: not by component id
+    bool any() const { return index < 0 && id.empty(); }
+};
+
+/// Splits "Type", "Type[n]" or "Type#name" into the type name and the pick; false when malformed.
+bool parseComponentSpec(std::string_view spec, std::string_view& typeName, ComponentPick& pick);
+
 /// Collects what is wrong with field values before anything is created.
 class FieldChecker {
 public:
@@ -73,8 +85,27 @@ public:
     virtual bool hasObject(std::string_view id) const = 0;
     /// True when object `id` carries a component registered as `typeName` (or derived from it).
     virtual bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const = 0;
+    /// The same for one picked component ("@id:Type[1]", "@id:Type#name"). Checkers that know
+    /// nothing of component ids or counts refuse picks.
+    virtual bool hasPickedComponent(std::string_view id, const std::type_index& type, std::string_view typeName,
+                                    const ComponentPick& pick) const {
+        return pick.any() && hasComponent(id, type, typeName);
+    }
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
+    /// What is wrong with a file under the assets folder (the folder that holds templates/),
+    /// given that folder and the file's path inside it; empty when the file is sound.
+    using AssetFileCheck = std::function<std::string(const std::string& assetsDir, const std::string& relativePath)>;
+    /// Runs `check` on the asset file `relativePath` once per `kind` and file in one load or
+    /// validation (a level naming one model 200 times reads it once) and returns its answer.
+    /// A checker that knows no assets folder checks nothing and returns empty.
+    virtual std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                                       const AssetFileCheck& check) {
+        (void)kind;
+        (void)relativePath;
+        (void)check;
+        return {};
+    }
     /// Nested paths, for messages such as "things[2].count".
     void push(std::string part) { path_.push_back(std::move(part)); }
     void pop() { path_.pop_back(); }
@@ -91,6 +122,10 @@ public:
     virtual GameObject* object(std::string_view id) const = 0;
     /// The template's root object (a template tree, never run), or null.
     virtual GameObject* templateRoot(std::string_view name) const = 0;
+    /// The component `pick` selects among those of `object` (by its id) whose type is `type`
+    /// or derives from it, or null. By default a component id picks nothing: only the file's
+    /// reader knows them.
+    virtual Component* pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const;
 };
 
 /// Maps objects and components of a copied tree to their copies.

@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model_file.h"
 #include "platform/spline/spline.h"
 
 namespace railhop {
@@ -277,7 +278,11 @@ struct Renderer::Gpu {
     std::uint64_t frame = 0;
     std::size_t tracksDrawn = 0;  // this frame
     std::unordered_map<OwnerId, Track> tracks;
-    MeshData scratch;  // reused when a track is (re)built
+    /// One mesh per model file, shared by every renderer naming it; kept for the whole run.
+    /// A file that failed to load maps to an empty mesh and is not read again.
+    std::unordered_map<std::string, GpuMesh> models;
+    std::string assetsDir;
+    MeshData scratch;  // reused when a track is (re)built or a model read
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiVertexCapacity = 0, uiIndexCapacity = 0;
     GLuint atlas = 0;
@@ -285,6 +290,7 @@ struct Renderer::Gpu {
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
         for (auto& [id, t] : tracks) destroyMesh(t.mesh);
+        for (auto& [path, m] : models) destroyMesh(m);
         if (uiVao) {
             glDeleteVertexArrays(1, &uiVao);
             glDeleteBuffers(1, &uiVbo);
@@ -299,6 +305,7 @@ struct Renderer::Gpu {
 
     /// The mesh to draw for `r`, or null (a track without a spline).
     const GpuMesh* meshFor(MeshRenderer& r) {
+        if (r.hasModel()) return modelMesh(r.model);
         if (r.mesh != MeshShape::Track) return &primitives[static_cast<std::size_t>(r.mesh)];
         const Spline* spline = r.getComponent<Spline>();
         if (!spline || spline->pointCount() < 2) return nullptr;
@@ -319,6 +326,19 @@ struct Renderer::Gpu {
         return &track.mesh;
     }
 
+    /// The mesh of a model file, read and uploaded the first time it is drawn; null when the file
+    /// does not load (the scene check reports that before anything is drawn).
+    const GpuMesh* modelMesh(const std::string& path) {
+        auto it = models.find(path);
+        if (it == models.end()) {
+            std::string error;
+            GpuMesh& mesh = models[path];
+            if (loadModelFile(assetsDir, path, scratch, error)) upload(mesh, scratch);
+            return mesh.vao ? &mesh : nullptr;
+        }
+        return it->second.vao ? &it->second : nullptr;
+    }
+
     /// Frees the meshes of tracks that were not drawn this frame (their renderers are gone).
     void dropUnusedTracks() {
         if (tracks.size() <= tracksDrawn) return;
@@ -336,10 +356,16 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
+void Renderer::setAssetsDir(std::string dir) {
+    assetsDir_ = std::move(dir);
+    if (gpu_) gpu_->assetsDir = assetsDir_;
+}
+
 bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     if (!font_.load(fontPath, error)) return false;
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
+    g.assetsDir = assetsDir_;
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
     for (MeshPass pass : {MeshPass::Lit, MeshPass::Hull, MeshPass::Shadow, MeshPass::LitGround}) {
@@ -449,7 +475,8 @@ void Renderer::collect(Scene& scene, const Camera& camera) {
     // Opaque meshes nearest first, so that hidden pixels fail the depth test before they are
     // shaded; the ground (tracks, then planes) last, as everything else stands on it.
     auto groundRank = [](const MeshRenderer& r) {
-        return r.mesh == MeshShape::Plane ? 2 : r.mesh == MeshShape::Track ? 1 : 0;
+        if (!r.isGroundShape()) return 0;
+        return r.mesh == MeshShape::Plane ? 2 : 1;
     };
     std::sort(opaque_.begin(), opaque_.end(), [&](const Drawn& a, const Drawn& b) {
         const int ra = groundRank(*a.renderer), rb = groundRank(*b.renderer);
@@ -504,7 +531,8 @@ bool Renderer::drawMesh(MeshRenderer& r) {
     const GpuMesh* mesh = g.meshFor(r);
     if (!mesh) return false;
     const MeshProgram& p = *g.current;
-    const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
+    const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
+    const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -516,7 +544,8 @@ bool Renderer::drawMesh(MeshRenderer& r) {
 }
 
 void Renderer::drawLit(const Drawn& d) {
-    const MeshProgram& p = useProgram(d.renderer->mesh == MeshShape::Plane ? MeshPass::LitGround : MeshPass::Lit);
+    const bool plane = d.renderer->isGroundShape() && d.renderer->mesh == MeshShape::Plane;
+    const MeshProgram& p = useProgram(plane ? MeshPass::LitGround : MeshPass::Lit);
     const Material& m = d.renderer->material();
     setColor(p.color, m.color);
     glUniform1i(p.emissive, m.emissive ? 1 : 0);

@@ -25,7 +25,8 @@
 // Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
 // Where the time of a frame goes: docs/renderer.md.
 //
-// Meshes of the primitive shapes are uploaded once, at init. A track is built from its spline
+// Meshes of the primitive shapes are uploaded once, at init. A model file is read and uploaded
+// the first time a renderer naming it is drawn, once for all renderers that name it. A track is built from its spline
 // and uploaded the first time it is drawn, and again only when its spline changes. The draw
 // path keeps its buffers between frames: nothing is allocated per frame once every mesh was seen.
 #include <cstdint>
@@ -87,6 +88,10 @@ public:
     /// GLSL ES 3.00 dialect. False (with `error`) when a shader does not compile or the font is missing.
     bool init(const std::string& fontPath, bool es, std::string& error);
 
+    /// The folder that MeshRenderer model paths are relative to (the one holding templates/);
+    /// models already drawn stay as they were read. Default: the working folder.
+    void setAssetsDir(std::string dir);
+
     Lighting& lighting() { return lighting_; }
     const FontAtlas& font() const { return font_; }
     void setUiSource(UiSource source) { uiSource_ = std::move(source); }
@@ -136,6 +141,7 @@ private:
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
+    std::string assetsDir_;
     Lighting lighting_;
     FontAtlas font_;
     UiSource uiSource_;

@@ -56,10 +56,9 @@ void checkBuildList(const std::string& path, std::vector<std::string>& scenes, s
 }
 
 // A file that would take the scene past its cap on live objects is refused before anything is made.
-void checkObjectCount(const Document& doc, TemplateLibrary& templates, std::size_t alreadyLive,
+void checkObjectCount(const Document& doc, const scene_io::Expansion& expansion, std::size_t alreadyLive,
                       std::vector<std::string>& errors) {
-    std::size_t total = alreadyLive;
-    for (const scene_io::ObjectEntry& o : doc.objects) total += o.isInstance() ? templates.objectCount(o.templateName) : 1;
+    const std::size_t total = alreadyLive + expansion.nodes.size();
     if (total > Scene::kMaxLiveObjects)
         errors.push_back(doc.path + ": the scene would hold " + std::to_string(total) + " live objects, more than the " +
                          std::to_string(Scene::kMaxLiveObjects) + " it may");
@@ -81,6 +80,7 @@ SceneError::SceneError(std::vector<std::string> errors) : std::runtime_error(joi
 struct SceneFile::State {
     std::unique_ptr<TemplateLibrary> templates;
     std::unique_ptr<Document> doc;
+    scene_io::Expansion expansion;
     bool ok = false;
 };
 
@@ -95,8 +95,8 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
     std::vector<std::string> errors;
     state_->doc = scene_io::parseDocument(path, Document::Kind::Scene, types_, errors);
     if (state_->doc) {
-        scene_io::checkDocument(*state_->doc, types_, *state_->templates, errors);
-        checkObjectCount(*state_->doc, *state_->templates, scene ? scene->objectCount() : 0, errors);
+        scene_io::checkDocument(*state_->doc, types_, *state_->templates, state_->expansion, errors);
+        checkObjectCount(*state_->doc, state_->expansion, scene ? scene->objectCount() : 0, errors);
     }
     const std::vector<std::string>& templateErrors = state_->templates->errors();
     errors.insert(errors.end(), templateErrors.begin(), templateErrors.end());
@@ -107,7 +107,7 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
 LoadedScene SceneFile::create(Scene& scene) {
     if (!state_ || !state_->ok) throw std::logic_error("SceneFile::create needs a check without errors first");
     state_->templates->createAll(scene);
-    DocumentBuilder builder(scene, *state_->doc, false);
+    DocumentBuilder builder(scene, state_->expansion, false);
     builder.createObjects();
     builder.readValues();
     // Outside a frame the scene destroys at once, and an awake may destroy its own object
@@ -121,8 +121,8 @@ LoadedScene SceneFile::create(Scene& scene) {
     }
     // Ids are taken before the wakes, which may destroy objects (their refs then read empty).
     LoadedScene loaded{state_->doc->name, state_->doc->settings, {}};
-    for (const scene_io::ObjectEntry& entry : state_->doc->objects)
-        loaded.objects.emplace(entry.id, Ref<GameObject>(builder.object(entry.id)));
+    for (const scene_io::Node& node : state_->expansion.nodes)
+        loaded.objects.emplace(node.path, Ref<GameObject>(builder.objectAt(node.path)));
     scene.wake(builder.components());
     keepAlive.clear();
     state_->ok = false;  // one file, one creation
@@ -205,7 +205,8 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
             templates.has(file.stem().string());
         } else {
             auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
-            if (doc) scene_io::checkDocument(*doc, types, templates, errors);
+            scene_io::Expansion expansion;
+            if (doc) scene_io::checkDocument(*doc, types, templates, expansion, errors);
         }
     }
     errors.insert(errors.end(), templates.errors().begin(), templates.errors().end());

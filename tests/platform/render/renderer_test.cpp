@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "allocation_counter.h"
 #include "gl_test_context.h"
+#include "gltf_fixture.h"
+#include "temp_path.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -246,6 +251,37 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     EXPECT_EQ(railhop::testing::allocationCount() - before, 0u);
     EXPECT_GE(renderer_.stats().meshesDrawn, 2);
     EXPECT_GT(renderer_.stats().uiTriangles, 0u);
+}
+
+TEST_P(RendererTest, AModelDrawsInItsOwnColoursWithItsLeftAndRightKept) {
+    // A 2 x 2 square facing the camera (glTF's -Z): red below the diagonal, green above it on
+    // glTF's +x side, which is the model's right as a modelling tool shows it from the front
+    // and so our -x, the left of the picture from behind.
+    const std::string dir = testTempPath("renderer-model");
+    std::filesystem::create_directories(dir + "/models");
+    std::ofstream(dir + "/models/square.gltf") << testing::gltfTriangles(
+        {-1, -1, 0, -1, 1, 0, 1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0},
+        {1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0});
+    renderer_.setAssetsDir(dir);
+    box_->transform().setLocalScale({1, 1, 1});
+    boxLook_->setMaterial(Material{Color{1, 1, 1, 1}, true});
+    boxLook_->model = "models/square.gltf";
+    GameObject& second = scene_->createObject("second");
+    second.transform().setPosition({0, 0, 4});  // behind the first, hidden
+    MeshRenderer& secondLook = second.addComponent<MeshRenderer>();
+    secondLook.model = "models/square.gltf";
+    secondLook.castShadow = false;
+
+    drawAndRead(32, 32);
+    expectNear(read(25, 25), {0, 255, 0}, "top left");
+    expectNear(read(39, 39), {255, 0, 0}, "bottom right");
+    expectNear(read(2, 2), sky(), "outside");
+    EXPECT_EQ(renderer_.stats().meshesDrawn, 2);
+    EXPECT_EQ(renderer_.stats().trianglesDrawn, 4u);
+    const auto before = railhop::testing::allocationCount();
+    renderer_.draw(*scene_, kSize, kSize, Vec2(kSize, kSize));
+    EXPECT_EQ(railhop::testing::allocationCount() - before, 0u) << "the model was read once, on the first frame";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_P(RendererTest, WithoutACameraOnlyTheSkyAndUiShow) {
