@@ -87,6 +87,7 @@ void AutoPlayer::onSceneLoaded(Scene& scene, const Json&) {
     }
     if (scene.buildIndex() != levelOfLastRun_) lastOutcome_.clear();  // a new level starts afresh
     phase_ = Phase::waitingForLevel;
+    raisedPanel_ = false;
     holding_ = false;
     tapDown_ = false;
     settleUntil_ = scene.time().time() + kSettle;
@@ -268,8 +269,15 @@ void AutoPlayer::betweenRuns(Input& input, double now) {
         }
         const auto* toggle = screen_.find(Role::toggleUpgrades);
         if (toggle && !toggled_ && boughtThisPause_ == 0) {
-            toggled_ = true;
+            toggled_ = raisedPanel_ = true;
             tap(input, *toggle, now, "to see the upgrades");
+            return;
+        }
+    }
+    if (raisedPanel_) {  // put away what it brought up, as it found the screen
+        raisedPanel_ = false;
+        if (const auto* toggle = screen_.find(Role::toggleUpgrades)) {
+            tap(input, *toggle, now, "done with the upgrades");
             return;
         }
     }
@@ -348,7 +356,13 @@ void AutoPlayer::drive(Input& input, double now) {
         }
     } else {
         waitingFor_ = nullptr;
+        // After a wait the way must stay clear a moment, so one frame's gap is not taken for it.
+        if (!holding_ && lastDecision_ == Decision::wait) {
+            if (clearSince_ < 0) clearSince_ = now;
+            if (now - clearSince_ < kResumeDelay) return;
+        }
     }
+    clearSince_ = -1;
 
     if (!holding_) {
         const std::optional<Vec2> at = screen_.holdPoint();

@@ -64,6 +64,8 @@ public:
     static constexpr double kPatience = 20.0;
     /// A hinted junction closer than this (world units along the track) gets its swipe.
     static constexpr double kSwipeRange = 30.0;
+    /// Seconds the way must stay clear after a wait before the finger goes down again.
+    static constexpr double kResumeDelay = 0.25;
     /// Seconds after a tap before the next decision, so a panel can slide in or out.
     static constexpr double kSettle = 0.4;
 
@@ -129,6 +131,7 @@ private:
     // The pause between runs.
     unsigned boughtThisPause_ = 0;  // a bit per buy role tapped
     bool toggled_ = false;
+    bool raisedPanel_ = false;      // it brought the upgrade panel up this pause
     std::string lastOutcome_;       // of the level's last run ("" before its first)
     int levelOfLastRun_ = -1;
 
@@ -136,6 +139,7 @@ private:
     // Objects are compared by address only, never read: they may be gone by the next frame.
     const GameObject* waitingFor_ = nullptr;  // the thing waited for (null while driving)
     double waitingSince_ = 0;
+    double clearSince_ = -1;                  // since when the way is clear again after a wait
     const GameObject* ignored_ = nullptr;     // waited for too long: driven past this run
     Decision lastDecision_ = Decision::none;  // the last traced driving decision, and about what
     const GameObject* lastDecisionAbout_ = nullptr;
