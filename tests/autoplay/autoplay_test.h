@@ -5,7 +5,7 @@
 //   class CrossingTest : public AutoPlayTest {};
 //   TEST_F(CrossingTest, ...) {
 //       Json level = levelJson("tests/hazards/scenes/hazards-level.json");
-//       objectIn(level, "car1")["position"] = ...;
+//       objectIn(level, "car1")["position"] = ...;          // scene_json.h
 //       AutoPlayer& player = attachPlayer();
 //       load(level.dump());
 //       runUntil([&] { return player.result() != AutoPlayer::Result::playing; }, 60);
@@ -22,6 +22,7 @@
 
 #include "autoplay/auto_player.h"
 #include "level_test.h"
+#include "scene_json.h"
 
 namespace railhop {
 
@@ -34,28 +35,6 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return Json::parse(text.str());
-    }
-    /// The object entry with `id` in a scene's JSON.
-    static Json& objectIn(Json& level, const std::string& id) {
-        for (Json& o : level["objects"])
-            if (o["id"] == id) return o;
-        throw std::runtime_error("the level has no object " + id);
-    }
-    /// The component entry of `type` on object `id`.
-    static Json& componentIn(Json& level, const std::string& id, const std::string& type) {
-        for (Json& c : objectIn(level, id)["components"])
-            if (c["type"] == type) return c;
-        throw std::runtime_error("object " + id + " has no " + type);
-    }
-    /// Drops the objects with these ids.
-    static void remove(Json& level, std::initializer_list<const char*> ids) {
-        Json& objects = level["objects"];
-        for (const char* id : ids)
-            for (auto it = objects.begin(); it != objects.end(); ++it)
-                if ((*it)["id"] == id) {
-                    objects.erase(it);
-                    break;
-                }
     }
     /// Writes a scene's JSON to a file of its own (for build lists); returns its path.
     static std::string writeScene(const Json& scene, const std::string& name) {

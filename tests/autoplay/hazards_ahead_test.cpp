@@ -19,14 +19,14 @@ protected:
     /// The hazards level with only what a case needs: the walls and loose boxes go.
     static Json bareLevel() {
         Json level = levelJson(kHazardsLevel);
-        remove(level, {"crate", "sideWall", "sideBox1", "sideBox2", "centreWall", "centreBox"});
+        removeObjects(level, {"crate", "sideWall", "sideBox1", "sideBox2", "centreWall", "centreBox"});
         return level;
     }
     /// The road crosses the track at z 40; Car 1 drives it from x -60 at 10 units a second, so it
     /// reaches the track when a train held from the start would (about 6 s in). No barrier.
     static Json carCrossing() {
         Json level = bareLevel();
-        remove(level, {"crossing", "arm", "lamp", "roadBlock", "car2"});
+        removeObjects(level, {"crossing", "arm", "lamp", "roadBlock", "car2"});
         componentIn(level, "road", "Spline")["points"] = Json::parse("[[-80, 0, 40], [40, 0, 40]]");
         componentIn(level, "car1", "SplineFollower")["startPercent"] = 20.0 / 120.0;
         objectIn(level, "car1")["position"] = Json::parse("[-60, 0, 40]");
@@ -63,7 +63,7 @@ TEST_F(HazardsAheadTest, ThePlayerStopsShortOfTheCrossingWhileItsArmIsDown) {
     // The arm rises at the start, stays up 3 s and lowers at 3.5 s to stay down till 6 s: a
     // train held from the start would reach it (z 38) in that time.
     Json level = bareLevel();
-    remove(level, {"car1", "car2"});
+    removeObjects(level, {"car1", "car2"});
     attachPlayer();
     load(level.dump());
     const jarst_slagboun& arm = component<jarst_slagboun>("crossing");

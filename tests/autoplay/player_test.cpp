@@ -82,7 +82,7 @@ TEST_F(PlayerTest, AfterARunThatLeftPassengersBehindItBuysACoachAndTriesAgain) {
     // Without the other train in the way the first run boards four of the six and ends with
     // the passengers-left panel; its retry button restarts the run in place.
     Json level = levelJson(kHudLevel);
-    remove(level, {"npc"});
+    removeObjects(level, {"npc"});
     setBuildList({writeScene(level, "hud-level-no-npc")});
     store().setInt("_Money", 100);
     store().setInt("tut1", 0);

@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 #include "rule_outcome.h"
+#include "scene_json.h"
 #include "temp_path.h"
 
 namespace railhop {
@@ -83,27 +84,9 @@ Json soundLevel() {
     return {{"name", "rules"}, {"objects", objects}};
 }
 
-Json& find(Json& level, const std::string& id) {
-    for (Json& o : level["objects"])
-        if (o["id"] == id) return o;
-    throw std::runtime_error("no object " + id);
-}
-Json& component(Json& level, const std::string& id, const std::string& type) {
-    for (Json& c : find(level, id)["components"])
-        if (c["type"] == type) return c;
-    throw std::runtime_error("no " + type + " on " + id);
-}
-void drop(Json& level, const std::string& id) {
-    Json& objects = level["objects"];
-    for (auto it = objects.begin(); it != objects.end(); ++it)
-        if ((*it)["id"] == id) {
-            objects.erase(it);
-            return;
-        }
-}
 /// The first binding of `op` on a trigger's OnEvent.
 Json& binding(Json& level, const std::string& trigger, const std::string& op) {
-    for (Json& b : component(level, trigger, "Triggers")["OnEvent"])
+    for (Json& b : componentIn(level, trigger, "Triggers")["OnEvent"])
         if (b["op"] == op) return b;
     throw std::runtime_error("no " + op + " on " + trigger);
 }
@@ -111,16 +94,16 @@ Json& binding(Json& level, const std::string& trigger, const std::string& op) {
 /// A goods level: platform A's six goods, nothing on B, six end places and crowd members,
 /// three end triggers.
 void makeGoodsLevel(Json& level) {
-    component(level, "game", "gameManager")["gameMode"] = "goodsMode";
-    Json& things = component(level, "stations", "platformManager")["things"];
+    componentIn(level, "game", "gameManager")["gameMode"] = "goodsMode";
+    Json& things = componentIn(level, "stations", "platformManager")["things"];
     Json goods = Json::array();
     for (int i = 0; i < 6; ++i) {
         level["objects"].push_back(object("g" + std::to_string(i), Json::array({{{"type", "Goods"}}})));
         goods.push_back("@g" + std::to_string(i) + ":Goods");
     }
     things[0]["allGoods"] = goods;
-    component(level, "stations", "TrainManager")["totalThings"] = 6;
-    Json& ends = component(level, "stations", "EndPositions");
+    componentIn(level, "stations", "TrainManager")["totalThings"] = 6;
+    Json& ends = componentIn(level, "stations", "EndPositions");
     for (int i = 4; i < 6; ++i) {
         level["objects"].push_back(object("endPos" + std::to_string(i), Json::array()));
         level["objects"].push_back(object("crowd" + std::to_string(i), Json::array({{{"type", "myPassengers"}}})));
@@ -147,12 +130,12 @@ TEST(LevelRules, EachMistakeThatWouldMakeTheLevelUnfinishableIsNamed) {
     };
     const std::vector<Case> cases = {
         {"the sound level", [](Json&) {}, nullptr},
-        {"totalThings above the load", [](Json& l) { component(l, "stations", "TrainManager")["totalThings"] = 5; },
+        {"totalThings above the load", [](Json& l) { componentIn(l, "stations", "TrainManager")["totalThings"] = 5; },
          "object \"stations\" (stations): component TrainManager: totalThings is 5, but the platforms hold 4 passengers"},
-        {"totalThings below the load", [](Json& l) { component(l, "stations", "TrainManager")["totalThings"] = 3; },
+        {"totalThings below the load", [](Json& l) { componentIn(l, "stations", "TrainManager")["totalThings"] = 3; },
          "totalThings is 3, but the platforms hold 4 passengers"},
         {"too few end places",
-         [](Json& l) { component(l, "stations", "EndPositions")["allPos"].erase(3); },
+         [](Json& l) { componentIn(l, "stations", "EndPositions")["allPos"].erase(3); },
          "component EndPositions: allPos has 3 end places for the level's 4 passengers"},
         {"a stop trigger for the other platform",
          [](Json& l) { binding(l, "stopA2", "setPlatformInt")["arg"] = 1; },
@@ -162,47 +145,47 @@ TEST(LevelRules, EachMistakeThatWouldMakeTheLevelUnfinishableIsNamed) {
          "things[1]: the stop trigger \"stopB3\" sets the pin \"@pinA:pinAnim\", but the platform's pin is \"pinB\""},
         {"a stop trigger that never starts the boarding",
          [](Json& l) {
-             Json& events = component(l, "stopA1", "Triggers")["OnEvent"];
+             Json& events = componentIn(l, "stopA1", "Triggers")["OnEvent"];
              events.erase(events.size() - 1);
          },
          "the stop trigger \"stopA1\" never starts the boarding (StartTheBoarding)"},
-        {"one end trigger for four passengers", [](Json& l) { drop(l, "end2"); },
+        {"one end trigger for four passengers", [](Json& l) { removeObjects(l, {"end2"}); },
          "component TrainManager: the end triggers unload 2 passengers (1 bound to startingEndUnBoarding, two items "
          "each), but the level holds 4: the level could never end"},
         {"a drop point ends the level without the end triggers",
          [](Json& l) {
-             drop(l, "end1");
-             drop(l, "end2");
+             removeObjects(l, {"end1"});
+             removeObjects(l, {"end2"});
              l["objects"].push_back(object("drop", Json::array({{{"type", "BoxCollider"}, {"isTrigger", true}},
                                                                  {{"type", "dropPoint"}}})));
          },
          nullptr},
         {"a passenger step that is not one coach",
-         [](Json& l) { component(l, "game", "UpgradeSystem")["CapacityPassengerMultiplier"] = 2; },
+         [](Json& l) { componentIn(l, "game", "UpgradeSystem")["CapacityPassengerMultiplier"] = 2; },
          "component UpgradeSystem: CapacityPassengerMultiplier is 2, but each coach the capacity upgrade adds has 4 seats"},
         {"no goods step",
-         [](Json& l) { component(l, "game", "UpgradeSystem").erase("CapacityGoodMultiplier"); },
+         [](Json& l) { componentIn(l, "game", "UpgradeSystem").erase("CapacityGoodMultiplier"); },
          "CapacityGoodMultiplier is 0, but each coach the capacity upgrade adds has 6 goods points"},
         {"any steps without a capacity button",
          [](Json& l) {
-             Json& upgrades = component(l, "game", "UpgradeSystem");
+             Json& upgrades = componentIn(l, "game", "UpgradeSystem");
              upgrades.erase("capacityButton");
              upgrades["CapacityPassengerMultiplier"] = 2;
          },
          nullptr},
-        {"a boarding step too short", [](Json& l) { component(l, "stations", "platformManager")["goodsBoardingTime"] = 0.4; },
+        {"a boarding step too short", [](Json& l) { componentIn(l, "stations", "platformManager")["goodsBoardingTime"] = 0.4; },
          "goodsBoardingTime: 0.4 s is below 0.5 s"},
         {"a sound goods level", makeGoodsLevel, nullptr},
         {"a goods level without its whole end crowd",
          [](Json& l) {
              makeGoodsLevel(l);
-             component(l, "stations", "EndPositions")["allPassenger"].erase(5);
+             componentIn(l, "stations", "EndPositions")["allPassenger"].erase(5);
          },
          "component EndPositions: allPassenger has 5 crowd members for the level's 6 goods"},
         {"a goods level counts goods, not passengers",
          [](Json& l) {
              makeGoodsLevel(l);
-             component(l, "stations", "TrainManager")["totalThings"] = 4;  // the passengers of the first draft
+             componentIn(l, "stations", "TrainManager")["totalThings"] = 4;  // the passengers of the first draft
          },
          "totalThings is 4, but the platforms hold 6 goods"},
     };
