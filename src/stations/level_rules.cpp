@@ -99,7 +99,7 @@ void checkPlatformStops(const ComponentEntryCheck& check) {
         if (stopsField == platform.end()) continue;
         const std::string_view stopsId = referencedId(*stopsField);
         const Json* stops = stopsId.empty() ? nullptr : check.componentOf(stopsId, typeid(BoardingCollider));
-        if (!stops) continue;  // a template instance, or no BoardingCollider: its own rule says so
+        if (!stops) continue;  // no BoardingCollider there: the scene's references say so
         const auto pinField = platform.find("pin");
         const std::string_view pinId = pinField == platform.end() ? std::string_view() : referencedId(*pinField);
         const auto all = stops->find("allTriggers");

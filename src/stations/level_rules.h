@@ -10,9 +10,9 @@
 //   end places       EndPositions has a place for every item, and in goods levels a crowd member
 //                    for each place handed out
 //
-// What they see: the plain objects of the file (entries of template instances live in their
-// templates and are taken as they are). A level without the component a rule starts from (no
-// TrainManager, no platformManager) has nothing to check.
+// They see the level as its load builds it, objects inside template instances included (see
+// ComponentEntryCheck). A level without the component a rule starts from (no TrainManager, no
+// platformManager) has nothing to check.
 #include "platform/core/types.h"
 
 namespace railhop {

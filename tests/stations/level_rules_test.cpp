@@ -3,6 +3,7 @@
 // The cases break one thing each in a small sound level of two platforms.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -195,6 +196,85 @@ TEST(LevelRules, EachMistakeThatWouldMakeTheLevelUnfinishableIsNamed) {
         c.breakIt(level);
         expectRuleOutcome(validate(level), c.message);
     }
+}
+
+// The station as a template: its stop triggers bind platform 0 and their own pin; a scene
+// that uses it twice gives the second copy index 1 by writes into the copy's triggers.
+constexpr const char* kStationTemplate = R"({"name": "station", "objects": [
+    {"id": "stops", "components": [{"type": "BoardingCollider", "allTriggers": ["@stop1", "@stop2", "@stop3"]}]},
+    {"id": "pin", "parent": "@stops", "components": [{"type": "pinAnim"}]},
+    {"id": "p0", "parent": "@stops", "components": [{"type": "myPassengers"}]},
+    {"id": "p1", "parent": "@stops", "components": [{"type": "myPassengers"}]},
+    {"id": "stop1", "parent": "@stops", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Triggers", "OnEvent": [
+        {"target": "@stations:platformManager", "op": "setPlatformInt", "arg": 0},
+        {"target": "@stations:platformManager", "op": "setCurrentPin", "arg": "@pin:pinAnim"},
+        {"target": "@stations:platformManager", "op": "StartTheBoarding"}]}]},
+    {"id": "stop2", "parent": "@stops", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Triggers", "OnEvent": [
+        {"target": "@stations:platformManager", "op": "setPlatformInt", "arg": 0},
+        {"target": "@stations:platformManager", "op": "setCurrentPin", "arg": "@pin:pinAnim"},
+        {"target": "@stations:platformManager", "op": "StartTheBoarding"}]}]},
+    {"id": "stop3", "parent": "@stops", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Triggers", "OnEvent": [
+        {"target": "@stations:platformManager", "op": "setPlatformInt", "arg": 0},
+        {"target": "@stations:platformManager", "op": "setCurrentPin", "arg": "@pin:pinAnim"},
+        {"target": "@stations:platformManager", "op": "StartTheBoarding"}]}]}]})";
+
+/// The sound level with its two platforms as copies of the station template.
+Json levelOfStations(const std::vector<std::string>& secondStationsIndexedStops) {
+    Json level = soundLevel();
+    for (const std::string p : {"A", "B"})
+        removeObjects(level, {"p" + p + "0", "p" + p + "1", "pin" + p, "stop" + p + "1", "stop" + p + "2",
+                              "stop" + p + "3", "stops" + p});
+    Json set = Json::object();
+    for (const std::string& stop : secondStationsIndexedStops)
+        set[stop] = {{"Triggers.OnEvent", Json::array({
+                          {{"target", "@stations:platformManager"}, {"op", "setPlatformInt"}, {"arg", 1}},
+                          {{"target", "@stations:platformManager"}, {"op", "setCurrentPin"}, {"arg", "@stationB/pin:pinAnim"}},
+                          {{"target", "@stations:platformManager"}, {"op", "StartTheBoarding"}}})}};
+    level["objects"].push_back({{"id", "stationA"}, {"template", "station"}});
+    level["objects"].push_back({{"id", "stationB"}, {"template", "station"}, {"set", set}});
+    Json& things = componentIn(level, "stations", "platformManager")["things"];
+    for (int i = 0; i < 2; ++i) {
+        const std::string station = i == 0 ? "@stationA" : "@stationB";
+        things[i] = {{"allPassengers", {station + "/p0:myPassengers", station + "/p1:myPassengers"}},
+                     {"platformTriggers", station + "/stops"},
+                     {"pin", station + "/pin:pinAnim"}};
+    }
+    return level;
+}
+
+TEST(LevelRules, TheyLookInsideTheCopiesOfAStationTemplate) {
+    const std::string templates = testTempPath("level-rules-templates");
+    std::filesystem::create_directories(templates);
+    std::ofstream(templates + "/station.json") << kStationTemplate;
+    ComponentTypes types;
+    registerEngineTypes(types);
+    registerGameTypes(types);
+    struct Case {
+        const char* name;
+        std::vector<std::string> indexed;  // the second copy's triggers given index 1 and its own pin
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"each copy bound to its platform", {"stop1", "stop2", "stop3"}, nullptr},
+        {"one trigger of the second copy left as the template has it", {"stop1", "stop3"},
+         "component platformManager: things[1]: the stop trigger \"stationB/stop2\" sets platform 0, not 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = testTempPath("level-rules-stations.json");
+        std::ofstream(path) << levelOfStations(c.indexed).dump(1);
+        expectRuleOutcome(validateFiles(types, {path}, templates), c.message);
+    }
+    // A rule of a component inside a copy names the copy: a stop for a platform that is not there.
+    Json level = levelOfStations({"stop1", "stop2", "stop3"});
+    objectIn(level, "stationB")["set"]["stop2"]["Triggers.OnEvent"][0]["arg"] = 7;
+    const std::string path = testTempPath("level-rules-stations.json");
+    std::ofstream(path) << level.dump(1);
+    const std::vector<std::string> errors = validateFiles(types, {path}, templates);
+    ASSERT_FALSE(errors.empty());
+    bool namedTheCopy = false;
+    for (const std::string& e : errors) namedTheCopy |= e.find("instance \"stationB\"") != std::string::npos;
+    EXPECT_TRUE(namedTheCopy) << errors.front();
 }
 
 }  // namespace
