@@ -161,7 +161,21 @@ class Scene:
         self.objects.append(o)
         return o
 
+    def remapped(self, v):
+        remap = getattr(self, "remap", None)
+        if not remap:
+            return v
+        if isinstance(v, str) and v.startswith("@"):
+            head, colon, tail = v[1:].partition(":")
+            return "@" + remap.get(head, head) + colon + tail
+        if isinstance(v, list):
+            return [self.remapped(x) for x in v]
+        if isinstance(v, dict):
+            return {k: self.remapped(x) for k, x in v.items()}
+        return v
+
     def write(self, path):
+        self.objects = [self.remapped(o) for o in self.objects]
         with open(path, "w") as f:
             f.write('{"name": %s,\n' % json.dumps(self.name))
             if self.settings:

@@ -33,7 +33,13 @@ class Level(Scene):
         self.crowd = []
         self.tracks = []
         self.count = {}
+        self.remap = {}
         self.settings = {"camera": {"blendTime": 0.6, "blendEase": "InOutSine"}}
+
+    def inside(self, instance, ids):
+        """References to `ids` in this scene point into the copy `instance` of a template."""
+        for i in ids:
+            self.remap[i] = instance + "/" + i
 
     def uid(self, base):
         n = self.count.get(base, 0) + 1
@@ -49,7 +55,7 @@ class Level(Scene):
         self.tracks.append("@" + id)
         return self.curves[id]
 
-    def junction(self, id, position, trunk, trunk_point, branches, default, name=None):
+    def junction(self, id, position, trunk, trunk_point, branches, default, name=None, hint=None):
         """A junction node: `branches` maps a steering direction ("left", "right", "none") to
         (spline id, point index); `default` is the connection the switch holds at load."""
         conns = [{"spline": "@%s:Spline" % trunk, "pointIndex": trunk_point}]
@@ -63,37 +69,50 @@ class Level(Scene):
             {"type": "SplineNode", "connections": conns},
             {"type": "JunctionSwitch", "currentConnection": {"spline": "@%s:Spline" % default[0], "pointIndex": default[1]},
              "Roots": roots},
-            {"type": "checkJunction"}])
+            {"type": "checkJunction"}] + ([{"type": "RouteHint", "take": hint}] if hint else []))
 
     def at(self, spline, d, side=0.0, up=0.0, turn=0.0):
         return self.curves[spline].place(d, side, up, turn)
 
     def put(self, template, spline, d, side=0.0, up=0.0, turn=0.0, id=None, name=None, **fields):
+        if id is None:
+            # one copy placed by distance: the scene names it "<id>#0"
+            return self.place(template, spline, [d], side, up, turn, name=name, **fields)["id"] + "#0"
         pos, rot = self.at(spline, d, side, up, turn)
-        id = id or self.uid(template.replace("-", ""))
-        return self.add(id, name, template=template, position=pos, rotation=rot, **fields)
+        return self.add(id, name, template=template, position=pos, rotation=rot, **fields)["id"]
+
+    def place(self, template, spline, at, side=0.0, up=0.0, turn=0.0, every=None, name=None, **fields):
+        """Copies of `template` placed along `spline` by the loader: at the distances `at`, or
+        every `every` units from at[0] to at[1]."""
+        place = {"spline": "@" + spline}
+        if every:
+            place.update({"from": r(at[0]), "to": r(at[1]), "every": every})
+        else:
+            place["at"] = [r(d) for d in at]
+        for key, v in (("side", side), ("height", up), ("turn", turn)):
+            if v:
+                place[key] = r(v)
+        return self.add(self.uid(template.replace("-", "")), name, template=template, place=place, **fields)
 
     # -------------------------------------------------------------- pickups
 
     def coins(self, spline, start, end, step=6.0):
-        d = start
-        while d <= end + 1e-6:
-            o = self.put("coin", spline, d)
-            self.collectables.append("@%s:collectable" % o["id"])
-            d += step
+        o = self.place("coin", spline, [start, end], every=step)
+        n = int((end - start) / step + 1e-9) + 1
+        self.collectables += ["@%s#%d:collectable" % (o["id"], i) for i in range(n)]
 
     def fuel_can(self, spline, d):
         o = self.put("fuel-can", spline, d)
-        self.collectables.append("@%s:collectable" % o["id"])
+        self.collectables.append("@%s:collectable" % o)
 
     def shield(self, spline, d):
         o = self.put("shield-pickup", spline, d)
-        self.collectables.append("@%s:collectable" % o["id"])
+        self.collectables.append("@%s:collectable" % o)
 
     def arrow(self, spline, d, direction):
         # The arrow's head points to -X; a right arrow is turned round.
         o = self.put("arrow", spline, d, turn=0 if direction == "left" else 180)
-        self.arrows.append("@%s:arrow" % o["id"])
+        self.arrows.append("@%s:arrow" % o)
 
     # -------------------------------------------------------------- stations
 
@@ -249,20 +268,41 @@ class Level(Scene):
 
     def scenery(self, spline, start, end, step, side, kinds, seed=1):
         """Trees, houses and bushes on one side of a track every `step` units."""
+        rows = {}
         d = start
         i = seed
         while d <= end:
             kind = kinds[i % len(kinds)]
-            jitter = ((i * 37) % 11 - 5) * 0.3
-            turn = (i * 53) % 360 if kind in ("tree", "pine", "bush", "rock") else (90 if side > 0 else -90)
-            self.put(kind, spline, d + jitter, side=side + ((i * 17) % 5) * 0.6 * (1 if side > 0 else -1), turn=turn)
+            rows.setdefault(kind, []).append(d + ((i * 37) % 11 - 5) * 0.3)
             d += step
             i += 1
+        for kind, at in rows.items():
+            # houses face the track; trees and rocks are turned a little so rows do not look copied
+            turn = (90 if side > 0 else -90) if kind.startswith("house") else (seed * 53) % 360
+            self.place(kind, spline, at, side=side, turn=turn)
 
 
 # ---------------------------------------------------------------- shared parts
 
-def hud(lv, objective, tut1, tut2):
+def hud(lv, objective):
+    """The HUD canvas with its panels: a copy of the hud template with the level's objective."""
+    lv.add("hud", "HUD", template="hud", set={"objectiveText": {"Text.text": objective}})
+    lv.inside("hud", HUD_IDS)
+
+
+def hud_template(tut1, tut2):
+    """The hud template: the canvas, its manager and every HUD element and panel."""
+    t = Level("hud", 0, "passengerMode")
+    t.settings = None
+    hud_objects(t, "LEVEL", tut1, tut2)
+    HUD_IDS.update(o["id"] for o in t.objects if o["id"] != "hud")
+    return t
+
+
+HUD_IDS = set()
+
+
+def hud_objects(lv, objective, tut1, tut2):
     """The canvas, its manager and every HUD element and panel."""
     passenger = lv.mode == "passengerMode"
     lv.add("hud", "HUD", components=[
@@ -380,7 +420,7 @@ def managers(lv, engine_spline, coach_template="coach", max_fuel=20.0, fuel_rate
          "UpgradeEffectPos": "@engine"},
         {"type": "SpeedManager", "Engine": "@engine:SplineFollower", "accelerationRate": 6, "maxSpeed": 12, "canMove": True,
          "carHitEffect": "template:car-hit", "hitExplosion": "template:hit-explosion"},
-        {"type": "myInput", "rotateSpeed": 60, "rotVal": 15, "TrainVFX": ["@coach1Body:Tilt"], "wobbleDuration": 0.5,
+        {"type": "myInput", "rotateSpeed": 60, "rotVal": 15, "TrainVFX": ["@coach1/body:Tilt"], "wobbleDuration": 0.5,
          "wobbleStrength": 10, "wobblevibrato": 10, "wobbleRandomness": 90},
         {"type": "HapticController"},
         {"type": "pathManager"}])
@@ -424,7 +464,7 @@ def train(lv, spline, start_d):
     lv.add("shield", "Shield", parent="@engine", active=False, position=[0, 1.3, 0], scale=[0, 0, 0])
     lv.add("shieldBubble", "Shield bubble", parent="@shield", scale=[130, 130, 130],
            components=[mesh("sphere", [0.44, 0.83, 1.0, 0.4], shadow=False)])
-    inline_template(lv, "coach", "coach1", "Coach 1", {"SplinePositioner": {"spline": "@%s:Spline" % spline}})
+    lv.add("coach1", "Coach 1", template="coach", set={"SplinePositioner.spline": "@%s:Spline" % spline})
     lv.add("chaseCam", "Chase camera", parent="@engine", position=[0, 11, -14], rotation=[32, 0, 0],
            components=[{"type": "VirtualCamera", "priority": 1}])
     lv.add("boardingCam", "Boarding camera", parent="@engine", position=[10, 8, -12], rotation=[26, -32, 0],
@@ -436,39 +476,6 @@ def train(lv, spline, start_d):
     lv.add("cameraRot", "Camera turner", active=False)
     pos, rot = lv.at(spline, start_d, up=11)
     lv.add("mainCamera", "Main camera", position=pos, rotation=[32, rot[1], 0], components=[{"type": "Camera", "fieldOfView": 60}])
-
-
-def inline_template(lv, template, prefix, name, root_fields):
-    """Writes a copy of a template into the scene as plain objects (ids `prefix`, `prefixBody`,
-    ...), so the scene can point inside it: the first coach, whose tilt the steering lists."""
-    import copy
-    import json
-    import os
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", template + ".json")
-    objects = json.load(open(path))["objects"]
-    root = next(o["id"] for o in objects if "parent" not in o)
-    ids = {o["id"]: (prefix if o["id"] == root else prefix + o["id"][0].upper() + o["id"][1:]) for o in objects}
-
-    def remap(v):
-        if isinstance(v, str) and v.startswith("@"):
-            head, _, tail = v[1:].partition(":")
-            return "@" + ids.get(head, head) + ((":" + tail) if tail else "")
-        if isinstance(v, list):
-            return [remap(x) for x in v]
-        if isinstance(v, dict):
-            return {k: remap(x) for k, x in v.items()}
-        return v
-    for o in objects:
-        o = remap(copy.deepcopy(o))
-        o["id"] = ids[o["id"]]
-        if o["id"] == prefix:
-            o["name"] = name
-            for c in o.get("components", []):
-                c.update(root_fields.get(c["type"], {}))
-        else:
-            o["name"] = name + " " + o.get("name", o["id"]).lower()
-        lv.objects.append(o)
-        lv.ids.add(o["id"])
 
 
 def end_camera(lv, spline, d):

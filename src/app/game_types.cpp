@@ -1,6 +1,7 @@
 #include "app/game_types.h"
 
 #include "analytics/register_types.h"
+#include "autoplay/register_types.h"
 #include "flow/register_types.h"
 #include "hazards/register_types.h"
 #include "presentation/register_types.h"
@@ -16,6 +17,7 @@ void registerGameTypes(ComponentTypes& types) {
     registerHazardsTypes(types);
     registerPresentationTypes(types);
     registerAnalyticsTypes(types);
+    registerAutoplayTypes(types);
 }
 
 }  // namespace railhop

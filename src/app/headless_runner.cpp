@@ -49,6 +49,17 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         err << e.what() << '\n';
         return 1;
     }
+    int code = 0;
+    if (const AutoPlayer* player = runtime.autoPlayer()) {
+        // The report's lines are on stdout; how the player ended decides the exit code.
+        if (player->result() == AutoPlayer::Result::gaveUp) {
+            err << "autoplay: " << player->summary() << '\n';
+            code = 1;
+        } else if (player->result() == AutoPlayer::Result::playing) {
+            err << "autoplay: the run's " << options.seconds << " s ran out at " << player->summary() << '\n';
+            code = 1;
+        }
+    }
     if (!options.statePath.empty()) {
         std::ofstream out(options.statePath, std::ios::binary | std::ios::trunc);
         if (!out) {
@@ -58,7 +69,7 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         // Replace bytes that are not UTF-8 (a scene named after its file) rather than fail.
         out << stateSnapshot(runtime).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     }
-    return 0;
+    return code;
 }
 
 }  // namespace railhop

@@ -24,7 +24,8 @@ struct HeadlessOptions {
 nlohmann::ordered_json stateSnapshot(Runtime& runtime);
 
 /// Runs frames until `seconds` have passed or the scene asks to quit. Returns the exit code:
-/// 0 done, 1 the scene (or a later load) failed with the errors on `err`.
+/// 0 done, 1 the scene (or a later load) failed with the errors on `err`, or the automatic
+/// player gave up or had not finished when the time ran out (it says which on `err`).
 int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& err);
 
 }  // namespace railhop

@@ -29,6 +29,8 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 constexpr const char* kVersion = RAILHOP_VERSION;
+/// Headless runs of the automatic player: the default limit of game time, seconds.
+constexpr double kAutoplaySeconds = 7200.0;
 
 struct CommandLine {
     bool headless = false;
@@ -49,12 +51,18 @@ struct CommandLine {
     std::string screenshot;
     double screenshotAt = 0.0;
     int maxFrames = 0;
+    // the automatic player
+    bool autoplay = false;
+    int attempts = 5;
+    bool noUpgrades = false;
+    bool progress = false;
+    int lastLevel = 0;
 };
 
 // Numbers are taken as text and read by our own strict readers (option_values.h), so
 // that NaN, overflow and trailing junk get a clear message instead of a silent value.
 struct NumberTexts {
-    std::string level, seconds, dt, seed, window, at, frames;
+    std::string level, seconds, dt, seed, window, at, frames, attempts, lastLevel;
     std::string wagons, dynamicBoxes, benchFrames, solverIterations;
 };
 
@@ -67,6 +75,8 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
     if (!t.window.empty()) cl.window = readWindowSize("--window", t.window);
     if (!t.at.empty()) cl.screenshotAt = readNumber("--at", t.at, 0.0, kMaxRunSeconds);
     if (!t.frames.empty()) cl.maxFrames = readWholeNumber("--frames", t.frames, 1, 10000000);
+    if (!t.attempts.empty()) cl.attempts = readWholeNumber("--attempts", t.attempts, 1, 1000);
+    if (!t.lastLevel.empty()) cl.lastLevel = readWholeNumber("--last-level", t.lastLevel, 1, 99);
     if (!t.wagons.empty()) s1.wagons = readWholeNumber("--wagons", t.wagons, 0, 1000);
     if (!t.dynamicBoxes.empty()) s1.dynamicBoxes = readWholeNumber("--dynamic", t.dynamicBoxes, 0, 50);
     if (!t.benchFrames.empty()) s1.frames = readWholeNumber("--frames", t.benchFrames, 1, 10000000);
@@ -75,7 +85,11 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
 }
 
 // Options that only one kind of run uses are refused in the other, never ignored.
-void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless) {
+void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless, bool autoplay) {
+    if (!autoplay)
+        for (const char* name : {"--attempts", "--no-upgrades", "--progress", "--last-level"})
+            if (app.count(name) > 0)
+                throw railhop::OptionError(std::string(name) + " is an option of the automatic player (add --autoplay)");
     const std::vector<std::string> headlessOnly = {"--seconds", "--dt", "--state"};
     const std::vector<std::string> windowOnly = {"--window", "--fullscreen", "--fps", "--screenshot", "--at", "--frames"};
     for (const std::string& name : headless ? windowOnly : headlessOnly) {
@@ -135,6 +149,15 @@ int main(int argc, char** argv) {
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
         ->type_name("N");
 
+    app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    app.add_option("--attempts", numbers.attempts, "Autoplay: runs of one level before it gives up (default 5)")
+        ->type_name("N");
+    app.add_flag("--no-upgrades", cl.noUpgrades, "Autoplay: never buy upgrades");
+    app.add_flag("--progress", cl.progress, "Autoplay: keep a progress line, rewritten in place, on stdout");
+    app.add_option("--last-level", numbers.lastLevel,
+                   "Autoplay: stop once this level is completed (default: the last of the build list)")
+        ->type_name("N");
+
     // railhop progress show|set|reset; --save-dir may come before or after the action.
     auto* progress = app.add_subcommand("progress", "Inspect, repair or stage the saved progress");
     std::string progressDir, action, key, value;
@@ -176,7 +199,7 @@ int main(int argc, char** argv) {
     try {
         readNumbers(numbers, cl, s1Options);
         if (!progress->parsed() && !validate->parsed() && !bench->parsed())
-            refuseOptionsOfTheOtherRun(app, cl.headless);
+            refuseOptionsOfTheOtherRun(app, cl.headless, cl.autoplay);
     } catch (const railhop::OptionError& e) {
         std::cerr << e.what() << '\n';
         return 2;
@@ -197,6 +220,15 @@ int main(int argc, char** argv) {
         options.tracePath = cl.tracePath;
         options.inputScriptPath = cl.inputPath;
         options.logToStderr = cl.logToStderr;
+        if (cl.autoplay) {
+            railhop::AutoPlayOptions autoplay;
+            autoplay.attemptsPerLevel = cl.attempts;
+            autoplay.buyUpgrades = !cl.noUpgrades;
+            autoplay.lastLevel = cl.lastLevel;
+            autoplay.quitWhenOver = cl.headless;
+            options.autoplay = autoplay;
+            options.autoplayProgress = cl.progress;
+        }
 
         if (validate->parsed()) {
             railhop::Runtime runtime(options, railhop::Runtime::Mode::ToolsOnly);
@@ -209,7 +241,8 @@ int main(int argc, char** argv) {
             railhop::HeadlessOptions headless;
             headless.scenePath = cl.scene;
             headless.level = cl.level;
-            headless.seconds = cl.seconds;
+            // The automatic player ends the run itself; the limit only stops one that never ends.
+            headless.seconds = numbers.seconds.empty() && cl.autoplay ? kAutoplaySeconds : cl.seconds;
             headless.dt = cl.dt;
             headless.statePath = cl.statePath;
             return railhop::runHeadless(runtime, headless, std::cerr);
@@ -225,6 +258,7 @@ int main(int argc, char** argv) {
         window.maxFrames = cl.maxFrames;
         window.scenePath = cl.scene;
         window.level = cl.level;
+        if (argc > 0 && argv[0] && argv[0][0]) window.programPath = argv[0];
         skipImpossibleWaylandProbe();
         return railhop::runWindowGame(options, window, std::cerr);
 #else

@@ -7,6 +7,7 @@
 
 #include "app/game_types.h"
 #include "app/sample_components.h"
+#include "autoplay/run_report.h"
 #include "flow/splash_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -57,6 +58,10 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     services.clipsDir = options_.assetsDir + "/animations";
     addEngineServices(scene, services);
     if (script) scene.service<Input>().addSource(std::move(script));
+    if (options_.autoplay) {
+        scene.trace().addSink(std::make_shared<RunReport>(std::cout, options_.autoplayProgress));
+        autoPlayer_ = &AutoPlayer::attach(scene, *options_.autoplay);
+    }
 
     buildList_ = readBuildListFile(options_.assetsDir);
     scene.setBuildList(buildList_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/auto_player.h"
 #include "platform/core/scene.h"
 
 namespace railhop {
@@ -24,6 +25,10 @@ struct RunOptions {
     std::string inputScriptPath;
     /// Print debug log lines on stderr too.
     bool logToStderr = false;
+    /// Play with the automatic player (autoplay/auto_player.h); none: the player's own fingers.
+    std::optional<AutoPlayOptions> autoplay;
+    /// With the automatic player: keep a progress line on stdout below the report's lines.
+    bool autoplayProgress = false;
     /// Screen size in pixels that the cameras and the canvas lay out for.
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -45,6 +50,8 @@ public:
     std::string templatesDir() const { return options_.assetsDir + "/templates"; }
     /// The save folder in use (the option, or the platform default).
     const std::string& saveDir() const { return saveDir_; }
+    /// The automatic player when the options asked for one (it reports on stdout), else null.
+    AutoPlayer* autoPlayer() const { return autoPlayer_; }
 
     /// Loads build index `index` now.
     void loadBuildIndex(int index);
@@ -61,6 +68,7 @@ private:
     std::vector<std::string> buildList_;
     std::unique_ptr<ComponentTypes> types_;
     std::unique_ptr<Scene> scene_;
+    AutoPlayer* autoPlayer_ = nullptr;
 };
 
 }  // namespace railhop

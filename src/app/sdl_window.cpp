@@ -35,8 +35,9 @@ public:
         // unseen; that is only useful for screenshots and timed runs.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if ((driver == "offscreen" || driver == "dummy") && o.screenshotPath.empty() && o.maxFrames == 0) {
-            err << "no screen to open a window on (the video driver is \"" << driver
-                << "\"): play on a desktop, run with --headless, or take a --screenshot\n";
+            err << "no display to open a window on (the video driver is \"" << driver
+                << "\"); let the automatic player play headless instead: " << o.programPath
+                << " --headless --autoplay --progress\n";
             return false;
         }
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -31,6 +31,8 @@ struct WindowOptions {
     std::optional<int> level;
     /// Stop after this many frames (0: no limit); with showFps a summary goes to the error stream.
     int maxFrames = 0;
+    /// How the program was started (argv[0]): the no-display message names the headless command with it.
+    std::string programPath = "railhop";
     /// Font for every text, DejaVu Sans from fonts-dejavu-core.
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     /// Folder that model and picture files are named relative to; runWindow sets the runtime's.

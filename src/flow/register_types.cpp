@@ -8,7 +8,7 @@ namespace railhop {
 
 void registerFlowTypes(ComponentTypes& types) {
     types.add<gameManager>("gameManager").checkEntry = &gameManager::checkSceneEntry;
-    types.add<UpgradeSystem>("UpgradeSystem");
+    types.add<UpgradeSystem>("UpgradeSystem").checkEntry = &UpgradeSystem::checkSceneEntry;
     types.add<splashScreen>("splashScreen");
 }
 

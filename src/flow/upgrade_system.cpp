@@ -208,6 +208,24 @@ void UpgradeSystem::start() {
     });
 }
 
+void UpgradeSystem::checkSceneEntry(const ComponentEntryCheck& check) {
+    const auto button = check.entry.find("capacityButton");
+    if (button == check.entry.end() || button->is_null()) return;  // the level sells no capacity
+    struct Step {
+        const char* field;
+        int places;
+        const char* what;
+    };
+    for (const Step& step : {Step{"CapacityPassengerMultiplier", kCoachSeats, "seats"},
+                             Step{"CapacityGoodMultiplier", kCoachGoodsPoints, "goods points"}}) {
+        const auto value = check.entry.find(step.field);
+        const int written = value != check.entry.end() && value->is_number_integer() ? value->get<int>() : 0;
+        if (written != step.places)
+            check.error(std::string(step.field) + " is " + std::to_string(written) + ", but each coach the capacity " +
+                        "upgrade adds has " + std::to_string(step.places) + " " + step.what);
+    }
+}
+
 void UpgradeSystem::describe(TypeBuilder<UpgradeSystem>& t) {
     t.field("trainManager", &UpgradeSystem::trainManager);
     t.field("fuelButton", &UpgradeSystem::fuelButton);

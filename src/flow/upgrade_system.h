@@ -92,6 +92,11 @@ public:
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<UpgradeSystem>& t);
+    /// Scene rules: with a capacity button, the capacity steps are one coach's places.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
+    /// One coach's places: what a capacity purchase must add, passengers and goods.
+    static constexpr int kCoachSeats = 4;
+    static constexpr int kCoachGoodsPoints = 6;
 
     void start() override;
 

@@ -4,6 +4,7 @@
 #include "stations/drop_point.h"
 #include "stations/end_positions.h"
 #include "stations/goods.h"
+#include "stations/level_rules.h"
 #include "stations/my_passengers.h"
 #include "stations/my_wagon.h"
 #include "stations/pick_up_point.h"
@@ -16,8 +17,11 @@ namespace railhop {
 
 void registerStationsTypes(ComponentTypes& types) {
     // Boarding and the train's load.
-    types.add<platformManager>("platformManager").checkEntry = &platformManager::checkSceneEntry;
-    types.add<TrainManager>("TrainManager");
+    types.add<platformManager>("platformManager").checkEntry = [](const ComponentEntryCheck& check) {
+        platformManager::checkSceneEntry(check);
+        checkPlatformStops(check);
+    };
+    types.add<TrainManager>("TrainManager").checkEntry = &checkLevelLoad;
     // Seats and wagons.
     types.add<SitManager>("SitManager");
     types.add<myWagon>("myWagon");
@@ -28,7 +32,7 @@ void registerStationsTypes(ComponentTypes& types) {
     // Markers and the end platform.
     types.add<pinAnim>("pinAnim");
     types.add<dropPoint>("dropPoint");
-    types.add<EndPositions>("EndPositions");
+    types.add<EndPositions>("EndPositions").checkEntry = &checkEndPlaces;
     types.add<pickUpPoint>("pickUpPoint");
 }
 

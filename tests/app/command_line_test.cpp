@@ -1,11 +1,13 @@
 // The program as a player or a script sees it: arguments, exit codes, traces, state files.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -113,6 +115,9 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
         {"--headless --frames 10", "--frames is for window runs"},
         {"--seconds 3", "--seconds is for headless runs"},
         {"--state s.json", "--state is for headless runs"},
+        {"--headless --attempts 3", "--attempts is an option of the automatic player (add --autoplay)"},
+        {"--headless --progress", "--progress is an option of the automatic player"},
+        {"--headless --autoplay --attempts 0", "--attempts: \"0\" is out of range"},
         {"--headless --level 1 --scene " + sample, "excludes"},
         {"--headless --scene /no/such/file.json", "scene"},
         {"--bogus", "bogus"},
@@ -163,7 +168,72 @@ TEST_F(CommandLine, AScreenshotWithoutAScreenPrintsNoDisplayNoise) {
     EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
     EXPECT_TRUE(everyLinePrefixed(r.output));
 }
+
+// A window run with no display to open it on says so in one line and names the headless
+// command that lets the automatic player play instead.
+TEST_F(CommandLine, WithoutADisplayTheWindowRunOffersTheHeadlessAutomaticPlayer) {
+    const Result r = run("--save-dir " + at("save"), "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.code, 1) << r.output;
+    ASSERT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(r.output.rfind("railhop: no display to open a window on", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(std::string(RAILHOP_BINARY) + " --headless --autoplay --progress\n"), std::string::npos)
+        << r.output;
+}
 #endif
+
+// The game's five levels from a fresh save, as CI plays them: the automatic player completes
+// them in order, within its bound of runs per level, and the trace reports each level's start
+// and completion.
+TEST_F(CommandLine, TheAutomaticPlayerFinishesTheFiveLevelsInOrderFromAFreshSave) {
+    const Result r = run("--headless --autoplay --save-dir " + at("fresh") + " --trace " + at("game.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: completed level 5 after "), std::string::npos) << r.output;
+    // Level by level: the first start of each, and a completion before the next level starts.
+    std::vector<std::string> story;
+    std::istringstream trace(readFile(at("game.jsonl")));
+    for (std::string line; std::getline(trace, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event["kind"] != "analytics" || event["op"] != "addProgressionEvent") continue;
+        const std::string entry = event["args"]["progression"].get<std::string>() + " " + event["args"]["status"].get<std::string>();
+        if (story.empty() || story.back() != entry) story.push_back(entry);
+    }
+    std::vector<std::string> firsts;
+    for (const std::string& entry : story)
+        if (std::find(firsts.begin(), firsts.end(), entry) == firsts.end()) firsts.push_back(entry);
+    EXPECT_EQ(firsts, (std::vector<std::string>{"Level1 start", "Level1 complete", "Level2 start", "Level2 complete",
+                                                "Level3 start", "Level3 complete", "Level4 start", "Level4 complete",
+                                                "Level5 start", "Level5 complete"}));
+    EXPECT_EQ(story.back(), "Level5 complete");
+}
+
+// The automatic player on the HUD test level: a line per run on stdout, the exit code of a
+// finished level, and the same trace for the same seed.
+TEST_F(CommandLine, TheAutomaticPlayerReportsEachRunAndTheSameSeedGivesTheSameTrace) {
+    const std::string level = " --scene " + std::string(RAILHOP_SOURCE_DIR) + "/tests/presentation/scenes/hud-level.json";
+    const std::string common = " --headless --autoplay --seed 5" + level;
+    const Result first = run(common + " --save-dir " + at("a") + " --trace " + at("a.jsonl"));
+    ASSERT_EQ(first.code, 0) << first.output;
+    const Result second = run(common + " --save-dir " + at("b") + " --trace " + at("b.jsonl"));
+    ASSERT_EQ(second.code, 0) << second.output;
+    EXPECT_EQ(readFile(at("a.jsonl")), readFile(at("b.jsonl")));
+    EXPECT_NE(readFile(at("a.jsonl")).find(R"("kind":"autoplay")"), std::string::npos);
+
+    std::vector<std::string> lines;
+    std::istringstream out(first.output);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << first.output;
+    EXPECT_NE(lines[0].find(", run 1: crashed into Other train after "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(", run 2: load left behind after "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("4 of 6 delivered"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(", run 3: completed in "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("6 of 6 delivered"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3].rfind("autoplay: completed level ", 0), 0u) << lines[3];
+
+    // The bound on runs: one run, and it says why it stopped.
+    const Result bounded = run(common + " --attempts 1 --save-dir " + at("c"));
+    EXPECT_EQ(bounded.code, 1) << bounded.output;
+    EXPECT_NE(bounded.output.find("railhop: autoplay: gave up on level "), std::string::npos) << bounded.output;
+}
 
 TEST_F(CommandLine, ABrokenSceneExitsOneWithItsErrorsAndValidateFindsThemAll) {
     {

@@ -20,6 +20,7 @@ constexpr const char* kScene = R"({"objects": [
   { "id": "game", "components": [ { "type": "gameManager", "mainEngine": "@engine:TrainEngine", "maxFuel": 10 } ] },
   { "id": "upgrades", "components": [ { "type": "UpgradeSystem", "trainManager": "@load:TrainManager",
       "fuelButton": "@fuelButton:Button", "capacityButton": "@capacityButton:Button", "ticketButton": "@ticketButton:Button",
+      "CapacityPassengerMultiplier": 4, "CapacityGoodMultiplier": 6,
       "fuelAmountText": "@fuelPrice:Text", "fuelLevelText": "@fuelLevel:Text",
       "capacityAmountText": "@capacityPrice:Text", "capacityLevelText": "@capacityLevel:Text",
       "ticketAmountText": "@ticketPrice:Text", "ticketLevelText": "@ticketLevel:Text" } ] },

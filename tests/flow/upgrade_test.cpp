@@ -97,14 +97,14 @@ TEST_F(UpgradeTest, EachPurchaseRaisesAndSavesItsValuesAndLabels) {
     EXPECT_FLOAT_EQ(game().Fuel, 11.0f) << "the running fuel is refilled to the new amount";
 
     tap("CapacityButton");
-    EXPECT_EQ(store().getInt("_CapacityForGoods", 0), 8);
-    EXPECT_EQ(store().getInt("_CapacityForPassenger", 0), 6);
+    EXPECT_EQ(store().getInt("_CapacityForGoods", 0), 12);
+    EXPECT_EQ(store().getInt("_CapacityForPassenger", 0), 8);
     EXPECT_EQ(store().getInt("_amountForUpgradeCapacity", 0), 20);
     EXPECT_EQ(store().getInt("_capacityLevel", 0), 2);
     EXPECT_EQ(store().getInt("_coach", 0), 2);
-    EXPECT_EQ(load().TotalPassengersForTrain, 6);
-    EXPECT_EQ(load().TotalGoodsForTrain, 8);
-    EXPECT_EQ(textOf("passengerCounter"), "0/6");
+    EXPECT_EQ(load().TotalPassengersForTrain, 8);
+    EXPECT_EQ(load().TotalGoodsForTrain, 12);
+    EXPECT_EQ(textOf("passengerCounter"), "0/8");
     EXPECT_EQ(textOf("capacityAmount"), "$20");
     EXPECT_EQ(textOf("capacityLevel"), "Level 2");
 

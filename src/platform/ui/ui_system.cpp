@@ -90,6 +90,11 @@ GameObject* UiSystem::hitTest(Scene& scene, Vec2 canvasPoint) {
     return nullptr;
 }
 
+Component* UiSystem::controlAt(Scene& scene, Vec2 canvasPoint) {
+    GameObject* hit = hitTest(scene, canvasPoint);
+    return hit ? receiverOf(*hit) : nullptr;
+}
+
 Component* UiSystem::receiverOf(GameObject& hit) const {
     for (Transform* t = &hit.transform(); t; t = t->parent()) {
         GameObject& o = t->gameObject();

@@ -62,6 +62,10 @@ public:
 
     /// The topmost object that catches a touch at `canvasPoint` (canvas pixels), or null.
     GameObject* hitTest(Scene& scene, Vec2 canvasPoint);
+    /// The Button or HoldControl that a touch beginning at `canvasPoint` would reach (the
+    /// nearest one on the hit object or a parent), or null when it would reach nobody or a
+    /// panel without either would swallow it.
+    Component* controlAt(Scene& scene, Vec2 canvasPoint);
     /// Clicks the object named `objectName` as a script click does; false when nothing took it.
     bool clickNamed(Scene& scene, std::string_view objectName);
     /// The centre, in canvas pixels, of the first active object named `objectName` that has a

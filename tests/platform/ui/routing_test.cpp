@@ -79,9 +79,13 @@ TEST_F(RoutingTest, AButtonThatIsNotInteractableSwallowsTheTouch) {
 }
 
 TEST_F(RoutingTest, APanelBlocksTheHoldControlBehindIt) {
-    hold("Drive", {0, 0}, {1080, 1920});
+    HoldControl& drive = hold("Drive", {0, 0}, {1080, 1920});
     GameObject& lossPanel = panel("LossPanel", {100, 100}, {880, 1000});
-    button("Retry", {300, 100}, {200, 100}, &lossPanel);
+    Button& retry = button("Retry", {300, 100}, {200, 100}, &lossPanel);
+    // What a touch at each point would reach, before any touch is made.
+    EXPECT_EQ(ui.controlAt(scene, {540, 600}), nullptr);
+    EXPECT_EQ(ui.controlAt(scene, {450, 250}), &retry);
+    EXPECT_EQ(ui.controlAt(scene, {540, 1500}), &drive);
 
     tap(0, {540, 600});   // the panel's background
     tap(0, {450, 250});   // a button on the panel

@@ -1,0 +1,11 @@
+#include "autoplay/register_types.h"
+
+#include "autoplay/route_hint.h"
+
+namespace railhop {
+
+void registerAutoplayTypes(ComponentTypes& types) {
+    types.add<RouteHint>("RouteHint").checkEntry = &RouteHint::checkSceneEntry;
+}
+
+}  // namespace railhop
