@@ -1,5 +1,7 @@
 #include "app/window_runner.h"
 
+#include <memory>
+
 namespace railhop {
 
 int runWindow(Runtime& runtime, const WindowOptions& o, std::ostream& err) {
@@ -20,8 +22,14 @@ int runWindowGame(const RunOptions& options, const WindowOptions& window, std::o
     RunOptions o = options;
     o.screenWidth = window.width;
     o.screenHeight = window.height;
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames after this returns: the run stays for the page's life.
+    auto* runtime = new Runtime(o);
+    return runWindow(*runtime, *new WindowOptions(window), err);
+#else
     Runtime runtime(o);
     return runWindow(runtime, window, err);
+#endif
 }
 
 }  // namespace railhop
