@@ -10,10 +10,8 @@ int runWindow(Runtime& runtime, const WindowOptions& o, std::ostream& err) {
         [&](Scene&) {
             if (!o.scenePath.empty())
                 runtime.loadSceneFile(o.scenePath);
-            else if (o.level)
-                runtime.startLevel(*o.level);
             else
-                runtime.loadSceneFile(runtime.options().assetsDir + "/scenes/sandbox.json");
+                runtime.startLevel(o.level.value_or(0));
         },
         o, err);
 }

@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(CommandLine, SameArgumentsGiveByteIdenticalTracesAndTheStateRecordsTheRun) {
-    const std::string common = " --headless --seconds 4 --seed 7 ";
+    const std::string common =
+        " --headless --seconds 4 --seed 7 --scene " + std::string(RAILHOP_SOURCE_DIR) + "/assets/scenes/sample.json ";
     ASSERT_EQ(run(common + "--save-dir " + at("a") + " --trace " + at("a.jsonl")).code, 0);
     Result second = run(common + "--save-dir " + at("b") + " --trace " + at("b.jsonl") + " --state " + at("state.json"));
     ASSERT_EQ(second.code, 0) << second.output;
@@ -66,7 +67,7 @@ TEST_F(CommandLine, SameArgumentsGiveByteIdenticalTracesAndTheStateRecordsTheRun
     EXPECT_EQ(state["frame"], 240);
     EXPECT_EQ(state["time"], 4.0);
     EXPECT_EQ(state["timeScale"], 1.0);
-    EXPECT_EQ(state["scene"]["index"], 0);
+    EXPECT_EQ(state["scene"]["name"], "sample");
     EXPECT_TRUE(state["progress"].contains("_Money"));
     EXPECT_TRUE(state["progress"]["_Money"].is_null());
     EXPECT_EQ(state["progress"]["sampleRuns"], 1);

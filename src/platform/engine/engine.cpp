@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/core/state_report.h"
+#include "platform/engine/lifetime.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
@@ -29,6 +30,7 @@ void registerEngineTypes(ComponentTypes& types) {
     registerRenderTypes(types);
     registerUiTypes(types);
     registerServiceTypes(types);
+    types.add<Lifetime>("Lifetime");
 }
 
 void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
