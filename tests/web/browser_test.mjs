@@ -1,14 +1,16 @@
 // The browser test of the phone page (build/web/page), in Debian's headless chromium:
-//   play        a phone with touch: hold the hold control, swipe at the junction; the page's
-//               trace shows the train took the branch and earned money; after a reload the
-//               saved money is still there
+//   play        a phone with touch on level 2, from a fresh save: tap the tutorials away, hold
+//               the hold control, swipe left at the first junction; the page's trace shows the
+//               train took the goods branch and earned money; after a reload the saved money is
+//               still there
 //   damaged     a store that is not a database is set aside and the game starts on defaults
-//   same-trace  a run without a window in the page gives the native build's trace, byte for byte
-//   figures     load time, wasm size, frame rate while driving (printed, and written with --report)
+//   same-trace  level 1 without a window in the page, with an input script, gives the native
+//               build's trace byte for byte
+//   figures     load time, wasm size, frame rate on level 1 while driving (printed, and written
+//               as JSON with --report)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
-//        [--scene tests/train/scenes/test-level.json] [--input tests/train/scenes/drive-left.jsonl]
-//        [--only play,damaged,same-trace,figures] [--report FILE]
+//        [--only play,damaged,same-trace,figures] [--seconds S] [--report FILE]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -18,8 +20,8 @@ import { Browser } from './cdp.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const options = {
-  page: 'build/web/page', native: 'build/release/railhop', scene: 'tests/train/scenes/test-level.json',
-  input: 'tests/train/scenes/drive-left.jsonl', seed: '1', only: 'play,damaged,same-trace,figures', report: '',
+  page: 'build/web/page', native: 'build/release/railhop', only: 'play,damaged,same-trace,figures', seconds: '20',
+  report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
@@ -31,8 +33,8 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 
 // The canvas lays out a 1080 x 1920 reference from its bottom-left corner; the page gets CSS
-// pixels from the top-left. The hold control of the levels sits at the bottom middle.
-const holdPoint = { x: 540, y: 200 };
+// pixels from the top-left. The levels' hold control covers the screen below the top bar.
+const holdPoint = { x: 540, y: 700 };
 function toPage(rect, point) {
   const scale = Math.min(rect.width / 1080, rect.height / 1920);
   return { x: rect.left + point.x * scale, y: rect.top + rect.height - point.y * scale };
@@ -54,19 +56,35 @@ async function openPlaying(page, url) {
   return page.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height }; })()");
 }
 
-// Holds the hold control, swipes left with the same finger once the train is rolling, and keeps
-// holding until the engine has passed the junction; then lets go.
+const shown = async (page, panel) => {
+  const events = ofKind(await lines(page), 'panel').filter((e) => e.name === panel);
+  return events.length > 0 && events[events.length - 1].shown;
+};
+
+// A fresh save shows the two tutorials first; each goes with a tap.
+async function tapTutorialsAway(page, rect) {
+  const centre = toPage(rect, { x: 540, y: 960 });
+  for (const panel of ['tut1', 'tut2']) {
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"name":"${panel}","shown":true'))`, { what: `the tutorial ${panel}` });
+    await page.touch('touchStart', 7, centre.x, centre.y);
+    await page.touch('touchEnd', 7, 0, 0);
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"name":"${panel}","shown":false'))`, { what: `the tap to close ${panel}` });
+  }
+}
+
+// Holds the hold control, swipes left with the same finger, and keeps holding until the engine
+// has passed the first junction; then lets go.
 async function driveThroughJunction(page, rect) {
   const hold = toPage(rect, holdPoint);
   await page.touch('touchStart', 1, hold.x, hold.y);
-  await sleep(700);
+  await sleep(200);
   const steps = 6;
   for (let i = 1; i <= steps; ++i) {
-    await page.touch('touchMove', 1, hold.x - (200 * i / steps) * (rect.width / 1080), hold.y);
-    await sleep(16);
+    await page.touch('touchMove', 1, hold.x - (300 * i / steps) * (rect.width / 1080), hold.y);
+    await sleep(30);
   }
   await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"junction\"'))", { timeout: 30000, what: 'the engine to pass the junction' });
-  await sleep(500);
+  await sleep(1200);
   await page.touch('touchEnd', 1, 0, 0);
 }
 
@@ -75,22 +93,27 @@ async function savesSettled(page) {
 }
 
 const tests = {
-  async play(browser, url) {
+  async play(browser, site) {
+    const url = `${site}?level=2`;
     const page = await browser.newPage();
     await page.emulatePhone();
     const rect = await openPlaying(page, url);
+    await tapTutorialsAway(page, rect);
     await driveThroughJunction(page, rect);
     const trace = await lines(page);
     const junction = ofKind(trace, 'junction')[0];
-    check(junction.steering === 'left' && junction.spline === 'Branch',
+    check(junction.steering === 'left' && junction.spline === 'Goods branch',
       `the swipe did not take the branch: ${JSON.stringify(junction)}`);
     const earned = ofKind(trace, 'money').filter((m) => m.source === 'drive');
     check(earned.length > 0, 'holding the control earned no money', trace.map((e) => JSON.stringify(e)).join('\n'));
-    const balance = earned[earned.length - 1].balance;
     await savesSettled(page);
+    const money = ofKind(await lines(page), 'money');
+    const balance = money[money.length - 1].balance;
 
     // The next visit: the first money earned adds to what was saved.
     const again = await openPlaying(page, url);
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"kind":"scene","index":2'))`, { what: 'level 2 after the loader' });
+    await sleep(500);
     const hold = toPage(again, holdPoint);
     await page.touch('touchStart', 1, hold.x, hold.y);
     await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"money\"'))", { what: 'money after the reload' });
@@ -101,7 +124,8 @@ const tests = {
     return `junction ${junction.steering} onto ${junction.spline}, earned up to $${balance}, kept after the reload`;
   },
 
-  async damaged(browser, url) {
+  async damaged(browser, site) {
+    const url = `${site}?level=1`;
     const page = await browser.newPage();
     await openPlaying(page, url);
     // The store's file replaced with text, as a broken disk might leave it, and kept.
@@ -123,13 +147,15 @@ const tests = {
   async 'same-trace'(browser, url) {
     const dir = mkdtempSync(join(tmpdir(), 'railhop-native-'));
     try {
+      // The page carries the browser tests' input scripts at the same relative path.
+      const run = { headless: '', level: '1', input: 'tests/web/scripts/level1-hold.jsonl', seed: '7', seconds: options.seconds };
       const nativeTrace = join(dir, 'trace.jsonl');
-      const args = ['--headless', '--scene', options.scene, '--input', options.input, '--seed', options.seed,
-        '--seconds', '12', '--save-dir', join(dir, 'save')];
-      execFileSync(options.native, [...args, '--trace', nativeTrace], { stdio: ['ignore', 'ignore', 'inherit'] });
+      const args = Object.entries(run).flatMap(([k, v]) => (v === '' ? [`--${k}`] : [`--${k}`, v]));
+      execFileSync(options.native, [...args, '--save-dir', join(dir, 'save'), '--trace', nativeTrace],
+        { stdio: ['ignore', 'ignore', 'inherit'] });
       const page = await browser.newPage();
-      const query = args.map((a) => (a.startsWith('--') ? `&${a.slice(2)}` : `=${encodeURIComponent(a)}`)).join('').replace(/^&/, '?');
-      await page.goto(`${url.split('?')[0]}${query.replace('save-dir=', 'save-dir=')}&trace=${encodeURIComponent('/tmp/trace.jsonl')}`);
+      const query = new URLSearchParams({ ...run, 'save-dir': '/tmp/save', trace: '/tmp/trace.jsonl' });
+      await page.goto(`${url}?${query.toString().replace('headless=&', 'headless&')}`);
       await page.waitFor("railhopPage.state !== 'loading'", { timeout: 60000, what: 'the run without a window to finish' });
       check(await page.evaluate('railhopPage.exitCode') === 0, 'the run in the page failed', (await page.evaluate('railhopPage.errors')).join('\n'));
       const browserText = (await page.evaluate('railhopPage.trace')).map((l) => l + '\n').join('');
@@ -139,7 +165,7 @@ const tests = {
         const at = a.findIndex((l, i) => l !== b[i]);
         throw new Error(`the traces differ at line ${at + 1}:\n native:  ${a[at]}\n browser: ${b[at]}`);
       }
-      return `${nativeText.split('\n').length - 1} lines, identical`;
+      return `level 1, ${options.seconds} s: ${nativeText.split('\n').length - 1} lines, identical`;
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
@@ -149,8 +175,8 @@ const tests = {
     const wasm = readFileSync(join(options.page, 'railhop.wasm'));
     const sizes = ['railhop.wasm', 'railhop.js', 'railhop.data'].map((f) => gzipSync(readFileSync(join(options.page, f)), { level: 9 }).length);
     const page = await browser.newPage();
-    await page.emulatePhone({ deviceScaleFactor: 2 });
-    const rect = await openPlaying(page, url);
+    await page.emulatePhone({ deviceScaleFactor: Number(process.env.RAILHOP_DPR || 1) });
+    const rect = await openPlaying(page, `${url}?level=1`);
     const startedMs = await page.evaluate('railhopPage.startedAt');
     const hold = toPage(rect, holdPoint);
     await page.touch('touchStart', 1, hold.x, hold.y);
@@ -163,7 +189,7 @@ const tests = {
     const figures = {
       loadMs: Math.round(startedMs), wasmBytes: wasm.length, wasmGzipBytes: sizes[0], jsGzipBytes: sizes[1],
       dataGzipBytes: sizes[2], fps: Math.round(fps * 10) / 10, slowestFrameMs: Math.round(gaps[gaps.length - 1] * 10) / 10,
-      canvas: `${Math.round(rect.width * 2)}x${Math.round(rect.height * 2)}`,
+      canvas: await page.evaluate("`${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`"),
     };
     check(figures.loadMs < 3000, `the page took ${figures.loadMs} ms to its first frame (the aim is under 3 s)`);
     check(figures.wasmGzipBytes < 3 * 1024 * 1024, `the wasm is ${figures.wasmGzipBytes} bytes gzipped (the aim is under 3 MB)`);
@@ -173,7 +199,7 @@ const tests = {
 };
 
 const server = await serveFolder(options.page);
-const url = `${server.url}?scene=${encodeURIComponent(options.scene)}&seed=${options.seed}`;
+const url = server.url;
 let failed = 0;
 try {
   for (const name of options.only.split(',')) {
