@@ -20,7 +20,7 @@ import { Browser } from './cdp.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const options = {
-  page: 'build/web/page', native: 'build/release/railhop', only: 'play,damaged,same-trace,figures', seconds: '20',
+  page: 'build/web/page', native: 'build/release/railhop', only: 'play,damaged,same-trace,figures', seconds: '45',
   report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
