@@ -1,19 +1,32 @@
 #include "platform/textio/number_text.h"
 
-#ifdef _LIBCPP_VERSION
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#endif
 
 namespace railhop {
 
-#ifndef _LIBCPP_VERSION
-
+// libc++ (the browser build's) declares the floating-point overloads but deletes them.
+#ifdef _LIBCPP_VERSION
+std::from_chars_result readFloatingText(const char* first, const char* last, double& value) {
+    return c_library::readFloatingText(first, last, value);
+}
+std::from_chars_result readFloatingText(const char* first, const char* last, float& value) {
+    return c_library::readFloatingText(first, last, value);
+}
+std::to_chars_result writeFloatingText(char* first, char* last, double value) {
+    return c_library::writeFloatingText(first, last, value);
+}
+std::to_chars_result writeFloatingText(char* first, char* last, float value) {
+    return c_library::writeFloatingText(first, last, value);
+}
+#else
 std::from_chars_result readFloatingText(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
 }
@@ -26,9 +39,9 @@ std::to_chars_result writeFloatingText(char* first, char* last, double value) {
 std::to_chars_result writeFloatingText(char* first, char* last, float value) {
     return std::to_chars(first, last, value);
 }
+#endif
 
-#else
-
+namespace c_library {
 namespace {
 
 bool startsWithWord(const char* p, const char* last, std::string_view word) {
@@ -38,7 +51,8 @@ bool startsWithWord(const char* p, const char* last, std::string_view word) {
     return true;
 }
 
-// The length of the longest prefix in from_chars' grammar, 0 when there is none.
+// The length of the longest prefix in from_chars' grammar, 0 when there is none. strtod alone
+// would also take spaces, '+' and hex, which from_chars refuses.
 std::size_t numberLength(const char* first, const char* last) {
     const char* p = first;
     if (p != last && *p == '-') ++p;
@@ -64,29 +78,30 @@ std::size_t numberLength(const char* first, const char* last) {
     return static_cast<std::size_t>(p - first);
 }
 
+double toDouble(const char* text) { return std::strtod(text, nullptr); }
+float toFloat(const char* text) { return std::strtof(text, nullptr); }
+
 template <typename T>
-std::from_chars_result readWith(const char* first, const char* last, T& value, T (*convert)(const char*, char**)) {
+std::from_chars_result read(const char* first, const char* last, T& value, T (*convert)(const char*)) {
     const std::size_t length = numberLength(first, last);
     if (length == 0) return {first, std::errc::invalid_argument};
     const std::string text(first, length);
     errno = 0;
-    const T read = convert(text.c_str(), nullptr);
-    // Underflow to a tiny number is a value; overflow to infinity is out of range.
+    const T read = convert(text.c_str());
+    // Overflow is out of range; a result too small for the type still reads, as from_chars does
+    // for numbers it can round to a subnormal.
     if (errno == ERANGE && (read > T(1) || read < T(-1))) return {first + length, std::errc::result_out_of_range};
     value = read;
     return {first + length, std::errc()};
 }
 
-double toDouble(const char* text, char** end) { return std::strtod(text, end); }
-float toFloat(const char* text, char** end) { return std::strtof(text, end); }
-
 template <typename T>
-std::to_chars_result writeWith(char* first, char* last, T value, int maxDigits, T (*convert)(const char*, char**)) {
+std::to_chars_result write(char* first, char* last, T value, int maxDigits, T (*convert)(const char*)) {
     char buffer[64];
     int length = 0;
     for (int digits = 1; digits <= maxDigits; ++digits) {
         length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-        if (convert(buffer, nullptr) == value || value != value) break;
+        if (convert(buffer) == value || std::isnan(value)) break;
     }
     if (length > last - first) return {last, std::errc::value_too_large};
     std::memcpy(first, buffer, static_cast<std::size_t>(length));
@@ -96,18 +111,17 @@ std::to_chars_result writeWith(char* first, char* last, T value, int maxDigits, 
 }  // namespace
 
 std::from_chars_result readFloatingText(const char* first, const char* last, double& value) {
-    return readWith(first, last, value, &toDouble);
+    return read(first, last, value, &toDouble);
 }
 std::from_chars_result readFloatingText(const char* first, const char* last, float& value) {
-    return readWith(first, last, value, &toFloat);
+    return read(first, last, value, &toFloat);
 }
 std::to_chars_result writeFloatingText(char* first, char* last, double value) {
-    return writeWith(first, last, value, 17, &toDouble);
+    return write(first, last, value, 17, &toDouble);
 }
 std::to_chars_result writeFloatingText(char* first, char* last, float value) {
-    return writeWith(first, last, value, 9, &toFloat);
+    return write(first, last, value, 9, &toFloat);
 }
 
-#endif
-
+}  // namespace c_library
 }  // namespace railhop
