@@ -1,5 +1,6 @@
 #include "platform/textio/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -88,23 +89,36 @@ std::from_chars_result read(const char* first, const char* last, T& value, T (*c
     const std::string text(first, length);
     errno = 0;
     const T read = convert(text.c_str());
-    // Overflow is out of range; a result too small for the type still reads, as from_chars does
-    // for numbers it can round to a subnormal.
-    if (errno == ERANGE && (read > T(1) || read < T(-1))) return {first + length, std::errc::result_out_of_range};
+    // Too large or too small for the type: refused, the value left as it was.
+    if (errno == ERANGE) return {first + length, std::errc::result_out_of_range};
     value = read;
     return {first + length, std::errc()};
 }
 
+// to_chars's shortest form: the fewest significant digits that read back as the value, written
+// plainly or with an exponent, whichever is shorter (plainly on a tie).
 template <typename T>
 std::to_chars_result write(char* first, char* last, T value, int maxDigits, T (*convert)(const char*)) {
-    char buffer[64];
+    char text[400];
     int length = 0;
-    for (int digits = 1; digits <= maxDigits; ++digits) {
-        length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-        if (convert(buffer) == value || std::isnan(value)) break;
+    if (!std::isfinite(value)) {
+        length = std::snprintf(text, sizeof text, "%s%s", std::signbit(value) ? "-" : "",
+                               std::isnan(value) ? "nan" : "inf");
+    } else {
+        char scientific[64];
+        int digits = 1;
+        for (; digits < maxDigits; ++digits) {
+            std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+            if (convert(scientific) == value) break;
+        }
+        const int scientificLength = std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+        const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+        const int decimals = std::max(0, digits - 1 - exponent);
+        length = std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+        if (scientificLength < length) length = std::snprintf(text, sizeof text, "%s", scientific);
     }
     if (length > last - first) return {last, std::errc::value_too_large};
-    std::memcpy(first, buffer, static_cast<std::size_t>(length));
+    std::memcpy(first, text, static_cast<std::size_t>(length));
     return {first + length, std::errc()};
 }
 
