@@ -65,7 +65,6 @@ export class Browser {
   }
 
   send(method, params = {}, sessionId = undefined) {
-    if (process.env.CDP_DEBUG) console.error("->", method);
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
@@ -126,8 +125,9 @@ export class Page {
     await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
 
-  async goto(url) {
-    const loaded = new Promise((resolve) => {
+  /// Resolves at the page's next load event.
+  nextLoad() {
+    return new Promise((resolve) => {
       const listener = (m) => {
         if (m.sessionId === this.sessionId && m.method === 'Page.loadEventFired') {
           this.browser.listeners.splice(this.browser.listeners.indexOf(listener), 1);
@@ -136,22 +136,12 @@ export class Page {
       };
       this.browser.listeners.push(listener);
     });
-    const { errorText } = await this.send('Page.navigate', { url });
-    if (errorText) throw new Error(`cannot open ${url}: ${errorText}`);
-    await loaded;
   }
 
-  async reload() {
-    const loaded = new Promise((resolve) => {
-      const listener = (m) => {
-        if (m.sessionId === this.sessionId && m.method === 'Page.loadEventFired') {
-          this.browser.listeners.splice(this.browser.listeners.indexOf(listener), 1);
-          resolve();
-        }
-      };
-      this.browser.listeners.push(listener);
-    });
-    await this.send('Page.reload', { ignoreCache: false });
+  async goto(url) {
+    const loaded = this.nextLoad();
+    const { errorText } = await this.send('Page.navigate', { url });
+    if (errorText) throw new Error(`cannot open ${url}: ${errorText}`);
     await loaded;
   }
 

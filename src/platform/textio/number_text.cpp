@@ -15,32 +15,23 @@ namespace railhop {
 
 // libc++ (the browser build's) declares the floating-point overloads but deletes them.
 #ifdef _LIBCPP_VERSION
-std::from_chars_result readFloatingText(const char* first, const char* last, double& value) {
-    return c_library::readFloatingText(first, last, value);
-}
-std::from_chars_result readFloatingText(const char* first, const char* last, float& value) {
-    return c_library::readFloatingText(first, last, value);
-}
-std::to_chars_result writeFloatingText(char* first, char* last, double value) {
-    return c_library::writeFloatingText(first, last, value);
-}
-std::to_chars_result writeFloatingText(char* first, char* last, float value) {
-    return c_library::writeFloatingText(first, last, value);
-}
+namespace chars = c_library;
 #else
+namespace chars = std;
+#endif
+
 std::from_chars_result readFloatingText(const char* first, const char* last, double& value) {
-    return std::from_chars(first, last, value);
+    return chars::from_chars(first, last, value);
 }
 std::from_chars_result readFloatingText(const char* first, const char* last, float& value) {
-    return std::from_chars(first, last, value);
+    return chars::from_chars(first, last, value);
 }
 std::to_chars_result writeFloatingText(char* first, char* last, double value) {
-    return std::to_chars(first, last, value);
+    return chars::to_chars(first, last, value);
 }
 std::to_chars_result writeFloatingText(char* first, char* last, float value) {
-    return std::to_chars(first, last, value);
+    return chars::to_chars(first, last, value);
 }
-#endif
 
 namespace c_library {
 namespace {
@@ -124,18 +115,14 @@ std::to_chars_result write(char* first, char* last, T value, int maxDigits, T (*
 
 }  // namespace
 
-std::from_chars_result readFloatingText(const char* first, const char* last, double& value) {
+std::from_chars_result from_chars(const char* first, const char* last, double& value) {
     return read(first, last, value, &toDouble);
 }
-std::from_chars_result readFloatingText(const char* first, const char* last, float& value) {
+std::from_chars_result from_chars(const char* first, const char* last, float& value) {
     return read(first, last, value, &toFloat);
 }
-std::to_chars_result writeFloatingText(char* first, char* last, double value) {
-    return write(first, last, value, 17, &toDouble);
-}
-std::to_chars_result writeFloatingText(char* first, char* last, float value) {
-    return write(first, last, value, 9, &toFloat);
-}
+std::to_chars_result to_chars(char* first, char* last, double value) { return write(first, last, value, 17, &toDouble); }
+std::to_chars_result to_chars(char* first, char* last, float value) { return write(first, last, value, 9, &toFloat); }
 
 }  // namespace c_library
 }  // namespace railhop

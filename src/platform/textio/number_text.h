@@ -19,13 +19,14 @@ std::from_chars_result readFloatingText(const char* first, const char* last, flo
 std::to_chars_result writeFloatingText(char* first, char* last, double value);
 std::to_chars_result writeFloatingText(char* first, char* last, float value);
 
-/// The same through strtod and snprintf, which the functions above use where the standard
-/// library has no floating-point from_chars or to_chars; here so tests can hold them to it.
+/// The same through strtod and snprintf, with std's names: what the functions above use where
+/// the standard library has no floating-point from_chars or to_chars; here so tests can hold
+/// them to std's.
 namespace c_library {
-std::from_chars_result readFloatingText(const char* first, const char* last, double& value);
-std::from_chars_result readFloatingText(const char* first, const char* last, float& value);
-std::to_chars_result writeFloatingText(char* first, char* last, double value);
-std::to_chars_result writeFloatingText(char* first, char* last, float value);
+std::from_chars_result from_chars(const char* first, const char* last, double& value);
+std::from_chars_result from_chars(const char* first, const char* last, float& value);
+std::to_chars_result to_chars(char* first, char* last, double value);
+std::to_chars_result to_chars(char* first, char* last, float value);
 }  // namespace c_library
 
 }  // namespace railhop

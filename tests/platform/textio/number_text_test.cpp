@@ -16,7 +16,7 @@ namespace {
 template <typename T>
 void expectSameRead(std::string_view text) {
     T ours = T(-7), theirs = T(-7);
-    const auto a = c_library::readFloatingText(text.data(), text.data() + text.size(), ours);
+    const auto a = c_library::from_chars(text.data(), text.data() + text.size(), ours);
     const auto b = std::from_chars(text.data(), text.data() + text.size(), theirs);
     EXPECT_EQ(a.ec, b.ec) << '"' << text << '"';
     EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << '"' << text << '"';
@@ -41,7 +41,7 @@ TEST(NumberText, ReadsWhatFromCharsReadsAndRefusesWhatItRefuses) {
 template <typename T>
 std::string written(T value, bool ours) {
     char buffer[64];
-    const auto r = ours ? c_library::writeFloatingText(buffer, buffer + sizeof buffer, value)
+    const auto r = ours ? c_library::to_chars(buffer, buffer + sizeof buffer, value)
                         : std::to_chars(buffer, buffer + sizeof buffer, value);
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("<error>");
 }
@@ -54,7 +54,7 @@ TEST(NumberText, WritesTheShortestTextThatReadsBack) {
     for (float v : floats) EXPECT_EQ(written(v, true), written(v, false)) << v;
 
     char small[3];
-    EXPECT_EQ(c_library::writeFloatingText(small, small + sizeof small, 0.125).ec, std::errc::value_too_large);
+    EXPECT_EQ(c_library::to_chars(small, small + sizeof small, 0.125).ec, std::errc::value_too_large);
 }
 
 }  // namespace
