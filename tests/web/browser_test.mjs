@@ -1,8 +1,8 @@
 // The browser test of the phone page (build/web/page), in Debian's headless chromium:
 //   play        a phone with touch on level 2, from a fresh save: tap the tutorials away, hold
 //               the hold control, swipe left at the first junction; the page's trace shows the
-//               train took the goods branch and earned money; after a reload the saved money is
-//               still there
+//               train took the goods branch and earned money; the tab closed right after a
+//               money write and the page opened again: the saved money is still there
 //   damaged     a store that is not a database is set aside and the game starts on defaults
 //   same-trace  level 1 without a window in the page, with an input script, gives the native
 //               build's trace byte for byte
@@ -73,7 +73,7 @@ async function tapTutorialsAway(page, rect) {
 }
 
 // Holds the hold control, swipes left with the same finger, and keeps holding until the engine
-// has passed the first junction; then lets go.
+// has passed the first junction.
 async function driveThroughJunction(page, rect) {
   const hold = toPage(rect, holdPoint);
   await page.touch('touchStart', 1, hold.x, hold.y);
@@ -84,8 +84,6 @@ async function driveThroughJunction(page, rect) {
     await sleep(30);
   }
   await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"junction\"'))", { timeout: 30000, what: 'the engine to pass the junction' });
-  await sleep(1200);
-  await page.touch('touchEnd', 1, 0, 0);
 }
 
 async function savesSettled(page) {
@@ -95,7 +93,7 @@ async function savesSettled(page) {
 const tests = {
   async play(browser, site) {
     const url = `${site}?level=2`;
-    const page = await browser.newPage();
+    let page = await browser.newPage();
     await page.emulatePhone();
     const rect = await openPlaying(page, url);
     await tapTutorialsAway(page, rect);
@@ -106,11 +104,20 @@ const tests = {
       `the swipe did not take the branch: ${JSON.stringify(junction)}`);
     const earned = ofKind(trace, 'money').filter((m) => m.source === 'drive');
     check(earned.length > 0, 'holding the control earned no money', trace.map((e) => JSON.stringify(e)).join('\n'));
-    await savesSettled(page);
-    const money = ofKind(await lines(page), 'money');
-    const balance = money[money.length - 1].balance;
 
-    // The next visit: the first money earned adds to what was saved.
+    // Still holding: the tab is closed as soon as the next money is written, its copy to
+    // IndexedDB still in flight.
+    const [balance, inFlight] = await page.evaluate(`new Promise((resolve) => {
+      const shown = railhopPage.traceLine;
+      railhopPage.traceLine = (line) => {
+        shown(line);
+        if (line.includes('"kind":"money"')) resolve([JSON.parse(line).balance, railhopPage.saves.pending]);
+      }; })`);
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+    // The page again, in a new tab: the first money earned adds to what was saved.
+    page = await browser.newPage();
+    await page.emulatePhone();
     const again = await openPlaying(page, url);
     await page.waitFor(`railhopPage.trace.some((l) => l.includes('"kind":"scene","index":2'))`, { what: 'level 2 after the loader' });
     await sleep(500);
@@ -120,8 +127,9 @@ const tests = {
     await page.touch('touchEnd', 1, 0, 0);
     const first = ofKind(await lines(page), 'money')[0];
     check(first.balance - first.amount === balance,
-      `after the reload the balance started at ${first.balance - first.amount}, not the saved ${balance}`);
-    return `junction ${junction.steering} onto ${junction.spline}, earned up to $${balance}, kept after the reload`;
+      `after the tab was closed and opened again the balance started at ${first.balance - first.amount}, not the saved ${balance}`);
+    return `junction ${junction.steering} onto ${junction.spline}; the tab closed at $${balance} ` +
+      `(${inFlight} copy in flight) and opened again with it`;
   },
 
   async damaged(browser, site) {
