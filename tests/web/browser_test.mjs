@@ -3,6 +3,8 @@
 //               the hold control, swipe left at the first junction; the page's trace shows the
 //               train took the goods branch and earned money; the tab closed right after a
 //               money write and the page opened again: the saved money is still there
+//   hidden      the page hidden behind another tab is the application pause: the store is copied,
+//               the finger on the hold control is let go
 //   damaged     a store that is not a database is set aside and the game starts on defaults
 //   same-trace  level 1 without a window in the page, with an input script, gives the native
 //               build's trace byte for byte
@@ -10,7 +12,7 @@
 //               as JSON with --report)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
-//        [--only play,damaged,same-trace,figures] [--seconds S] [--report FILE]
+//        [--only play,hidden,damaged,same-trace,figures] [--seconds S] [--report FILE]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -20,7 +22,7 @@ import { Browser } from './cdp.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const options = {
-  page: 'build/web/page', native: 'build/release/railhop', only: 'play,damaged,same-trace,figures', seconds: '45',
+  page: 'build/web/page', native: 'build/release/railhop', only: 'play,hidden,damaged,same-trace,figures', seconds: '45',
   report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -130,6 +132,33 @@ const tests = {
       `after the tab was closed and opened again the balance started at ${first.balance - first.amount}, not the saved ${balance}`);
     return `junction ${junction.steering} onto ${junction.spline}; the tab closed at $${balance} ` +
       `(${inFlight} copy in flight) and opened again with it`;
+  },
+
+  async hidden(browser, site) {
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    const rect = await openPlaying(page, `${site}?level=1`);
+    await tapTutorialsAway(page, rect);
+    const hold = toPage(rect, holdPoint);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    const drives = "railhopPage.trace.filter((l) => l.includes('\"source\":\"drive\"')).length";
+    await page.waitFor(`${drives} >= 2`, { what: 'money for driving' });
+
+    // Another tab in front hides the page: the pause cancels the finger and syncs the store.
+    const written = await page.evaluate('railhopPage.saves.written');
+    const other = await browser.newPage();
+    await browser.send('Target.activateTarget', { targetId: other.targetId });
+    await page.waitFor("document.visibilityState === 'hidden'", { what: 'the page to be hidden' });
+    await page.waitFor(`railhopPage.saves.written > ${written} && railhopPage.saves.pending === 0`, { what: 'the store copied when hidden' });
+    await browser.send('Target.activateTarget', { targetId: page.targetId });
+    await page.waitFor("document.visibilityState === 'visible'", { what: 'the page to be shown again' });
+    const before = await page.evaluate(drives);
+    await sleep(2500);
+    check(await page.evaluate(drives) === before, 'the train kept driving after the pause, with nobody holding the screen');
+    await page.touch('touchEnd', 1, 0, 0);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    await page.waitFor(`${drives} > ${before}`, { what: 'money for driving after a new touch' });
+    return 'hiding the page paused it, copied the store and let go of the hold; a new touch drives again';
   },
 
   async damaged(browser, site) {
