@@ -4,7 +4,8 @@
 set(RAILHOP_WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web-deps" CACHE PATH "Where scripts/web-deps put the wasm libraries")
 set(web_prefix "${RAILHOP_WEB_DEPS}/prefix")
 set(web_headers "${RAILHOP_WEB_DEPS}/include")
-foreach(needed "${web_prefix}/lib/libBulletDynamics.a" "${web_prefix}/lib/libsqlite3.a" "${web_headers}/glm")
+foreach(needed "${web_prefix}/lib/libBulletDynamics.a" "${web_prefix}/lib/libsqlite3.a" "${web_headers}/glm"
+    "${web_headers}/tinygltf/tiny_gltf.h")
   if(NOT EXISTS "${needed}")
     message(FATAL_ERROR "${needed} is missing: run scripts/web-deps (scripts/web runs it) before configuring the web build")
   endif()
@@ -18,6 +19,7 @@ railhop_header_target(glm::glm "${web_headers}")
 railhop_header_target(nlohmann_json::nlohmann_json "${web_headers}")
 railhop_header_target(CLI11::CLI11 "${web_headers}")
 railhop_header_target(PkgConfig::STB "${web_headers}/stb")
+set(TINYGLTF_INCLUDE_DIR "${web_headers}/tinygltf" CACHE PATH "tiny_gltf.h, linked by scripts/web-deps")
 
 add_library(SQLite::SQLite3 STATIC IMPORTED GLOBAL)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${web_prefix}/lib/libsqlite3.a")

@@ -4,7 +4,9 @@
 
 namespace railhop {
 
-int runWindow(Runtime& runtime, const WindowOptions& o, std::ostream& err) {
+int runWindow(Runtime& runtime, const WindowOptions& window, std::ostream& err) {
+    WindowOptions o = window;
+    o.assetsDir = runtime.options().assetsDir;
     return runSceneWindow(
         runtime.scene(),
         [&](Scene&) {

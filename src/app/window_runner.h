@@ -33,6 +33,8 @@ struct WindowOptions {
     int maxFrames = 0;
     /// Font for every text, DejaVu Sans from fonts-dejavu-core.
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// Folder that model and picture files are named relative to; runWindow sets the runtime's.
+    std::string assetsDir;
 };
 
 /// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to

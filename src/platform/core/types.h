@@ -75,6 +75,19 @@ public:
     virtual bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const = 0;
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
+    /// What is wrong with a file under the assets folder (the folder that holds templates/),
+    /// given that folder and the file's path inside it; empty when the file is sound.
+    using AssetFileCheck = std::function<std::string(const std::string& assetsDir, const std::string& relativePath)>;
+    /// Runs `check` on the asset file `relativePath` once per `kind` and file in one load or
+    /// validation (a level naming one model 200 times reads it once) and returns its answer.
+    /// A checker that knows no assets folder checks nothing and returns empty.
+    virtual std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                                       const AssetFileCheck& check) {
+        (void)kind;
+        (void)relativePath;
+        (void)check;
+        return {};
+    }
     /// Nested paths, for messages such as "things[2].count".
     void push(std::string part) { path_.push_back(std::move(part)); }
     void pop() { path_.pop_back(); }

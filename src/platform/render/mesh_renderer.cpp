@@ -1,11 +1,28 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/render/model_file.h"
+
 namespace railhop {
 
 void Material::describe(TypeBuilder<Material>& t) {
     t.field("color", &Material::color);
     t.field("emissive", &Material::emissive);
 }
+
+namespace {
+
+/// A model file is read when the scene is checked, once per file, so a broken one stops the
+/// load (and `railhop validate`) instead of leaving a hole in the picture.
+void checkModel(const Json& v, FieldChecker& c) {
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) return;  // the type check speaks; empty: no model
+    const std::string problem = c.checkAssetFile("model", v.get<std::string>(), [](const std::string& assetsDir,
+                                                                                 const std::string& relativePath) {
+        return modelFileProblem(assetsDir, relativePath);
+    });
+    if (!problem.empty()) c.error(problem);
+}
+
+}  // namespace
 
 void FieldCodec<MeshShape>::check(const Json& v, FieldChecker& c) {
     if (!v.is_string() || !meshShapeFromName(v.get<std::string>()))
@@ -33,6 +50,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("material", &MeshRenderer::material_);
     t.field("castShadow", &MeshRenderer::castShadow);
     t.field("gauge", &MeshRenderer::gauge);
+    t.field("model", &MeshRenderer::model, &checkModel);
 }
 
 void registerRenderTypes(ComponentTypes& types) { types.add<MeshRenderer>("MeshRenderer"); }

@@ -5,6 +5,9 @@
 // Scene fields of MeshRenderer
 //   mesh         string    "box" (default), "cylinder", "sphere", "capsule", "cone", "plane",
 //                          or "track": rails and sleepers along the Spline on the same object
+//   model        string    a glTF 2.0 model under assets/ ("models/locomotive.gltf", .gltf or .glb);
+//                          when set it is drawn instead of `mesh`. Checked when the scene is
+//                          checked; loaded once per file and shared (render/model_file.h)
 //   material     record    { "color": colour (default white), "emissive": bool (default false) }
 //   castShadow   bool      drops a shadow on the ground (default true; a plane or track never does)
 //   gauge        float     track only: distance between the rails, world units (default 1.2)
@@ -45,6 +48,8 @@ public:
     MeshShape mesh = MeshShape::Box;
     bool castShadow = true;
     float gauge = TrackStyle{}.gauge;
+    /// Model file relative to the assets folder; empty: draw `mesh`.
+    std::string model;
 
     const Material& material() const { return material_; }
     /// Swaps the material; drawn from the next frame on.
@@ -53,8 +58,9 @@ public:
     void setColor(const Color& color);
     /// Counts material changes (the renderer compares it; cheap to poll).
     std::uint64_t materialVersion() const { return materialVersion_; }
-    /// True for shapes that lie on the ground and never cast a shadow.
-    bool isGroundShape() const { return mesh == MeshShape::Plane || mesh == MeshShape::Track; }
+    bool hasModel() const { return !model.empty(); }
+    /// True for shapes that lie on the ground and never cast a shadow (a model never does).
+    bool isGroundShape() const { return !hasModel() && (mesh == MeshShape::Plane || mesh == MeshShape::Track); }
 
     static void describe(TypeBuilder<MeshRenderer>& t);
 

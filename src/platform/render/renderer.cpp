@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model_file.h"
 #include "platform/spline/spline.h"
 
 namespace railhop {
@@ -123,9 +124,11 @@ out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
 
-// The UI: shapes in their colour, and text, whose alpha comes from the font atlas' distance
-// field. Each has its program, so that the pixels of panels and bars never sample the atlas.
-// Every shape and glyph has one colour, so it is not interpolated.
+// The UI: shapes in their colour, text, whose alpha comes from the font atlas' distance
+// field, and pictures from the picture atlas, tinted. Each has its program, so that the pixels
+// of flat panels and bars never sample an atlas. Every shape, glyph and picture has one colour,
+// so it is not interpolated. All three write premultiplied colour (the picture atlas holds it
+// so), blended with ONE, ONE_MINUS_SRC_ALPHA.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -143,7 +146,19 @@ void main() {
 constexpr const char* kUiShapeFragment = R"(
 flat in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(vColor.rgb * vColor.a, vColor.a); }
+)";
+
+// Picture coordinates come in atlas pixels: the atlas may have grown since they were made.
+constexpr const char* kUiPictureFragment = R"(
+uniform sampler2D uPictures;
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uPictures, vUv / vec2(textureSize(uPictures, 0)));
+    fragColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
+}
 )";
 
 constexpr const char* kUiTextFragment = R"(
@@ -156,7 +171,8 @@ void main() {
     // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
     float w = max(fwidth(d) * 0.7, 1e-3);
     float edge = 0.5 - min(w * 0.6, 0.12);
-    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
+    float a = vColor.a * smoothstep(edge - w, edge + w, d);
+    fragColor = vec4(vColor.rgb * a, a);
 }
 )";
 
@@ -265,8 +281,8 @@ struct Renderer::MeshProgram {
 struct Renderer::Gpu {
     std::array<MeshProgram, 4> programs{};  // by MeshPass
     const MeshProgram* current = nullptr;
-    GLuint uiShapes = 0, uiText = 0;
-    GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1;
+    GLuint uiShapes = 0, uiText = 0, uiPictures = 0;
+    GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1, uiPicturesCanvas = -1, uiPicturesAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
     struct Track {
         GpuMesh mesh;
@@ -277,28 +293,38 @@ struct Renderer::Gpu {
     std::uint64_t frame = 0;
     std::size_t tracksDrawn = 0;  // this frame
     std::unordered_map<OwnerId, Track> tracks;
-    MeshData scratch;  // reused when a track is (re)built
+    /// One mesh per model file, shared by every renderer naming it; kept for the whole run.
+    /// A file that failed to load maps to an empty mesh and is not read again.
+    std::unordered_map<std::string, GpuMesh> models;
+    std::string assetsDir;
+    MeshData scratch;  // reused when a track is (re)built or a model read
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiVertexCapacity = 0, uiIndexCapacity = 0;
     GLuint atlas = 0;
+    GLuint pictures = 0;
+    std::uint64_t picturesVersion = 0;  // of the picture atlas' pixels last uploaded
 
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
         for (auto& [id, t] : tracks) destroyMesh(t.mesh);
+        for (auto& [path, m] : models) destroyMesh(m);
         if (uiVao) {
             glDeleteVertexArrays(1, &uiVao);
             glDeleteBuffers(1, &uiVbo);
             glDeleteBuffers(1, &uiIbo);
         }
         if (atlas) glDeleteTextures(1, &atlas);
+        if (pictures) glDeleteTextures(1, &pictures);
         for (const MeshProgram& p : programs)
             if (p.id) glDeleteProgram(p.id);
         if (uiShapes) glDeleteProgram(uiShapes);
         if (uiText) glDeleteProgram(uiText);
+        if (uiPictures) glDeleteProgram(uiPictures);
     }
 
     /// The mesh to draw for `r`, or null (a track without a spline).
     const GpuMesh* meshFor(MeshRenderer& r) {
+        if (r.hasModel()) return modelMesh(r.model);
         if (r.mesh != MeshShape::Track) return &primitives[static_cast<std::size_t>(r.mesh)];
         const Spline* spline = r.getComponent<Spline>();
         if (!spline || spline->pointCount() < 2) return nullptr;
@@ -319,6 +345,19 @@ struct Renderer::Gpu {
         return &track.mesh;
     }
 
+    /// The mesh of a model file, read and uploaded the first time it is drawn; null when the file
+    /// does not load (the scene check reports that before anything is drawn).
+    const GpuMesh* modelMesh(const std::string& path) {
+        auto it = models.find(path);
+        if (it == models.end()) {
+            std::string error;
+            GpuMesh& mesh = models[path];
+            if (loadModelFile(assetsDir, path, scratch, error)) upload(mesh, scratch);
+            return mesh.vao ? &mesh : nullptr;
+        }
+        return it->second.vao ? &it->second : nullptr;
+    }
+
     /// Frees the meshes of tracks that were not drawn this frame (their renderers are gone).
     void dropUnusedTracks() {
         if (tracks.size() <= tracksDrawn) return;
@@ -336,10 +375,16 @@ struct Renderer::Gpu {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
+void Renderer::setAssetsDir(std::string dir) {
+    assetsDir_ = std::move(dir);
+    if (gpu_) gpu_->assetsDir = assetsDir_;
+}
+
 bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     if (!font_.load(fontPath, error)) return false;
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
+    g.assetsDir = assetsDir_;
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
     for (MeshPass pass : {MeshPass::Lit, MeshPass::Hull, MeshPass::Shadow, MeshPass::LitGround}) {
@@ -353,6 +398,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     g.uiShapesCanvas = glGetUniformLocation(g.uiShapes, "uCanvas");
     g.uiTextCanvas = glGetUniformLocation(g.uiText, "uCanvas");
     g.uiAtlas = glGetUniformLocation(g.uiText, "uAtlas");
+    if (!linkProgram(header, kUiVertex, kUiPictureFragment, g.uiPictures, error)) return false;
+    g.uiPicturesCanvas = glGetUniformLocation(g.uiPictures, "uCanvas");
+    g.uiPicturesAtlas = glGetUniformLocation(g.uiPictures, "uPictures");
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cone,
                         MeshShape::Plane}) {
@@ -369,6 +417,16 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     // Mip levels keep small text whole: thin strokes survive where one level would skip them.
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The picture atlas starts as one clear pixel and is uploaded whenever pictures are added.
+    glGenTextures(1, &g.pictures);
+    glBindTexture(GL_TEXTURE_2D, g.pictures);
+    const std::array<std::uint8_t, 4> clear{0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -449,7 +507,8 @@ void Renderer::collect(Scene& scene, const Camera& camera) {
     // Opaque meshes nearest first, so that hidden pixels fail the depth test before they are
     // shaded; the ground (tracks, then planes) last, as everything else stands on it.
     auto groundRank = [](const MeshRenderer& r) {
-        return r.mesh == MeshShape::Plane ? 2 : r.mesh == MeshShape::Track ? 1 : 0;
+        if (!r.isGroundShape()) return 0;
+        return r.mesh == MeshShape::Plane ? 2 : 1;
     };
     std::sort(opaque_.begin(), opaque_.end(), [&](const Drawn& a, const Drawn& b) {
         const int ra = groundRank(*a.renderer), rb = groundRank(*b.renderer);
@@ -504,7 +563,8 @@ bool Renderer::drawMesh(MeshRenderer& r) {
     const GpuMesh* mesh = g.meshFor(r);
     if (!mesh) return false;
     const MeshProgram& p = *g.current;
-    const Mat4 model = r.mesh == MeshShape::Track ? Mat4(1.0f) : r.transform().localToWorld();
+    const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
+    const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -516,7 +576,8 @@ bool Renderer::drawMesh(MeshRenderer& r) {
 }
 
 void Renderer::drawLit(const Drawn& d) {
-    const MeshProgram& p = useProgram(d.renderer->mesh == MeshShape::Plane ? MeshPass::LitGround : MeshPass::Lit);
+    const bool plane = d.renderer->isGroundShape() && d.renderer->mesh == MeshShape::Plane;
+    const MeshProgram& p = useProgram(plane ? MeshPass::LitGround : MeshPass::Lit);
     const Material& m = d.renderer->material();
     setColor(p.color, m.color);
     glUniform1i(p.emissive, m.emissive ? 1 : 0);
@@ -609,12 +670,19 @@ void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uploadPictures();
     glUseProgram(g.uiText);
     glUniform2f(g.uiTextCanvas, canvasSize.x, canvasSize.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.uiAtlas, 0);
+    glUseProgram(g.uiPictures);
+    glUniform2f(g.uiPicturesCanvas, canvasSize.x, canvasSize.y);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.pictures);
+    glUniform1i(g.uiPicturesAtlas, 1);
+    glActiveTexture(GL_TEXTURE0);
     glUseProgram(g.uiShapes);
     glUniform2f(g.uiShapesCanvas, canvasSize.x, canvasSize.y);
     glBindVertexArray(g.uiVao);
@@ -633,26 +701,36 @@ void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
                      nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data());
-    // One buffer for the whole UI, drawn in runs of shapes and of text, in the batch's order.
-    bool textRun = false;
+    // One buffer for the whole UI, drawn in runs of shapes, text and pictures, in the batch's order.
+    float runKind = UiVertex::kShape;
     std::size_t runStart = 0;
     auto drawRun = [&](std::size_t end) {
         if (end == runStart) return;
-        glUseProgram(textRun ? g.uiText : g.uiShapes);
+        glUseProgram(runKind == UiVertex::kText ? g.uiText : runKind == UiVertex::kPicture ? g.uiPictures : g.uiShapes);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - runStart), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(runStart * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
         runStart = end;
     };
     for (std::size_t t = 0; t < i.size(); t += 3) {
-        const bool text = v[i[t]].textured > 0.5f;
-        if (text != textRun) {
+        const float kind = v[i[t]].kind;
+        if (kind != runKind) {
             drawRun(t);
-            textRun = text;
+            runKind = kind;
         }
     }
     drawRun(i.size());
     glBindVertexArray(0);
+}
+
+void Renderer::uploadPictures() {
+    Gpu& g = *gpu_;
+    if (pictures_.version() == g.picturesVersion || pictures_.height() == 0) return;
+    g.picturesVersion = pictures_.version();
+    glBindTexture(GL_TEXTURE_2D, g.pictures);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pictures_.width(), pictures_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pictures_.pixels().data());
 }
 
 void Renderer::readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba) {

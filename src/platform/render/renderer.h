@@ -21,11 +21,12 @@
 //   see-through meshes, farthest first;
 //   outlines that show through geometry: the same hulls without depth test, kept off their
 //     mesh's pixels, which the mesh marked in the stencil while it was drawn;
-//   the UI, from one buffer, in runs of shapes and of text (each run one draw call).
+//   the UI, from one buffer, in runs of shapes, of text and of pictures (each run one draw call).
 // Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
 // Where the time of a frame goes: docs/renderer.md.
 //
-// Meshes of the primitive shapes are uploaded once, at init. A track is built from its spline
+// Meshes of the primitive shapes are uploaded once, at init. A model file is read and uploaded
+// the first time a renderer naming it is drawn, once for all renderers that name it. A track is built from its spline
 // and uploaded the first time it is drawn, and again only when its spline changes. The draw
 // path keeps its buffers between frames: nothing is allocated per frame once every mesh was seen.
 #include <cstdint>
@@ -36,6 +37,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/ui_batch.h"
 
 namespace railhop {
@@ -87,8 +89,14 @@ public:
     /// GLSL ES 3.00 dialect. False (with `error`) when a shader does not compile or the font is missing.
     bool init(const std::string& fontPath, bool es, std::string& error);
 
+    /// The folder that MeshRenderer model paths are relative to (the one holding templates/);
+    /// models already drawn stay as they were read. Default: the working folder.
+    void setAssetsDir(std::string dir);
+
     Lighting& lighting() { return lighting_; }
     const FontAtlas& font() const { return font_; }
+    /// The UI pictures, uploaded before each frame's UI when they changed.
+    PictureAtlas& pictures() { return pictures_; }
     void setUiSource(UiSource source) { uiSource_ = std::move(source); }
     void setOutlineLookup(OutlineLookup lookup) { outlineLookup_ = std::move(lookup); }
     /// Extra text drawn over everything at the top-left (the frame-time overlay); empty: none.
@@ -124,6 +132,7 @@ private:
     void drawShadows();
     void drawSeeThrough();
     void drawUi(Scene& scene, Vec2 canvasSize);
+    void uploadPictures();
 
     void drawLit(const Drawn& drawn);
     /// The mesh programs, by the way their vertex shader places a mesh.
@@ -136,8 +145,10 @@ private:
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
+    std::string assetsDir_;
     Lighting lighting_;
     FontAtlas font_;
+    PictureAtlas pictures_;
     UiSource uiSource_;
     OutlineLookup outlineLookup_;
     UiBatch ui_;

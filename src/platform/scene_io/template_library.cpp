@@ -39,6 +39,10 @@ public:
     }
     bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
     const ComponentTypes& types() const override { return types_; }
+    std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                               const AssetFileCheck& check) override {
+        return templates_.checkAssetFile(kind, relativePath, check);
+    }
 
     void run() {
         checkParents();
@@ -215,6 +219,17 @@ void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLib
 
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
     : types_(types), dir_(std::move(templatesDir)), scene_(scene) {}
+
+std::string TemplateLibrary::checkAssetFile(std::string_view kind, const std::string& relativePath,
+                                            const FieldChecker::AssetFileCheck& check) {
+    auto key = std::make_pair(std::string(kind), relativePath);
+    if (auto it = assetChecks_.find(key); it != assetChecks_.end()) return it->second;
+    // The assets folder is the one that holds templates/.
+    std::filesystem::path dir(dir_);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    std::string problem = check(dir.parent_path().string(), relativePath);
+    return assetChecks_.emplace(std::move(key), std::move(problem)).first->second;
+}
 
 std::string TemplateLibrary::pathOf(std::string_view name) const {
     return dir_ + "/" + std::string(name) + ".json";

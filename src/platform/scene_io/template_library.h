@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/scene_io/document.h"
@@ -32,6 +33,10 @@ public:
     std::string pathOf(std::string_view name) const;
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
+    /// Checks one asset file (a model, an image) the first time a field names it; later asks for
+    /// the same kind and file get the first answer. See FieldChecker::checkAssetFile.
+    std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
+                               const FieldChecker::AssetFileCheck& check);
     /// Number of template files read (for "ok: N files").
     std::size_t filesRead() const { return order_.size(); }
 
@@ -53,6 +58,7 @@ private:
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;  // names read from disk, in reading order
     std::vector<std::string> errors_;
+    std::map<std::pair<std::string, std::string>, std::string> assetChecks_;  // (kind, path) -> problem
 };
 
 /// Checks field values, references, parents, template uses and overrides of `doc`;

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "allocation_counter.h"
 #include "gl_test_context.h"
+#include "gltf_fixture.h"
+#include "temp_path.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -226,6 +231,30 @@ TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
     EXPECT_EQ(renderer_.stats().drawCalls, 3) << "a run of shapes, one of text, one of shapes";
 }
 
+TEST_P(RendererTest, PicturesAreTintedAndBlendedWithTheirAlpha) {
+    scene_->destroy(*scene_->find("camera"));
+    scene_->step(1.0 / 60.0);
+    // Left column opaque white, right column half-clear white: 2 x 1 pixels.
+    const std::vector<std::uint8_t> rgba{255, 255, 255, 255, 255, 255, 255, 128};
+    std::string error;
+    const AtlasPicture* place = renderer_.pictures().add("images/test.png", 2, 1, rgba.data(), error);
+    ASSERT_NE(place, nullptr) << error;
+    renderer_.setUiSource([this, place](Scene&, UiBatch& batch, Vec2 canvas) {
+        batch.addRect(PixelRect{0, 0, canvas.x, canvas.y / 4}, Color{0, 0, 1, 1});
+        // Inset by a pixel so both columns' pixels are read unfiltered at the picture's middle.
+        batch.addPicture(PixelRect{0, canvas.y / 2, canvas.x, canvas.y / 2}, Color{1, 0, 0, 1},
+                         PictureLook{AtlasPicture{place->x, place->y, 2, 1}});
+        batch.addText(renderer_.font(), "M", PixelRect{0, 0, 8, 8}, 8, Color{1, 1, 1, 1});
+        batch.addPicture(PixelRect{0, 0, 4, 4}, Color{1, 1, 1, 1}, PictureLook{*place});
+    });
+    drawAndRead(32, 32);
+    expectNear(read(4, 4), {255, 0, 0}, "the opaque column, tinted red");
+    const Pixel s = sky();
+    expectNear(read(60, 4), {(255 + s.r) / 2, s.g / 2, s.b / 2}, "the half-clear column, blended over the sky");
+    expectNear(read(30, 40), s, "nothing between");
+    EXPECT_EQ(renderer_.stats().drawCalls, 4) << "shapes, picture, text, picture: a run each";
+}
+
 TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     registerSplineTypes(types_);
     GameObject& track = scene_->createObject("track");
@@ -233,8 +262,16 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     track.addComponent<MeshRenderer>().mesh = MeshShape::Track;
     boxLook_->castShadow = true;
     renderer_.setOutlineLookup([](const GameObject&, OutlineLook&) { return true; });
-    renderer_.setUiSource([this](Scene&, UiBatch& batch, Vec2) {
+    const std::vector<std::uint8_t> rgba(16 * 16 * 4, 200);
+    std::string error;
+    const AtlasPicture* place = renderer_.pictures().add("images/panel.png", 16, 16, rgba.data(), error);
+    ASSERT_NE(place, nullptr) << error;
+    renderer_.setUiSource([this, place](Scene&, UiBatch& batch, Vec2) {
         batch.addRadialFill(PixelRect{0, 0, 20, 20}, Color{1, 1, 0, 1}, 0.3f);
+        ShapeFill fill;
+        fill.kind = ShapeFill::Kind::Radial;
+        fill.amount = 0.4f;
+        batch.addPicture(PixelRect{20, 20, 40, 30}, Color{1, 1, 1, 1}, PictureLook{*place, {6, 6, 6, 6}}, fill);
         batch.addText(renderer_.font(), "Score 120\nLevel 3", PixelRect{0, 0, 64, 64}, 12, Color{1, 1, 1, 1});
     });
     renderer_.setOverlayText("16.7 ms");
@@ -246,6 +283,37 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     EXPECT_EQ(railhop::testing::allocationCount() - before, 0u);
     EXPECT_GE(renderer_.stats().meshesDrawn, 2);
     EXPECT_GT(renderer_.stats().uiTriangles, 0u);
+}
+
+TEST_P(RendererTest, AModelDrawsInItsOwnColoursWithItsLeftAndRightKept) {
+    // A 2 x 2 square facing the camera (glTF's -Z): red below the diagonal, green above it on
+    // glTF's +x side, which is the model's right as a modelling tool shows it from the front
+    // and so our -x, the left of the picture from behind.
+    const std::string dir = testTempPath("renderer-model");
+    std::filesystem::create_directories(dir + "/models");
+    std::ofstream(dir + "/models/square.gltf") << testing::gltfTriangles(
+        {-1, -1, 0, -1, 1, 0, 1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0},
+        {1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0});
+    renderer_.setAssetsDir(dir);
+    box_->transform().setLocalScale({1, 1, 1});
+    boxLook_->setMaterial(Material{Color{1, 1, 1, 1}, true});
+    boxLook_->model = "models/square.gltf";
+    GameObject& second = scene_->createObject("second");
+    second.transform().setPosition({0, 0, 4});  // behind the first, hidden
+    MeshRenderer& secondLook = second.addComponent<MeshRenderer>();
+    secondLook.model = "models/square.gltf";
+    secondLook.castShadow = false;
+
+    drawAndRead(32, 32);
+    expectNear(read(25, 25), {0, 255, 0}, "top left");
+    expectNear(read(39, 39), {255, 0, 0}, "bottom right");
+    expectNear(read(2, 2), sky(), "outside");
+    EXPECT_EQ(renderer_.stats().meshesDrawn, 2);
+    EXPECT_EQ(renderer_.stats().trianglesDrawn, 4u);
+    const auto before = railhop::testing::allocationCount();
+    renderer_.draw(*scene_, kSize, kSize, Vec2(kSize, kSize));
+    EXPECT_EQ(railhop::testing::allocationCount() - before, 0u) << "the model was read once, on the first frame";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_P(RendererTest, WithoutACameraOnlyTheSkyAndUiShow) {
