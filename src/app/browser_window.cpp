@@ -70,7 +70,9 @@ std::string keyName(const char* key) {
 
 class BrowserRun {
 public:
-    BrowserRun(Scene& scene, const WindowOptions& options, std::ostream& err) : scene_(scene), runner_(scene, options, err) {}
+    // The options are copied: the caller's may be gone by the next frame.
+    BrowserRun(Scene& scene, const WindowOptions& options, std::ostream& err)
+        : scene_(scene), options_(options), runner_(scene, options_, err) {}
 
     bool open(std::ostream& err) {
         EmscriptenWebGLContextAttributes attributes;
@@ -195,6 +197,7 @@ private:
     }
 
     Scene& scene_;
+    const WindowOptions options_;
     FrameRunner runner_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     double lastFrame_ = 0.0;  // milliseconds of the page's clock

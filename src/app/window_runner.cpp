@@ -1,7 +1,5 @@
 #include "app/window_runner.h"
 
-#include <memory>
-
 namespace railhop {
 
 int runWindow(Runtime& runtime, const WindowOptions& window, std::ostream& err) {
@@ -24,8 +22,7 @@ int runWindowGame(const RunOptions& options, const WindowOptions& window, std::o
     o.screenHeight = window.height;
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames after this returns: the run stays for the page's life.
-    auto* runtime = new Runtime(o);
-    return runWindow(*runtime, *new WindowOptions(window), err);
+    return runWindow(*new Runtime(o), window, err);
 #else
     Runtime runtime(o);
     return runWindow(runtime, window, err);

@@ -41,8 +41,8 @@ struct WindowOptions {
 /// `err`) and plays until the window closes, Esc is pressed, the scene asks to quit, or the
 /// screenshot is written. Returns 0 on success, 1 on a failure (message on `err`).
 /// Implemented by the window backend. The browser's returns as soon as the page plays (0), or
-/// with 1 when it cannot: its frames run afterwards, so there `scene`, `window` and `err` must
-/// live as long as the page (runWindowGame sees to that).
+/// with 1 when it cannot: its frames run afterwards, so there `scene` and `err` must live as
+/// long as the page (runWindowGame sees to that); it keeps a copy of `window`.
 int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, const WindowOptions& window,
                    std::ostream& err);
 
