@@ -16,6 +16,8 @@ export class Browser {
       '--disable-sync', '--no-first-run', '--no-default-browser-check', '--enable-unsafe-swiftshader',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows', '--mute-audio',
+      // Containers often give /dev/shm only 64 MB, too little for chromium's shared memory.
+      '--disable-dev-shm-usage',
       `--user-data-dir=${profile}`, '--remote-debugging-pipe', ...extraArgs,
     ];
     // Chromium's sandbox refuses to start as root; anyone else keeps it.
