@@ -3,7 +3,10 @@
 # Mesa's software renderer pinned to two cores. Several builds are run interleaved, so that a
 # busy machine weighs on each alike; prints each one's median, min and max frames per second.
 #
-# Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] RAILHOP [RAILHOP...]
+# Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]
+#
+# Without -l it runs the sandbox with the hold script; -l N runs level N (build index, 1 to 5)
+# from a save past the tutorials, holding the screen from 2.2 s on.
 #
 # Runs under a virtual X server (xvfb-run), both pinned with taskset to cores 0 and 1. When the
 # shell may use real-time scheduling (root), the runs get it (chrt -f 10): on a shared machine
@@ -11,27 +14,40 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
-runs=7 size=1080x1920 frames=300
-while getopts "n:s:f:" opt; do
+runs=7 size=1080x1920 frames=300 level=
+while getopts "n:s:f:l:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     s) size=$OPTARG ;;
     f) frames=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] RAILHOP [RAILHOP...]" >&2; exit 2 ;;
+    l) level=$OPTARG ;;
+    *) echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] RAILHOP [RAILHOP...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]" >&2; exit 2; }
 
 priority=()
 if chrt -f 10 true 2>/dev/null; then priority=(chrt -f 10); fi
 save=$(mktemp -d)
 trap 'rm -rf "$save"' EXIT
 
+what=(--scene "$root/assets/scenes/sandbox.json" --input "$root/docs/sandbox-hold.jsonl")
+if [ -n "$level" ]; then
+  # Past the tutorials, so that the run drives from the start; the hold is at the screen's middle.
+  "$1" progress set tut1 0 --save-dir "$save" > /dev/null
+  "$1" progress set tut2 0 --save-dir "$save" > /dev/null
+  width=${size%x*}; height=${size#*x}
+  echo "{\"t\": 2.2, \"touch\": \"down\", \"x\": $((width / 2)), \"y\": $((height * 7 / 10))}" > "$save/hold.jsonl"
+  what=(--level "$level" --input "$save/hold.jsonl")
+fi
+
 one_run() {
+  # A fresh copy of the save each run, so that no run starts from what the last one bought.
+  rm -rf "$save/run" && mkdir -p "$save/run"
+  if [ -n "$level" ]; then cp "$save"/progress.sqlite3* "$save/run/"; fi
   "${priority[@]}" taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" \
-    "$1" --scene "$root/assets/scenes/sandbox.json" --input "$root/docs/sandbox-hold.jsonl" \
-    --save-dir "$save" --window "$size" --fps --frames "$frames" 2>&1 |
+    "$1" "${what[@]}" --save-dir "$save/run" --window "$size" --fps --frames "$frames" 2>&1 |
     sed -n 's/.*ms (\([0-9.]*\) fps).*/\1/p'
 }
 
@@ -39,7 +55,9 @@ declare -A results
 for _ in $(seq "$runs"); do
   for b in "$@"; do results[$b]+="$(one_run "$b") "; done
 done
-echo "sandbox at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
+label=sandbox
+[ -z "$level" ] || label="level $level"
+echo "$label at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
 for b in "$@"; do
   printf '%s\n' ${results[$b]} | sort -n | awk -v name="$b" '
     { v[NR] = $1 }
