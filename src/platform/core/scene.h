@@ -33,7 +33,7 @@ namespace railhop {
 struct LoadedScene {
     std::string name;
     Json settings;
-    /// Every object of the file by its "id" (template instances by the instance's id).
+    /// Every object of the file by its path: "id", and "instance/id" inside template instances.
     std::map<std::string, Ref<GameObject>, std::less<>> objects;
 };
 using SceneLoader = std::function<LoadedScene(Scene& scene, int index)>;

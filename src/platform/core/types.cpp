@@ -81,6 +81,36 @@ bool parseReference(std::string_view text, std::string_view& id, std::string_vie
     return true;
 }
 
+bool parseComponentSpec(std::string_view spec, std::string_view& typeName, ComponentPick& pick) {
+    pick = {};
+    const std::size_t mark = spec.find_first_of("[#");
+    typeName = spec.substr(0, mark);
+    if (typeName.empty()) return false;
+    if (mark == std::string_view::npos) return true;
+    const std::string_view rest = spec.substr(mark + 1);
+    if (spec[mark] == '#') {
+        pick.id = rest;
+        return !rest.empty() && rest.find_first_of("[#") == std::string_view::npos;
+    }
+    if (rest.size() < 2 || rest.back() != ']') return false;
+    int index = 0;
+    for (char ch : rest.substr(0, rest.size() - 1)) {
+        if (ch < '0' || ch > '9' || index > 100000) return false;
+        index = index * 10 + (ch - '0');
+    }
+    pick.index = index;
+    return true;
+}
+
+Component* FieldReader::pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const {
+    GameObject* owner = object(id);
+    if (!owner || !pick.id.empty()) return nullptr;
+    int seen = 0;
+    for (Component* c : owner->components())
+        if (c->type() && c->type()->isA(type.cppType) && seen++ == std::max(pick.index, 0)) return c;
+    return nullptr;
+}
+
 bool parseTemplateName(std::string_view text, std::string_view& name) {
     constexpr std::string_view prefix = "template:";
     if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix) return false;
@@ -145,6 +175,13 @@ void checkObjectId(const Json& v, FieldChecker& c, bool allowTemplates) {
     if (!c.hasObject(id)) c.error("no object with id " + inQuotes(id));
 }
 
+// " [n]" / " with id "x"" for messages about a picked component.
+std::string pickText(const ComponentPick& pick) {
+    if (pick.index >= 0) return " [" + std::to_string(pick.index) + "]";
+    if (!pick.id.empty()) return " with id " + inQuotes(pick.id);
+    return {};
+}
+
 // Checks "@id:Type" (or "@id" with exactly one matching component) against the wanted C++ type.
 void checkComponentRef(const Json& v, FieldChecker& c, const std::type_index& wanted) {
     if (!v.is_string()) {
@@ -168,6 +205,12 @@ void checkComponentRef(const Json& v, FieldChecker& c, const std::type_index& wa
                     std::string(id) + ":Type\"");
         return;
     }
+    std::string_view spec = typeName;
+    ComponentPick pick;
+    if (!parseComponentSpec(spec, typeName, pick)) {
+        c.error("expected a component \"Type\", \"Type[n]\" or \"Type#id\" after the ':', got " + v.dump());
+        return;
+    }
     const ComponentType* named = c.types().find(typeName);
     if (!named) {
         c.error("unknown component type " + inQuotes(typeName));
@@ -177,8 +220,18 @@ void checkComponentRef(const Json& v, FieldChecker& c, const std::type_index& wa
         c.error("component type " + named->name + " is not a " + wantedName);
         return;
     }
-    if (!c.hasComponent(id, named->cppType, named->name))
-        c.error("object " + inQuotes(id) + " has no " + named->name + " component");
+    if (!c.hasPickedComponent(id, named->cppType, named->name, pick))
+        c.error("object " + inQuotes(id) + " has no " + named->name + " component" + pickText(pick));
+}
+
+// The component "Type", "Type[n]" or "Type#id" names on `object` (found as `id`), or null.
+Component* readPickedComponent(const FieldReader& r, std::string_view id, GameObject& object, std::string_view spec) {
+    std::string_view typeName;
+    ComponentPick pick;
+    if (!parseComponentSpec(spec, typeName, pick)) return nullptr;
+    const ComponentType* named = object.scene().types().find(typeName);
+    if (!named) return nullptr;
+    return pick.any() ? componentOfType(object, *named) : r.pickedComponent(id, *named, pick);
 }
 
 // Resolves "@id" / "@id:Type" to a live component, or null.
@@ -189,8 +242,7 @@ Component* readComponentRef(const Json& v, const FieldReader& r, const std::type
     GameObject* object = r.object(id);
     if (!object) return nullptr;
     if (typeName.empty()) return componentOfCppType(*object, wanted);
-    const ComponentType* named = object->scene().types().find(typeName);
-    return named ? componentOfType(*object, *named) : nullptr;
+    return readPickedComponent(r, id, *object, typeName);
 }
 
 }  // namespace
@@ -443,6 +495,10 @@ ComponentType& ComponentTypes::insert(std::unique_ptr<ComponentType> type) {
     return ref;
 }
 
+void ComponentTypes::addAssetFolder(std::string folder, AssetFolderCheck check) {
+    assetFolders_.emplace_back(std::move(folder), std::move(check));
+}
+
 const ComponentType* ComponentTypes::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
@@ -622,12 +678,17 @@ void FieldCodec<SceneEvent>::check(const Json& v, FieldChecker& c) {
             c.error("no object with id " + inQuotes(target.id));
             shapeOk = false;
         } else if (!target.typeName.empty()) {
-            const ComponentType* type = c.types().find(target.typeName);
-            if (!type) {
+            ComponentPick pick;
+            const std::string_view spec = target.typeName;
+            const ComponentType* type = nullptr;
+            if (!parseComponentSpec(spec, target.typeName, pick)) {
+                c.error("expected a target \"@id:Type\", \"@id:Type[n]\" or \"@id:Type#id\", got " + t->dump());
+                shapeOk = false;
+            } else if (!(type = c.types().find(target.typeName))) {
                 c.error("unknown component type " + inQuotes(target.typeName));
                 shapeOk = false;
-            } else if (!c.hasComponent(target.id, type->cppType, type->name)) {
-                c.error("object " + inQuotes(target.id) + " has no " + type->name + " component");
+            } else if (!c.hasPickedComponent(target.id, type->cppType, type->name, pick)) {
+                c.error("object " + inQuotes(target.id) + " has no " + type->name + " component" + pickText(pick));
                 shapeOk = false;
             }
         }
@@ -667,10 +728,13 @@ void FieldCodec<SceneEvent>::read(const Json& v, SceneEvent& out, const FieldRea
         const std::string& opName = entry["op"].get_ref<const std::string&>();
         EventBinding binding;
         binding.object = Ref<GameObject>(object);
-        const ComponentType* type = typeName.empty() ? nullptr : types.find(typeName);
+        std::string_view bareType;
+        ComponentPick pick;
+        const ComponentType* type =
+            typeName.empty() || !parseComponentSpec(typeName, bareType, pick) ? nullptr : types.find(bareType);
         if (type && type->op(opName)) {
             binding.op = type->op(opName);
-            binding.component = Ref<Component>(componentOfType(*object, *type));
+            binding.component = Ref<Component>(readPickedComponent(r, id, *object, typeName));
         } else {
             binding.op = types.objectOp(opName);
         }

@@ -63,6 +63,18 @@ using Json = nlohmann::json;
 // ---------------------------------------------------------------------------
 // Contexts the field codecs work in.
 
+/// Which of an object's components of one type a reference means, when it has several:
+/// "@id:Type[1]" (the second of that type, in attach order) or "@id:Type#name" (the one whose
+/// entry has "id": "name"). Neither: the first of that type.
+struct ComponentPick {
+    int index = -1;         // -1: not by index
+    std::string_view id;    // empty: not by component id
+    bool any() const { return index < 0 && id.empty(); }
+};
+
+/// Splits "Type", "Type[n]" or "Type#name" into the type name and the pick; false when malformed.
+bool parseComponentSpec(std::string_view spec, std::string_view& typeName, ComponentPick& pick);
+
 /// Collects what is wrong with field values before anything is created.
 class FieldChecker {
 public:
@@ -73,6 +85,12 @@ public:
     virtual bool hasObject(std::string_view id) const = 0;
     /// True when object `id` carries a component registered as `typeName` (or derived from it).
     virtual bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const = 0;
+    /// The same for one picked component ("@id:Type[1]", "@id:Type#name"). Checkers that know
+    /// nothing of component ids or counts refuse picks.
+    virtual bool hasPickedComponent(std::string_view id, const std::type_index& type, std::string_view typeName,
+                                    const ComponentPick& pick) const {
+        return pick.any() && hasComponent(id, type, typeName);
+    }
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
     /// What is wrong with a file under the assets folder (the folder that holds templates/),
@@ -104,6 +122,10 @@ public:
     virtual GameObject* object(std::string_view id) const = 0;
     /// The template's root object (a template tree, never run), or null.
     virtual GameObject* templateRoot(std::string_view name) const = 0;
+    /// The component `pick` selects among those of `object` (by its id) whose type is `type`
+    /// or derives from it, or null. By default a component id picks nothing: only the file's
+    /// reader knows them.
+    virtual Component* pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const;
 };
 
 /// Maps objects and components of a copied tree to their copies.
@@ -416,6 +438,23 @@ struct ComponentEntryCheck {
     std::function<const Json*(std::string_view objectId, const std::type_index& type)> componentOf;
 };
 
+/// What a component type's asset rules see of one component entry of a scene or template file.
+struct ComponentAssetCheck {
+    /// The component's entry as written: "type" and the fields the file sets.
+    const Json& entry;
+    /// The assets folder (the one holding templates/), where asset files such as clip sets are.
+    const std::string& assetsDir;
+    /// True when the object has a descendant at `path`: object names joined by "/" ("Hips/Arm L"),
+    /// the objects of template instances included.
+    std::function<bool(std::string_view path)> hasDescendant;
+    /// Reports one problem; the message gets the file, object and component in front.
+    std::function<void(const std::string& message)> error;
+};
+
+/// Checks one asset file that is not a scene (a clip set); problems go to `errors`, each
+/// naming the file.
+using AssetFolderCheck = std::function<void(const std::string& path, std::vector<std::string>& errors)>;
+
 /// A registered component type.
 struct ComponentType {
     std::string name;
@@ -436,6 +475,10 @@ struct ComponentType {
     /// beside it), run on every plain object of a scene file whose field values passed their
     /// checks. Empty: no extra rules. Template files and template instances are not checked.
     std::function<void(const ComponentEntryCheck&)> checkEntry;
+    /// Rules about files and child objects a component names (an animator's clips and the objects
+    /// they move), run on every plain object of scene and template files whose field values
+    /// passed their checks. Empty: none.
+    std::function<void(const ComponentAssetCheck&)> checkAssets;
 };
 
 // ---------------------------------------------------------------------------
@@ -637,11 +680,18 @@ public:
     /// Number of registered types; ComponentType::index is below it.
     std::size_t size() const { return byName_.size(); }
 
+    /// Files in the assets subfolder `folder` ("animations") are `check`ed as what they are,
+    /// not as scenes, when a validation reaches them.
+    void addAssetFolder(std::string folder, AssetFolderCheck check);
+    /// Each asset folder with its check, in the order added.
+    const std::vector<std::pair<std::string, AssetFolderCheck>>& assetFolders() const { return assetFolders_; }
+
 private:
     ComponentType& insert(std::unique_ptr<ComponentType> type);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
     std::vector<OpInfo> objectOps_;
+    std::vector<std::pair<std::string, AssetFolderCheck>> assetFolders_;
 };
 
 template <class T>

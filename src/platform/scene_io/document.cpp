@@ -35,8 +35,8 @@ public:
             fail(entry, "\"id\" must be a non-empty string, got " + id->dump());
         } else {
             entry.id = id->get<std::string>();
-            if (entry.id.find(':') != std::string::npos || entry.id.front() == '@')
-                fail(entry, "\"id\" " + inQuotes(entry.id) + " may not contain ':' or start with '@'");
+            if (entry.id.find_first_of(":/#") != std::string::npos || entry.id.front() == '@')
+                fail(entry, "\"id\" " + inQuotes(entry.id) + " may not contain ':', '/' or '#' or start with '@'");
         }
         if (const auto name = json.find("name"); name != json.end()) {
             if (name->is_string())
@@ -51,13 +51,11 @@ public:
                 fail(entry, "\"template\" must be a template name, got " + t->dump());
         }
         for (const auto& [key, value] : json.items()) readKey(key, value, entry);
-        if (entry.isInstance() && json.contains("components"))
-            fail(entry, "a template instance has no \"components\" (use \"set\" to change its values)");
-        if (!entry.isInstance() && json.contains("set"))
-            fail(entry, "\"set\" is only for template instances");
-        if (entry.isInstance() && doc_.kind == Document::Kind::Template)
-            fail(entry, "a template cannot hold template instances; reference the other template as \"template:" +
-                            entry.templateName + "\" and create it from code");
+        if (!entry.isInstance() && json.contains("set")) fail(entry, "\"set\" is only for template instances");
+        if (!entry.isInstance() && json.contains("place")) fail(entry, "\"place\" is only for template instances");
+        if (entry.place && (entry.position || entry.rotation))
+            fail(entry, "a placed instance takes its position and rotation from the track; leave out "
+                        "\"position\" and \"rotation\" (use \"side\", \"height\" and \"turn\")");
     }
 
 private:
@@ -68,87 +66,233 @@ private:
             errors_.push_back(doc_.where(entry) + message);
     }
 
-    void readKey(const std::string& key, const Json& value, ObjectEntry& entry) {
-        if (key == "id" || key == "name" || key == "template") return;
-        if (key == "tag") {
+    // The keys an entry and a part edit share; false when `key` is none of them.
+    bool readObjectKey(const ObjectEntry& entry, const std::string& at, const std::string& key, const Json& value,
+                       ObjectKeys& out) {
+        if (key == "name") {
             if (value.is_string())
-                entry.tag = value.get<std::string>();
+                out.name = value.get<std::string>();
             else
-                fail(entry, "\"tag\" must be a string, got " + value.dump());
+                fail(entry, at + "\"name\" must be a string, got " + value.dump());
+        } else if (key == "tag") {
+            if (value.is_string())
+                out.tag = value.get<std::string>();
+            else
+                fail(entry, at + "\"tag\" must be a string, got " + value.dump());
         } else if (key == "layer") {
             if (const auto layer = ScalarCodecs::wholeNumber(value, 0, 31))
-                entry.layer = static_cast<int>(*layer);
+                out.layer = static_cast<int>(*layer);
             else if (ScalarCodecs::isInt(value))
-                fail(entry, "layer " + value.dump() + " is not in 0..31");
+                fail(entry, at + "layer " + value.dump() + " is not in 0..31");
             else
-                fail(entry, "\"layer\" must be a whole number in 0..31, got " + value.dump());
+                fail(entry, at + "\"layer\" must be a whole number in 0..31, got " + value.dump());
         } else if (key == "active") {
             if (value.is_boolean())
-                entry.active = value.get<bool>();
+                out.active = value.get<bool>();
             else
-                fail(entry, "\"active\" must be true or false, got " + value.dump());
+                fail(entry, at + "\"active\" must be true or false, got " + value.dump());
         } else if (key == "position" || key == "rotation" || key == "scale") {
             if (!isVector3(value)) {
-                fail(entry, inQuotes(key) + " must be a list of 3 numbers (each at most 3.4e38 in size), got " +
+                fail(entry, at + inQuotes(key) + " must be a list of 3 numbers (each at most 3.4e38 in size), got " +
                                 value.dump());
-                return;
+                return true;
             }
-            (key == "position" ? entry.position : key == "rotation" ? entry.rotation : entry.scale) = toVec3(value);
-        } else if (key == "parent") {
+            (key == "position" ? out.position : key == "rotation" ? out.rotation : out.scale) = toVec3(value);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void readKey(const std::string& key, const Json& value, ObjectEntry& entry) {
+        if (key == "id" || key == "name" || key == "template") return;
+        if (readObjectKey(entry, "", key, value, entry)) return;
+        if (key == "parent") {
             std::string_view id, type;
             if (!value.is_string() || !parseReference(value.get_ref<const std::string&>(), id, type) || !type.empty())
                 fail(entry, "\"parent\" must be an object reference \"@id\", got " + value.dump());
             else
                 entry.parentId = std::string(id);
         } else if (key == "components") {
-            readComponents(value, entry);
+            readComponents(value, entry, "", entry.isInstance() ? rootEdit(entry).components : entry.components);
         } else if (key == "set") {
-            readOverrides(value, entry);
+            readEdits(value, entry);
+        } else if (key == "place") {
+            readPlacement(value, entry);
         } else {
             fail(entry, "unknown key " + inQuotes(key));
         }
     }
 
-    void readComponents(const Json& value, ObjectEntry& entry) {
+    static PartEdit& rootEdit(ObjectEntry& entry) {
+        for (PartEdit& e : entry.edits)
+            if (e.path.empty()) return e;
+        return entry.edits.emplace_back();
+    }
+
+    void readComponents(const Json& value, const ObjectEntry& entry, const std::string& at,
+                        std::vector<ComponentEntry>& out) {
         if (!value.is_array()) {
-            fail(entry, "\"components\" must be a list of {\"type\": \"Name\", ...}, got " + value.dump());
+            fail(entry, at + "\"components\" must be a list of {\"type\": \"Name\", ...}, got " + value.dump());
             return;
         }
         for (std::size_t i = 0; i < value.size(); ++i) {
             const Json& c = value[i];
-            const std::string at = "components[" + std::to_string(i) + "]: ";
+            const std::string here = at + "components[" + std::to_string(i) + "]: ";
             const auto type = c.is_object() ? c.find("type") : c.end();
             if (!c.is_object() || type == c.end() || !type->is_string()) {
-                fail(entry, at + "expected {\"type\": \"Name\", field: value, ...}, got " + c.dump());
+                fail(entry, here + "expected {\"type\": \"Name\", field: value, ...}, got " + c.dump());
                 continue;
             }
             const std::string& typeName = type->get_ref<const std::string&>();
             const ComponentType* registered = types_.find(typeName);
             if (!registered) {
-                fail(entry, at + "unknown component type " + inQuotes(typeName));
+                fail(entry, here + "unknown component type " + inQuotes(typeName));
                 continue;
             }
             if (!registered->create) {
-                fail(entry, at + "component type " + typeName + " cannot be created from a file (it is abstract)");
+                fail(entry, here + "component type " + typeName + " cannot be created from a file (it is abstract)");
                 continue;
             }
-            entry.components.push_back(ComponentEntry{registered, &c});
+            ComponentEntry component{registered, &c, {}};
+            if (const auto id = c.find("id"); id != c.end()) {
+                if (!id->is_string() || id->get_ref<const std::string&>().empty() ||
+                    id->get_ref<const std::string&>().find_first_of(":/#[].@") != std::string::npos) {
+                    fail(entry, here + "a component's \"id\" must be a non-empty name without ':/#[].@', got " +
+                                    id->dump());
+                    continue;
+                }
+                component.id = id->get<std::string>();
+                bool taken = false;
+                for (const ComponentEntry& other : out) taken = taken || other.id == component.id;
+                if (taken) fail(entry, here + "component id " + inQuotes(component.id) + " is used twice on the object");
+            }
+            out.push_back(std::move(component));
         }
     }
 
-    void readOverrides(const Json& value, ObjectEntry& entry) {
+    // "Type.field", "Type[1].field" or "Type#id.field".
+    bool readFieldEdit(const ObjectEntry& entry, const std::string& at, const std::string& key, const Json& value,
+                       std::vector<FieldEdit>& out) {
+        const std::size_t dot = key.find('.');
+        std::string_view typeName;
+        ComponentPick pick;
+        if (dot == std::string::npos || dot + 1 == key.size() ||
+            !parseComponentSpec(std::string_view(key).substr(0, dot), typeName, pick)) {
+            fail(entry, at + "set " + inQuotes(key) + ": expected a key \"Type.field\" (or \"Type[n].field\", "
+                                                     "\"Type#id.field\"), or an object path");
+            return false;
+        }
+        out.push_back(FieldEdit{key, std::string(typeName), pick.index, std::string(pick.id), key.substr(dot + 1), &value});
+        return true;
+    }
+
+    void readEdits(const Json& value, ObjectEntry& entry) {
         if (!value.is_object()) {
-            fail(entry, "\"set\" must be an object {\"Type.field\": value, ...}, got " + value.dump());
+            fail(entry, "\"set\" must be an object {\"Type.field\": value, \"path/to/object\": {...}, ...}, got " +
+                            value.dump());
             return;
         }
         for (const auto& [key, v] : value.items()) {
-            const std::size_t dot = key.find('.');
-            if (dot == std::string::npos || dot == 0 || dot + 1 == key.size()) {
-                fail(entry, "set " + inQuotes(key) + ": expected a key \"Type.field\"");
+            if (key.find('.') != std::string::npos) {
+                readFieldEdit(entry, "", key, v, rootEdit(entry).fields);
                 continue;
             }
-            entry.overrides.push_back(OverrideEntry{key, key.substr(0, dot), key.substr(dot + 1), &v});
+            const std::string at = "set " + inQuotes(key) + ": ";
+            if (key.empty() || key.front() == '/' || key.back() == '/' || key.find("//") != std::string::npos ||
+                key.find_first_of(":@") != std::string::npos) {
+                fail(entry, at + "expected an object path \"id/id\" or a key \"Type.field\"");
+                continue;
+            }
+            if (!v.is_object()) {
+                fail(entry, at + "expected {\"Type.field\": value, \"active\": false, ...}, got " + v.dump());
+                continue;
+            }
+            PartEdit edit;
+            edit.path = key;
+            for (const auto& [partKey, partValue] : v.items()) {
+                if (readObjectKey(entry, at, partKey, partValue, edit)) continue;
+                if (partKey == "components")
+                    readComponents(partValue, entry, at, edit.components);
+                else if (partKey.find('.') != std::string::npos)
+                    readFieldEdit(entry, at, partKey, partValue, edit.fields);
+                else
+                    fail(entry, at + "unknown key " + inQuotes(partKey) +
+                                    " (a part takes \"Type.field\", \"components\" and the object keys)");
+            }
+            entry.edits.push_back(std::move(edit));
         }
+    }
+
+    void readPlacement(const Json& value, ObjectEntry& entry) {
+        const std::string at = "place: ";
+        if (!value.is_object()) {
+            fail(entry, at + "expected {\"spline\": \"@id\", \"at\": [d, ...]} or {\"spline\", \"from\", \"to\", "
+                             "\"every\"}, got " + value.dump());
+            return;
+        }
+        Placement place;
+        bool ok = true;
+        const auto number = [&](const std::string& key, double& out) {
+            const auto it = value.find(key);
+            if (it == value.end()) return false;
+            if (!ScalarCodecs::isFloat(*it)) {
+                fail(entry, at + inQuotes(key) + " must be a number, got " + it->dump());
+                ok = false;
+                return false;
+            }
+            out = it->get<double>();
+            return true;
+        };
+        for (const auto& [key, v] : value.items())
+            if (key != "spline" && key != "at" && key != "from" && key != "to" && key != "every" && key != "side" &&
+                key != "height" && key != "turn") {
+                fail(entry, at + "unknown key " + inQuotes(key));
+                ok = false;
+            }
+        const auto spline = value.find("spline");
+        std::string_view id, type;
+        if (spline == value.end() || !spline->is_string() ||
+            !parseReference(spline->get_ref<const std::string&>(), id, type)) {
+            fail(entry, at + "\"spline\" must be a reference \"@id\" or \"@id:Spline\" to the track, got " +
+                            (spline == value.end() ? std::string("nothing") : spline->dump()));
+            ok = false;
+        } else {
+            place.spline = spline->get<std::string>();
+        }
+        const bool hasRange = value.contains("from") || value.contains("to") || value.contains("every");
+        if (const auto list = value.find("at"); list != value.end()) {
+            if (hasRange) {
+                fail(entry, at + "give either \"at\" or \"from\", \"to\" and \"every\", not both");
+                ok = false;
+            } else if (!list->is_array() || list->empty()) {
+                fail(entry, at + "\"at\" must be a list of distances along the track, got " + list->dump());
+                ok = false;
+            } else {
+                for (const Json& d : *list) {
+                    if (!ScalarCodecs::isFloat(d) || d.get<double>() < 0) {
+                        fail(entry, at + "\"at\" must hold distances of 0 or more, got " + d.dump());
+                        ok = false;
+                        break;
+                    }
+                    place.at.push_back(d.get<double>());
+                }
+            }
+        } else if (!(number("from", place.from) & number("to", place.to) & number("every", place.every))) {
+            if (ok) fail(entry, at + "needs \"at\": [d, ...], or \"from\", \"to\" and \"every\"");
+            ok = false;
+        } else if (place.every <= 0 || place.from < 0 || place.to < place.from) {
+            fail(entry, at + "needs 0 <= from <= to and every > 0, got from " + Json(place.from).dump() + ", to " +
+                            Json(place.to).dump() + ", every " + Json(place.every).dump());
+            ok = false;
+        } else if ((place.to - place.from) / place.every >= static_cast<double>(kMaxPlacedCopies)) {
+            fail(entry, at + "would place more than " + std::to_string(kMaxPlacedCopies) + " copies");
+            ok = false;
+        }
+        number("side", place.side);
+        number("height", place.height);
+        number("turn", place.turn);
+        if (ok) entry.place = std::move(place);
     }
 
     const Document& doc_;

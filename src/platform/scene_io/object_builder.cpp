@@ -1,99 +1,104 @@
 #include "platform/scene_io/object_builder.h"
 
-#include <stdexcept>
-#include <unordered_map>
+#include <algorithm>
 
 #include "platform/core/scene.h"
 
 namespace railhop::scene_io {
 
-namespace {
-
-Component* componentNamed(GameObject& object, std::string_view typeName) {
-    for (Component* c : object.components())
-        if (c->type() && c->type()->name == typeName) return c;
-    return nullptr;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-DocumentBuilder::DocumentBuilder(Scene& scene, const Document& doc, bool asTemplate)
-    : scene_(scene), doc_(doc), asTemplate_(asTemplate), made_(doc.objects.size()) {}
+DocumentBuilder::DocumentBuilder(Scene& scene, const Expansion& expansion, bool asTemplate)
+    : scene_(scene), exp_(expansion), asTemplate_(asTemplate), made_(expansion.nodes.size()) {}
 
 void DocumentBuilder::createObjects() {
-    byId_.reserve(doc_.objects.size());
-    for (std::size_t i = 0; i < doc_.objects.size(); ++i) {
-        const ObjectEntry& entry = doc_.objects[i];
-        GameObject* object = nullptr;
-        if (entry.isInstance()) {
-            GameObject* original = scene_.findTemplate(entry.templateName);
-            if (!original) throw std::logic_error("template \"" + entry.templateName + "\" vanished after its check");
-            object = &scene_.instantiateUnwoken(*original, nullptr, components_);
-            if (entry.name) object->setName(*entry.name);
-        } else {
-            object = asTemplate_ ? &scene_.createTemplateObject(entry.displayName())
-                                 : &scene_.createObject(entry.displayName());
-            for (const ComponentEntry& c : entry.components) {
-                Component& component = scene_.attachComponent(*object, c.type->create(), c.type, false);
-                made_[i].components.push_back(&component);
-                components_.push_back(&component);
-            }
-        }
-        if (entry.tag) object->setTag(*entry.tag);
-        if (entry.layer) object->setLayer(*entry.layer);
+    std::size_t total = 0;
+    for (const Node& node : exp_.nodes) total += node.components.size();
+    components_.reserve(total);
+    for (std::size_t i = 0; i < exp_.nodes.size(); ++i) {
+        const Node& node = exp_.nodes[i];
+        GameObject* object = asTemplate_ ? &scene_.createTemplateObject(node.name.value_or(node.path))
+                                         : &scene_.createObject(node.name.value_or(node.path));
+        made_[i] = {object, components_.size()};
+        for (const NodeComponent& c : node.components)
+            components_.push_back(&scene_.attachComponent(*object, c.entry->type->create(), c.entry->type, false));
+        if (node.tag) object->setTag(*node.tag);
+        if (node.layer) object->setLayer(*node.layer);
         Transform& t = object->transform();
-        if (entry.position) t.setLocalPosition(*entry.position);
-        if (entry.rotation) t.setLocalEulerAngles(*entry.rotation);
-        if (entry.scale) t.setLocalScale(*entry.scale);
-        made_[i].object = object;
-        byId_.emplace(entry.id, object);
+        if (node.position) t.setLocalPosition(*node.position);
+        if (node.placedRotation)
+            t.setLocalRotation(*node.placedRotation);
+        else if (node.rotation)
+            t.setLocalEulerAngles(*node.rotation);
+        if (node.scale) t.setLocalScale(*node.scale);
     }
 }
 
 void DocumentBuilder::readValues() {
-    for (std::size_t i = 0; i < doc_.objects.size(); ++i) {
-        const ObjectEntry& entry = doc_.objects[i];
-        if (!entry.parentId.empty()) made_[i].object->transform().setParent(&object(entry.parentId)->transform(), false);
+    for (std::size_t i = 0; i < exp_.nodes.size(); ++i) {
+        const std::size_t parent = exp_.nodes[i].parent;
+        if (parent != kNoNode) made_[i].object->transform().setParent(&made_[parent].object->transform(), false);
     }
-    for (std::size_t i = 0; i < doc_.objects.size(); ++i) {
-        const ObjectEntry& entry = doc_.objects[i];
-        for (std::size_t j = 0; j < entry.components.size(); ++j) {
-            const ComponentType& type = *entry.components[j].type;
-            void* self = type.self(*made_[i].components[j]);
-            for (const auto& [key, value] : entry.components[j].json->items()) {
-                if (key == "type") continue;
+    for (std::size_t i = 0; i < exp_.nodes.size(); ++i) {
+        const Node& node = exp_.nodes[i];
+        for (std::size_t j = 0; j < node.components.size(); ++j) {
+            const NodeComponent& c = node.components[j];
+            Component& component = *components_[made_[i].firstComponent + j];
+            const ComponentType& type = *c.entry->type;
+            void* self = type.self(component);
+            scope_ = c.scope;
+            for (const auto& [key, value] : c.entry->json->items()) {
+                if (key == "type" || key == "id") continue;
                 if (key == "enabled")
-                    made_[i].components[j]->setEnabled(value.get<bool>());
+                    component.setEnabled(value.get<bool>());
                 else if (const FieldInfo* field = type.field(key))
                     field->read(self, value, *this);
             }
         }
-        for (const OverrideEntry& o : entry.overrides) {
-            Component* c = componentNamed(*made_[i].object, o.typeName);
-            if (!c) continue;
-            if (const FieldInfo* field = c->type()->field(o.fieldName)) field->read(c->type()->self(*c), *o.value, *this);
+        for (const NodeWrite& w : node.writes) {
+            Component& component = *components_[made_[i].firstComponent + w.component];
+            scope_ = w.scope;
+            w.field->read(component.type()->self(component), *w.edit->value, *this);
         }
     }
+    scope_ = nullptr;
     // Active flags last, once the whole tree stands.
-    for (std::size_t i = 0; i < doc_.objects.size(); ++i)
-        if (doc_.objects[i].active) made_[i].object->setActive(*doc_.objects[i].active);
+    for (std::size_t i = 0; i < exp_.nodes.size(); ++i)
+        if (exp_.nodes[i].active) made_[i].object->setActive(*exp_.nodes[i].active);
 }
 
 GameObject* DocumentBuilder::root() const {
-    for (std::size_t i = 0; i < doc_.objects.size(); ++i)
-        if (doc_.objects[i].parentId.empty()) return made_[i].object;
+    for (std::size_t i = 0; i < exp_.nodes.size(); ++i)
+        if (exp_.nodes[i].parent == kNoNode) return made_[i].object;
     return nullptr;
 }
 
+GameObject* DocumentBuilder::objectAt(std::string_view path) const {
+    const std::size_t node = exp_.find(path);
+    return node == kNoNode ? nullptr : made_[node].object;
+}
+
 GameObject* DocumentBuilder::object(std::string_view id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    if (!scope_) return objectAt(id);
+    const Resolved found = exp_.resolve(*scope_, id);
+    return found.node == kNoNode ? nullptr : made_[found.node].object;
 }
 
 GameObject* DocumentBuilder::templateRoot(std::string_view name) const {
     return scene_.findTemplate(name);
+}
+
+Component* DocumentBuilder::pickedComponent(std::string_view id, const ComponentType& type,
+                                            const ComponentPick& pick) const {
+    const Resolved found = scope_ ? exp_.resolve(*scope_, id) : Resolved{exp_.find(id), false};
+    if (found.node == kNoNode) return nullptr;
+    const Node& node = exp_.nodes[found.node];
+    int seen = 0;
+    for (std::size_t j = 0; j < node.components.size(); ++j) {
+        const ComponentEntry& entry = *node.components[j].entry;
+        if (!entry.type->isA(type.cppType)) continue;
+        const bool picked = !pick.id.empty() ? entry.id == pick.id : seen++ == std::max(pick.index, 0);
+        if (picked) return components_[made_[found.node].firstComponent + j];
+    }
+    return nullptr;
 }
 
 }  // namespace railhop::scene_io

@@ -1,11 +1,12 @@
 #pragma once
-// Turns a checked document into scene objects, in two steps so that references between
-// objects (and to objects later in the file) resolve: first every object and component,
-// then parents, field values and active flags. Nothing is woken here. Internal to scene_io.
+// Turns a checked, expanded document into scene objects, in two steps so that references
+// between objects (and to objects later in the file) resolve: first every object and
+// component, then parents, field values, instances' writes and active flags. Nothing is
+// woken here. Internal to scene_io.
 #include <string>
 #include <vector>
 
-#include "platform/scene_io/document.h"
+#include "platform/scene_io/expansion.h"
 
 namespace railhop {
 class Scene;
@@ -16,34 +17,38 @@ namespace railhop::scene_io {
 
 class DocumentBuilder final : public FieldReader {
 public:
-    /// `asTemplate`: objects go into the scene's template store and never run.
-    DocumentBuilder(Scene& scene, const Document& doc, bool asTemplate);
+    /// `asTemplate`: objects go into the scene's template store and never run. References
+    /// outside the expansion (a template's outward ones, built on its own) stay empty.
+    DocumentBuilder(Scene& scene, const Expansion& expansion, bool asTemplate);
 
-    /// Creates every object (template instances are copied, their components not woken).
+    /// Creates every object with its components (not woken).
     void createObjects();
-    /// Sets parents, reads every field value and instance override, then applies active flags.
+    /// Sets parents, reads every field value and every instance's writes, then applies active flags.
     void readValues();
 
-    /// The file's root object of a template (the one without a parent).
+    /// The root object of a template (the node without a parent).
     GameObject* root() const;
-    /// Every component created, in file order (an instance's components in tree order at its place).
+    /// The object made for the node with this path, or null.
+    GameObject* objectAt(std::string_view path) const;
+    /// Every component created, in creation order.
     const std::vector<Component*>& components() const { return components_; }
 
     GameObject* object(std::string_view id) const override;
     GameObject* templateRoot(std::string_view name) const override;
+    Component* pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const override;
 
 private:
     struct Made {
         GameObject* object = nullptr;
-        std::vector<Component*> components;  // of a plain entry, in entry order
+        std::size_t firstComponent = 0;  // into components_, parallel to Node::components
     };
 
     Scene& scene_;
-    const Document& doc_;
+    const Expansion& exp_;
     bool asTemplate_;
-    std::vector<Made> made_;  // parallel to doc_.objects
-    IdMap<GameObject*> byId_;
+    std::vector<Made> made_;  // parallel to exp_.nodes
     std::vector<Component*> components_;
+    const Scope* scope_ = nullptr;  // where the values being read were written
 };
 
 }  // namespace railhop::scene_io

@@ -56,10 +56,9 @@ void checkBuildList(const std::string& path, std::vector<std::string>& scenes, s
 }
 
 // A file that would take the scene past its cap on live objects is refused before anything is made.
-void checkObjectCount(const Document& doc, TemplateLibrary& templates, std::size_t alreadyLive,
+void checkObjectCount(const Document& doc, const scene_io::Expansion& expansion, std::size_t alreadyLive,
                       std::vector<std::string>& errors) {
-    std::size_t total = alreadyLive;
-    for (const scene_io::ObjectEntry& o : doc.objects) total += o.isInstance() ? templates.objectCount(o.templateName) : 1;
+    const std::size_t total = alreadyLive + expansion.nodes.size();
     if (total > Scene::kMaxLiveObjects)
         errors.push_back(doc.path + ": the scene would hold " + std::to_string(total) + " live objects, more than the " +
                          std::to_string(Scene::kMaxLiveObjects) + " it may");
@@ -72,6 +71,14 @@ bool isInside(const std::filesystem::path& file, const std::string& dir) {
     return !ec && parent == folder;
 }
 
+// The check of the asset folder `file` is in, if it is in one.
+const AssetFolderCheck* assetCheckOf(const ComponentTypes& types, const std::filesystem::path& file,
+                                   const std::string& assetsDir) {
+    for (const auto& [folder, check] : types.assetFolders())
+        if (isInside(file, assetsDir + "/" + folder)) return &check;
+    return nullptr;
+}
+
 }  // namespace
 
 SceneError::SceneError(std::vector<std::string> errors) : std::runtime_error(joinErrors(errors)), errors_(std::move(errors)) {}
@@ -81,6 +88,7 @@ SceneError::SceneError(std::vector<std::string> errors) : std::runtime_error(joi
 struct SceneFile::State {
     std::unique_ptr<TemplateLibrary> templates;
     std::unique_ptr<Document> doc;
+    scene_io::Expansion expansion;
     bool ok = false;
 };
 
@@ -95,8 +103,8 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
     std::vector<std::string> errors;
     state_->doc = scene_io::parseDocument(path, Document::Kind::Scene, types_, errors);
     if (state_->doc) {
-        scene_io::checkDocument(*state_->doc, types_, *state_->templates, errors);
-        checkObjectCount(*state_->doc, *state_->templates, scene ? scene->objectCount() : 0, errors);
+        scene_io::checkDocument(*state_->doc, types_, *state_->templates, state_->expansion, errors);
+        checkObjectCount(*state_->doc, state_->expansion, scene ? scene->objectCount() : 0, errors);
     }
     const std::vector<std::string>& templateErrors = state_->templates->errors();
     errors.insert(errors.end(), templateErrors.begin(), templateErrors.end());
@@ -107,7 +115,7 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
 LoadedScene SceneFile::create(Scene& scene) {
     if (!state_ || !state_->ok) throw std::logic_error("SceneFile::create needs a check without errors first");
     state_->templates->createAll(scene);
-    DocumentBuilder builder(scene, *state_->doc, false);
+    DocumentBuilder builder(scene, state_->expansion, false);
     builder.createObjects();
     builder.readValues();
     // Outside a frame the scene destroys at once, and an awake may destroy its own object
@@ -121,8 +129,8 @@ LoadedScene SceneFile::create(Scene& scene) {
     }
     // Ids are taken before the wakes, which may destroy objects (their refs then read empty).
     LoadedScene loaded{state_->doc->name, state_->doc->settings, {}};
-    for (const scene_io::ObjectEntry& entry : state_->doc->objects)
-        loaded.objects.emplace(entry.id, Ref<GameObject>(builder.object(entry.id)));
+    for (const scene_io::Node& node : state_->expansion.nodes)
+        loaded.objects.emplace(node.path, Ref<GameObject>(builder.objectAt(node.path)));
     scene.wake(builder.components());
     keepAlive.clear();
     state_->ok = false;  // one file, one creation
@@ -203,9 +211,12 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
                 if (std::filesystem::is_regular_file(s)) queue.push_back(s);
         } else if (isInside(file, templatesDir) && std::filesystem::is_regular_file(file, ec)) {
             templates.has(file.stem().string());
+        } else if (const AssetFolderCheck* check = assetCheckOf(types, file, templates.assetsDir())) {
+            (*check)(path, errors);
         } else {
             auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
-            if (doc) scene_io::checkDocument(*doc, types, templates, errors);
+            scene_io::Expansion expansion;
+            if (doc) scene_io::checkDocument(*doc, types, templates, expansion, errors);
         }
     }
     errors.insert(errors.end(), templates.errors().begin(), templates.errors().end());

@@ -16,24 +16,42 @@ bool isPlainName(std::string_view name) {
            name.find('\\') == std::string_view::npos;
 }
 
-// Field checks of one document. Each message reads
-//   "<file>: object "<id>" (<name>): <head><nested path>: <problem>".
+// Field checks of one document over its expansion. Each message reads
+//   "<file>: object "<id>" (<name>): <head><nested path>: <problem>",
+// with "<top file>: instance "<path>": " in front when the value belongs to a template
+// inside an instance and is checked again here (it pointed outside its own file).
 class DocumentChecker final : public FieldChecker {
 public:
-    DocumentChecker(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates,
-                    std::vector<std::string>& errors)
-        : doc_(doc), types_(types), templates_(templates), errors_(errors) {}
+    DocumentChecker(const Document& doc, const Expansion& expansion, const ComponentTypes& types,
+                    TemplateLibrary& templates, std::vector<std::string>& errors)
+        : doc_(doc), exp_(expansion), types_(types), templates_(templates), errors_(errors) {}
 
     void error(const std::string& message) override {
         const std::string nested = path().substr(pathHead_.size());
         errors_.push_back(context_ + head_ + nested + ": " + message);
     }
-    bool hasObject(std::string_view id) const override { return doc_.find(id) != nullptr; }
+    bool hasObject(std::string_view id) const override {
+        const Resolved found = exp_.resolve(*scope_, id);
+        if (found.outward && acceptsOutward()) return true;
+        return found.node != kNoNode;
+    }
     bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const override {
-        const ObjectEntry* entry = doc_.find(id);
-        if (!entry) return false;
+        return hasPickedComponent(id, type, typeName, {});
+    }
+    bool hasPickedComponent(std::string_view id, const std::type_index& type, std::string_view typeName,
+                            const ComponentPick& pick) const override {
+        const Resolved found = exp_.resolve(*scope_, id);
+        if (found.outward && acceptsOutward()) return true;
+        if (found.node == kNoNode) return false;
         std::size_t matches = 0;
-        for (const ComponentType* t : typesOn(*entry)) matches += t && t->isA(type) ? 1 : 0;
+        bool picked = false;
+        for (const NodeComponent& c : exp_.nodes[found.node].components) {
+            if (!c.entry->type->isA(type)) continue;
+            if (!pick.id.empty()) picked = picked || c.entry->id == pick.id;
+            ++matches;
+        }
+        if (!pick.id.empty()) return picked;
+        if (pick.index >= 0) return matches > static_cast<std::size_t>(pick.index);
         // A bare "@id" must pick one component unambiguously.
         return typeName.empty() ? matches == 1 : matches > 0;
     }
@@ -45,97 +63,61 @@ public:
     }
 
     void run() {
-        checkParents();
-        for (const ObjectEntry& entry : doc_.objects) {
-            if (entry.isInstance())
-                checkInstance(entry);
-            else
-                checkComponents(entry);
+        for (const Node& node : exp_.nodes) {
+            const std::size_t errorsBefore = errors_.size();
+            for (const NodeComponent& c : node.components) checkComponent(node, c);
+            for (const NodeWrite& w : node.writes) checkWrite(node, w);
+            const bool ownPlainObject = !node.scope->outer && !node.entry->isInstance();
+            if (doc_.kind == Document::Kind::Scene && ownPlainObject && errors_.size() == errorsBefore)
+                checkRules(*node.entry);
+            if (errors_.size() == errorsBefore) checkAssets(node);
         }
     }
 
 private:
-    std::vector<const ComponentType*> typesOn(const ObjectEntry& entry) const {
-        if (entry.isInstance()) return templates_.rootTypes(entry.templateName);
-        std::vector<const ComponentType*> out;
-        for (const ComponentEntry& c : entry.components) out.push_back(c.type);
-        return out;
+    // A template may name objects it does not have: the scene using it must have them.
+    bool acceptsOutward() const {
+        if (doc_.kind != Document::Kind::Template) return false;
+        outwardSeen_ = true;
+        return true;
     }
 
     void objectError(const ObjectEntry& entry, const std::string& message) {
         errors_.push_back(doc_.where(entry) + message);
     }
 
-    // Every parent exists and no chain of parents loops. One walk in all: each object is
-    // visited once, so deep hierarchies check in linear time. A loop is reported once, by its
-    // first object in file order.
-    void checkParents() {
-        enum class Mark : unsigned char { Unvisited, OnWalk, Done };
-        std::vector<Mark> marks(doc_.objects.size(), Mark::Unvisited);
-        std::vector<std::size_t> walk;
-        const auto parentOf = [&](std::size_t i) -> const ObjectEntry* {
-            const ObjectEntry& o = doc_.objects[i];
-            return o.parentId.empty() ? nullptr : doc_.find(o.parentId);
-        };
-        for (std::size_t start = 0; start < doc_.objects.size(); ++start) {
-            const ObjectEntry& entry = doc_.objects[start];
-            if (!entry.parentId.empty() && !doc_.find(entry.parentId))
-                objectError(entry, "parent: no object with id " + inQuotes(entry.parentId));
-            walk.clear();
-            std::size_t at = start;
-            while (marks[at] == Mark::Unvisited) {
-                marks[at] = Mark::OnWalk;
-                walk.push_back(at);
-                const ObjectEntry* parent = parentOf(at);
-                if (!parent) break;
-                at = static_cast<std::size_t>(parent - doc_.objects.data());
+    void checkComponent(const Node& node, const NodeComponent& c) {
+        const bool own = c.scope->doc == &doc_;
+        if (!own && c.scope->doc->outward.empty()) return;  // checked with its own file
+        std::string at = "component " + c.entry->type->name;
+        if (c.writtenAt != node.entry) at += " (added to " + inQuotes(node.path.substr(c.scope->prefix.size())) + ")";
+        at += ": ";
+        for (const auto& [key, value] : c.entry->json->items()) {
+            if (key == "type" || key == "id") continue;
+            if (key == "enabled") {  // every component's own flag, not a declared field
+                if (own && !value.is_boolean())
+                    objectError(*c.writtenAt, at + "\"enabled\" must be true or false, got " + value.dump());
+                continue;
             }
-            if (marks[at] == Mark::OnWalk && parentOf(at)) reportCycle(at);
-            for (std::size_t i : walk) marks[i] = Mark::Done;
+            const FieldInfo* field = c.entry->type->field(key);
+            if (!field) {
+                if (own) objectError(*c.writtenAt, at + "unknown field " + inQuotes(key));
+                continue;
+            }
+            if (own || c.scope->doc->isOutward(&value))
+                checkValue(*c.scope, *c.writtenAt, at + "field " + inQuotes(key), key, *field, value);
         }
     }
 
-    void reportCycle(std::size_t first) {
-        // The loop from its first object in file order, at most a dozen ids written out.
-        std::vector<std::size_t> loop{first};
-        for (std::size_t at = first;;) {
-            at = static_cast<std::size_t>(doc_.find(doc_.objects[at].parentId) - doc_.objects.data());
-            if (at == first) break;
-            loop.push_back(at);
-        }
-        const auto lowest = std::min_element(loop.begin(), loop.end());
-        std::rotate(loop.begin(), lowest, loop.end());
-        constexpr std::size_t kShown = 12;
-        std::string chain;
-        for (std::size_t i = 0; i < loop.size() && i < kShown; ++i) chain += doc_.objects[loop[i]].id + " -> ";
-        if (loop.size() > kShown) chain += "... (" + std::to_string(loop.size()) + " objects) -> ";
-        chain += doc_.objects[loop.front()].id;
-        objectError(doc_.objects[loop.front()], "parent cycle: " + chain);
-    }
-
-    void checkComponents(const ObjectEntry& entry) {
-        const std::size_t errorsBefore = errors_.size();
-        for (const ComponentEntry& c : entry.components) {
-            for (const auto& [key, value] : c.json->items()) {
-                if (key == "type") continue;
-                const std::string at = "component " + c.type->name + ": ";
-                if (key == "enabled") {  // every component's own flag, not a declared field
-                    if (!value.is_boolean()) objectError(entry, at + "\"enabled\" must be true or false, got " + value.dump());
-                    continue;
-                }
-                const FieldInfo* field = c.type->field(key);
-                if (!field) {
-                    objectError(entry, at + "unknown field " + inQuotes(key));
-                    continue;
-                }
-                checkValue(entry, at + "field " + inQuotes(key), key, *field, value);
-            }
-        }
-        if (doc_.kind == Document::Kind::Scene && errors_.size() == errorsBefore) checkRules(entry);
+    void checkWrite(const Node&, const NodeWrite& w) {
+        const Json& value = *w.edit->value;
+        if (w.scope->doc != &doc_ && !w.scope->doc->isOutward(&value)) return;
+        checkValue(*w.scope, *w.writtenAt, writeHead(*w.part, *w.edit), w.edit->fieldName, *w.field, value);
     }
 
     // The types' own rules, once the fields of the object are sound.
     void checkRules(const ObjectEntry& entry) {
+        scope_ = &exp_.top();
         for (const ComponentEntry& c : entry.components) {
             if (!c.type->checkEntry) continue;
             const std::string at = "component " + c.type->name + ": ";
@@ -159,49 +141,57 @@ private:
         }
     }
 
-    void checkInstance(const ObjectEntry& entry) {
-        if (!templates_.has(entry.templateName)) {
-            objectError(entry, "unknown template " + inQuotes(entry.templateName) + " (no file " +
-                                   templates_.pathOf(entry.templateName) + ")");
-            return;
-        }
-        const std::vector<const ComponentType*> rootTypes = templates_.rootTypes(entry.templateName);
-        for (const OverrideEntry& o : entry.overrides) {
-            const std::string at = "set " + inQuotes(o.key);
-            const ComponentType* target = nullptr;
-            for (const ComponentType* t : rootTypes)
-                if (t && t->name == o.typeName) {
-                    target = t;
-                    break;
-                }
-            if (!target) {
-                objectError(entry, at + ": the root of template " + inQuotes(entry.templateName) + " has no " +
-                                       o.typeName + " component");
-                continue;
-            }
-            const FieldInfo* field = target->field(o.fieldName);
-            if (!field) {
-                objectError(entry, at + ": unknown field " + inQuotes(o.fieldName) + " of " + target->name);
-                continue;
-            }
-            checkValue(entry, at, o.fieldName, *field, *o.value);
+    // Rules about the files and child objects a component of this file names.
+    void checkAssets(const Node& node) {
+        for (const NodeComponent& c : node.components) {
+            if (!c.entry->type->checkAssets || c.scope->doc != &doc_) continue;
+            const std::string at = "component " + c.entry->type->name + ": ";
+            const ObjectEntry& entry = *c.writtenAt;
+            ComponentAssetCheck check{*c.entry->json, templates_.assetsDir(),
+                                      [this, &node](std::string_view path) { return hasDescendant(node, path); },
+                                      [this, &entry, &at](const std::string& message) { objectError(entry, at + message); }};
+            c.entry->type->checkAssets(check);
         }
     }
 
-    void checkValue(const ObjectEntry& entry, std::string head, const std::string& fieldName, const FieldInfo& field,
-                    const Json& value) {
-        context_ = doc_.where(entry);
+    // Whether `path` (object names joined by "/") leads from `from` to an object, instances' own included.
+    bool hasDescendant(const Node& from, std::string_view path) const {
+        std::size_t at = static_cast<std::size_t>(&from - exp_.nodes.data());
+        while (!path.empty()) {
+            const std::size_t slash = std::min(path.find('/'), path.size());
+            const std::string_view name = path.substr(0, slash);
+            std::size_t next = kNoNode;
+            for (std::size_t i = 0; i < exp_.nodes.size() && next == kNoNode; ++i)
+                if (exp_.nodes[i].parent == at && exp_.nodes[i].name.value_or(exp_.nodes[i].path) == name) next = i;
+            if (next == kNoNode) return false;
+            at = next;
+            path = slash < path.size() ? path.substr(slash + 1) : std::string_view();
+        }
+        return true;
+    }
+
+    void checkValue(const Scope& scope, const ObjectEntry& entry, std::string head, const std::string& fieldName,
+                    const FieldInfo& field, const Json& value) {
+        scope_ = &scope;
+        const bool own = scope.doc == &doc_;
+        context_ = own ? doc_.where(entry) : exp_.context(scope) + scope.doc->where(entry);
         head_ = std::move(head);
         pathHead_ = fieldName;
+        outwardSeen_ = false;
+        const std::size_t errorsBefore = errors_.size();
         push(fieldName);
         field.check(value, *this);
         pop();
+        if (own && outwardSeen_ && errors_.size() == errorsBefore) doc_.outward.insert(&value);
     }
 
     const Document& doc_;
+    const Expansion& exp_;
     const ComponentTypes& types_;
     TemplateLibrary& templates_;
     std::vector<std::string>& errors_;
+    const Scope* scope_ = nullptr;  // where the value being checked was written
+    mutable bool outwardSeen_ = false;
     std::string context_;   // "file: object "id" (name): "
     std::string head_;      // "component T: field "f"" or "set "T.f""
     std::string pathHead_;  // the first pushed path part, which head_ already names
@@ -209,25 +199,32 @@ private:
 
 }  // namespace
 
-void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates,
+void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates, Expansion& out,
                    std::vector<std::string>& errors) {
-    DocumentChecker checker(doc, types, templates, errors);
+    expand(doc, templates, out, errors);
+    DocumentChecker checker(doc, out, types, templates, errors);
     checker.run();
 }
 
 // ---------------------------------------------------------------------------
 
+// The assets folder of a templates folder: its parent ("." for a bare name, empty for none).
+static std::string assetsDirOf(const std::string& templatesDir) {
+    if (templatesDir.empty()) return {};
+    std::filesystem::path dir(templatesDir);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    const std::filesystem::path parent = dir.parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
-    : types_(types), dir_(std::move(templatesDir)), scene_(scene) {}
+    : types_(types), dir_(std::move(templatesDir)), assetsDir_(assetsDirOf(dir_)), scene_(scene) {}
 
 std::string TemplateLibrary::checkAssetFile(std::string_view kind, const std::string& relativePath,
                                             const FieldChecker::AssetFileCheck& check) {
     auto key = std::make_pair(std::string(kind), relativePath);
     if (auto it = assetChecks_.find(key); it != assetChecks_.end()) return it->second;
-    // The assets folder is the one that holds templates/.
-    std::filesystem::path dir(dir_);
-    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
-    std::string problem = check(dir.parent_path().string(), relativePath);
+    std::string problem = check(assetsDir_, relativePath);
     return assetChecks_.emplace(std::move(key), std::move(problem)).first->second;
 }
 
@@ -238,70 +235,50 @@ std::string TemplateLibrary::pathOf(std::string_view name) const {
 TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {
     if (auto it = entries_.find(name); it != entries_.end()) return it->second;
     Entry& entry = entries_[std::string(name)];
-    if (scene_)
-        if (const GameObject* live = scene_->findTemplate(name)) {
-            entry.live = live;
-            return entry;
-        }
+    if (scene_ && scene_->findTemplate(name))
+        if (const auto* kept = scene_->findService<KeptTemplateFiles>())
+            if (const auto it = kept->files.find(name); it != kept->files.end()) {
+                // Checked when it was read; its outward references are noted in it.
+                entry.doc = it->second;
+                return entry;
+            }
     const std::string path = pathOf(name);
     if (!isPlainName(name) || !std::filesystem::is_regular_file(path)) {
-        entry.missing = true;
+        entry.missing = !(scene_ && scene_->findTemplate(name));
         return entry;
     }
-    entry.doc = parseDocument(path, Document::Kind::Template, types_, errors_);
-    if (!entry.doc) {
+    std::shared_ptr<Document> doc = parseDocument(path, Document::Kind::Template, types_, errors_);
+    if (!doc) {
         // Unreadable or not JSON: its own message says why; uses of it are not reported again.
         return entry;
     }
     order_.push_back(std::string(name));
-    // The entry is in place before the check, so templates that name each other terminate.
-    Document& doc = *entry.doc;
-    if (doc.name != name)
-        errors_.push_back(doc.path + ": the template's \"name\" is " + inQuotes(doc.name) + ", not " + inQuotes(name) +
+    // The entry is in place before the check, so templates that hold each other terminate.
+    entry.doc = doc;
+    if (doc->name != name)
+        errors_.push_back(doc->path + ": the template's \"name\" is " + inQuotes(doc->name) + ", not " + inQuotes(name) +
                           " as its file name says");
-    checkDocument(doc, types_, *this, errors_);
+    checkDocument(*doc, types_, *this, entry.expansion, errors_);
     return entry;
 }
 
 bool TemplateLibrary::has(std::string_view name) {
-    const Entry& entry = load(name);
-    return !entry.missing;
+    return !load(name).missing;
 }
 
-std::vector<const ComponentType*> TemplateLibrary::rootTypes(std::string_view name) {
-    const Entry& entry = load(name);
-    std::vector<const ComponentType*> out;
-    if (entry.live) {
-        for (const Component* c : entry.live->components()) out.push_back(c->type());
-    } else if (entry.doc) {
-        for (const ObjectEntry& o : entry.doc->objects)
-            if (o.parentId.empty()) {
-                for (const ComponentEntry& c : o.components) out.push_back(c.type);
-                break;
-            }
-    }
-    return out;
-}
-
-std::size_t TemplateLibrary::objectCount(std::string_view name) {
-    const Entry& entry = load(name);
-    if (entry.doc) return entry.doc->objects.size();
-    if (!entry.live) return 0;
-    std::size_t count = 0;
-    std::vector<const GameObject*> pending{entry.live};
-    while (!pending.empty()) {
-        const GameObject* o = pending.back();
-        pending.pop_back();
-        ++count;
-        for (const Transform* child : o->transform().children()) pending.push_back(&child->gameObject());
-    }
-    return count;
+const Document* TemplateLibrary::document(std::string_view name) {
+    return load(name).doc.get();
 }
 
 void TemplateLibrary::createAll(Scene& scene) {
+    auto* kept = scene.findService<KeptTemplateFiles>();
+    if (!kept) kept = &scene.addService(std::make_unique<KeptTemplateFiles>());
     std::vector<std::unique_ptr<DocumentBuilder>> builders;
     for (const std::string& name : order_) {
-        auto builder = std::make_unique<DocumentBuilder>(scene, *entries_.at(name).doc, true);
+        Entry& entry = entries_.at(name);
+        kept->files[name] = entry.doc;
+        if (scene.findTemplate(name)) continue;  // made by code: that one stays
+        auto builder = std::make_unique<DocumentBuilder>(scene, entry.expansion, true);
         builder->createObjects();
         scene.registerTemplate(name, *builder->root());
         builders.push_back(std::move(builder));

@@ -156,8 +156,6 @@ const BrokenCase kBrokenCases[] = {
      "field \"templateRef\": unknown template \"nothing\""},
     {"MissingTemplateInstance", R"({"objects": [{"id": "a", "template": "nothing"}]})",
      "object \"a\" (a): unknown template \"nothing\" (no file "},
-    {"InstanceWithComponents", R"({"objects": [{"id": "a", "template": "kept", "components": []}]})",
-     "a template instance has no \"components\""},
     {"OverrideUnknownComponent", R"({"objects": [{"id": "a", "template": "kept", "set": {"Probe.count": 1}}]})",
      "set \"Probe.count\": the root of template \"kept\" has no Probe component"},
     {"OverrideUnknownField",

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,6 +144,46 @@ inline void registerTestTypes(ComponentTypes& types) {
     types.add<Probe>("Probe");
     types.add<Receiver>("Receiver");
     types.add<LoudReceiver>("LoudReceiver");
+}
+
+// The live tree as JSON: every root in creation order, each object with its name, keys,
+// pose and every field of every component. Objects are renamed to their place in the tree
+// while their fields are written, so that a reference reads as the place it points at.
+inline Json dumpTree(Scene& scene) {
+    const std::vector<GameObject*> roots = scene.rootObjects();
+    std::vector<std::pair<GameObject*, std::string>> names;
+    std::function<void(GameObject&, const std::string&)> rename = [&](GameObject& o, const std::string& place) {
+        names.emplace_back(&o, o.name());
+        o.setName(place);
+        for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+            rename(o.transform().child(i)->gameObject(), place + "." + std::to_string(i));
+    };
+    for (std::size_t i = 0; i < roots.size(); ++i) rename(*roots[i], "#" + std::to_string(i));
+    std::function<Json(GameObject&)> dump = [&](GameObject& o) {
+        Json out;
+        for (const auto& [object, name] : names)
+            if (object == &o) out["name"] = name;
+        out["tag"] = o.tag();
+        out["layer"] = o.layer();
+        out["active"] = o.activeSelf();
+        const Transform& t = o.transform();
+        // Rounded: a pose computed along a track and one written by hand agree to a hair.
+        const auto round = [](float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4 + 0.0; };
+        const Quat q = t.localRotation().w < 0 ? -t.localRotation() : t.localRotation();
+        out["pose"] = {round(t.localPosition().x), round(t.localPosition().y), round(t.localPosition().z),
+                       round(q.w), round(q.x), round(q.y), round(q.z), round(t.localScale().x)};
+        for (Component* c : o.components()) {
+            Json fields = {{"type", c->type()->name}, {"enabled", c->enabled()}};
+            for (const FieldInfo& f : c->type()->fields) fields[f.name] = f.write(c->type()->self(*c));
+            out["components"].push_back(fields);
+        }
+        for (std::size_t i = 0; i < t.childCount(); ++i) out["children"].push_back(dump(t.child(i)->gameObject()));
+        return out;
+    };
+    Json tree = Json::array();
+    for (GameObject* root : roots) tree.push_back(dump(*root));
+    for (const auto& [object, name] : names) object->setName(name);
+    return tree;
 }
 
 /// A scene with the test registry and a journal, and a folder for its files.
