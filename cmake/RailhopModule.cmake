@@ -23,6 +23,14 @@ if(RAILHOP_SANITIZE)
     -fno-sanitize-recover=${railhop_sanitizers})
   target_link_options(railhop_settings INTERFACE -fsanitize=${railhop_sanitizers})
 endif()
+if(EMSCRIPTEN)
+  # C++ exceptions are caught in the browser too (a broken file is an error message, not an
+  # abort): emscripten's JavaScript-based catching, the kind its prebuilt libraries offer.
+  target_compile_options(railhop_settings INTERFACE -sDISABLE_EXCEPTION_CATCHING=0)
+  target_link_options(railhop_settings INTERFACE -sDISABLE_EXCEPTION_CATCHING=0)
+  # Its libc++ 13 has coroutines under std::experimental only (platform/time/coroutine_support.h).
+  target_compile_options(railhop_settings INTERFACE -Wno-deprecated-experimental-coroutine)
+endif()
 if(RAILHOP_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "RAILHOP_FUZZ needs clang (libFuzzer): use the fuzz preset, which picks clang++-14")

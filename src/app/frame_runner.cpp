@@ -157,6 +157,10 @@ void FrameRunner::fingerUp(std::int64_t finger, Vec2 point) {
     if (acceptsInput()) input_->releaseFinger(finger, size_.toCanvas(point));
 }
 
+void FrameRunner::fingerCancel(std::int64_t finger) {
+    if (acceptsInput()) input_->cancelFinger(finger);
+}
+
 void FrameRunner::frame(double realSeconds) {
     if (!running_) return;
     const double step = screenshot_ ? kScreenshotFrameSeconds : std::min(realSeconds, kMaxFrameSeconds);

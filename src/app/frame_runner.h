@@ -1,7 +1,8 @@
 #pragma once
 // The window's frame loop without the window: what every window backend (the desktop one over
-// SDL, later a phone browser's) shares. The backend owns the window, the GL context and the
-// clock; it turns its own events into the calls below and runs the loop:
+// SDL, the phone browser's) shares. The backend owns the window, the GL context and the clock;
+// it turns its own events into the calls below and runs the loop (the browser's runs one pass
+// of it per frame callback):
 //
 //   runner.start(...)                           once the context is current
 //   while (runner.running()):
@@ -83,6 +84,8 @@ public:
     void fingerDown(std::int64_t finger, Vec2 point);
     void fingerMove(std::int64_t finger, Vec2 point);
     void fingerUp(std::int64_t finger, Vec2 point);
+    /// The system took the finger away (a browser gesture, an interruption): no tap, no click.
+    void fingerCancel(std::int64_t finger);
 
     // ---- The loop. ----
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/textio/number_text.h"
+
 namespace railhop {
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 // Shortest text for a bound in a message: 86400, 0.0001, 1.
 std::string shortest(double value) {
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = writeFloatingText(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
@@ -28,7 +30,7 @@ double readNumber(std::string_view option, std::string_view text, double min, do
     const std::string range = std::string(minExcluded ? "more than " : "from ") + shortest(min) +
                               (minExcluded ? " and at most " : " to ") + shortest(max);
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = readFloatingText(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) refuse(option, text, "is out of range (" + range + ")");
     if (ec != std::errc() || end != text.data() + text.size() || std::isnan(value)) refuse(option, text, "is not a number");
     if (!(minExcluded ? value > min : value >= min) || !(value <= max))

@@ -8,6 +8,7 @@
 
 #include "flow/progress_keys.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/textio/number_text.h"
 
 namespace railhop {
 
@@ -28,7 +29,7 @@ std::optional<std::variant<int, float>> parseValue(const std::string& text, Pref
         return v;
     }
     float v = 0;
-    auto [end, ec] = std::from_chars(first, last, v);
+    auto [end, ec] = readFloatingText(first, last, v);
     if (ec != std::errc() || end != last || text.empty() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -40,7 +41,7 @@ void printValue(std::ostream& out, const std::variant<int, float>& value) {
     }
     // Shortest text that reads back as the same float.
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::get<float>(value));
+    auto [end, ec] = writeFloatingText(buffer, buffer + sizeof buffer, std::get<float>(value));
     out.write(buffer, ec == std::errc() ? end - buffer : 0);
 }
 

@@ -20,8 +20,13 @@ int runWindowGame(const RunOptions& options, const WindowOptions& window, std::o
     RunOptions o = options;
     o.screenWidth = window.width;
     o.screenHeight = window.height;
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames after this returns: the run stays for the page's life.
+    return runWindow(*new Runtime(o), window, err);
+#else
     Runtime runtime(o);
     return runWindow(runtime, window, err);
+#endif
 }
 
 }  // namespace railhop

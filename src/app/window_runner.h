@@ -4,8 +4,8 @@
 // A window run has two halves: the frame runner (app/frame_runner.h), which steps, draws,
 // pauses and takes screenshots the same way everywhere, and a thin backend that owns the
 // window, its GL context, the clock and the pacing, and turns its events into the runner's.
-// The desktop backend is SDL (app/sdl_window.cpp, which implements runSceneWindow); another
-// backend implements runSceneWindow over its own window and nothing else.
+// The desktop backend is SDL (app/sdl_window.cpp, which implements runSceneWindow); the phone
+// browser's is app/browser_window.cpp, over emscripten's HTML5 API.
 //
 // The backend is the only place in the program that reads a clock.
 #include <functional>
@@ -42,7 +42,9 @@ struct WindowOptions {
 /// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to
 /// `err`) and plays until the window closes, Esc is pressed, the scene asks to quit, or the
 /// screenshot is written. Returns 0 on success, 1 on a failure (message on `err`).
-/// Implemented by the window backend.
+/// Implemented by the window backend. The browser's returns as soon as the page plays (0), or
+/// with 1 when it cannot: its frames run afterwards, so there `scene` and `err` must live as
+/// long as the page (runWindowGame sees to that); it keeps a copy of `window`.
 int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, const WindowOptions& window,
                    std::ostream& err);
 

@@ -119,6 +119,28 @@ TEST_F(FrameRunnerTest, TheMouseIsOneFingerInCanvasPixelsAndThePauseTakesItAway)
     EXPECT_FALSE(runner.paused());
 }
 
+TEST_F(FrameRunnerTest, FingersKeepTheirIdsAndACancelledOneEndsAsCancelled) {
+    FrameRunner& runner = start();
+    runner.fingerDown(3, {54, 48});
+    runner.fingerDown(9, {10, 180});
+    runner.frame(1.0 / 60);
+    ASSERT_EQ(input().touchCount(), 2);
+    EXPECT_NEAR(input().getTouch(1).position.y, 120, 0.5f);
+
+    runner.fingerMove(3, {64, 48});
+    runner.fingerCancel(9);  // the browser took it (a system gesture)
+    runner.frame(1.0 / 60);
+    ASSERT_EQ(input().touchCount(), 2);
+    EXPECT_EQ(input().getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(input().getTouch(0).position.x, 640, 0.5f);
+    EXPECT_EQ(input().getTouch(1).phase, TouchPhase::Canceled);
+
+    runner.fingerUp(3, {64, 48});
+    runner.frame(1.0 / 60);
+    ASSERT_EQ(input().touchCount(), 1);
+    EXPECT_EQ(input().getTouch(0).phase, TouchPhase::Ended);
+}
+
 TEST_F(FrameRunnerTest, RealFrameTimesAreClampedSoAStallIsNotOneHugeStep) {
     FrameRunner& runner = start();
     const double before = runtime_->scene().time().unscaledTime();

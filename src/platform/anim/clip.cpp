@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/types.h"
+#include "platform/numeric/portable_math.h"
 #include "platform/textio/json_text.h"
 #include "platform/textio/text_file.h"
 
@@ -301,12 +302,12 @@ Quat sampleKeys(const std::vector<QuatKey>& keys, float time, float length, bool
 Quat quatPower(const Quat& q, float factor) {
     Quat r = q.w < 0.0f ? -q : q;
     const float w = std::clamp(r.w, -1.0f, 1.0f);
-    const float halfAngle = std::acos(w);
-    const float s = std::sin(halfAngle);
+    const float halfAngle = portable::acos(w);
+    const float s = portable::sin(halfAngle);
     if (s < 1e-6f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
     const Vec3 axis = Vec3(r.x, r.y, r.z) / s;
     const float scaled = halfAngle * factor;
-    return Quat(std::cos(scaled), axis * std::sin(scaled));
+    return Quat(portable::cos(scaled), axis * portable::sin(scaled));
 }
 
 }  // namespace railhop

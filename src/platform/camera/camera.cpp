@@ -8,6 +8,7 @@
 #include "platform/camera/camera_director.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/numeric/portable_math.h"
 
 namespace railhop {
 
@@ -36,7 +37,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     const Vec3 local = glm::conjugate(glm::normalize(t.rotation())) * (world - t.position());
     float depth = local.z;
     if (std::fabs(depth) < kMinDepth) depth = depth < 0.0f ? -kMinDepth : kMinDepth;
-    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfHeight = portable::tan(glm::radians(fieldOfView) * 0.5f);
     const float ndcX = local.x / (depth * halfHeight * aspect());
     const float ndcY = local.y / (depth * halfHeight);
     return {(ndcX + 1.0f) * 0.5f * static_cast<float>(screenWidth_),
@@ -45,7 +46,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 
 ScreenRay Camera::screenPointToRay(const Vec3& screen) const {
     const Transform& t = transform();
-    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfHeight = portable::tan(glm::radians(fieldOfView) * 0.5f);
     const float ndcX = screen.x / static_cast<float>(screenWidth_) * 2.0f - 1.0f;
     const float ndcY = screen.y / static_cast<float>(screenHeight_) * 2.0f - 1.0f;
     // A point at depth 1 in camera space; scaled to the near plane it is the ray's start.

@@ -2,13 +2,15 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/numeric/portable_math.h"
+
 namespace railhop {
 
 Quat quatFromEuler(const Vec3& degrees) {
     const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, kRight);
-    const Quat qy = glm::angleAxis(r.y, kUp);
-    const Quat qz = glm::angleAxis(r.z, kForward);
+    const Quat qx = portable::angleAxis(r.x, kRight);
+    const Quat qy = portable::angleAxis(r.y, kUp);
+    const Quat qz = portable::angleAxis(r.z, kForward);
     return qy * qx * qz;
 }
 
@@ -29,12 +31,12 @@ Vec3 eulerFromQuat(const Quat& qIn) {
     const float sx = -m[2][1];
     float x, y, z;
     if (std::fabs(sx) < 0.99999f) {
-        x = std::asin(std::clamp(sx, -1.0f, 1.0f));
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        x = portable::asin(std::clamp(sx, -1.0f, 1.0f));
+        y = portable::atan2(m[2][0], m[2][2]);
+        z = portable::atan2(m[0][1], m[1][1]);
     } else {
         x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = portable::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
@@ -63,9 +65,9 @@ Quat slerpUnclamped(const Quat& a, const Quat& bIn, float t) {
         cosTheta = -cosTheta;
     }
     if (cosTheta > 0.9995f) return glm::normalize(a + (b - a) * t);
-    const float theta = std::acos(std::clamp(cosTheta, -1.0f, 1.0f));
-    const float s = std::sin(theta);
-    return glm::normalize(a * (std::sin((1 - t) * theta) / s) + b * (std::sin(t * theta) / s));
+    const float theta = portable::acos(std::clamp(cosTheta, -1.0f, 1.0f));
+    const float s = portable::sin(theta);
+    return glm::normalize(a * (portable::sin((1 - t) * theta) / s) + b * (portable::sin(t * theta) / s));
 }
 
 Quat slerpClamped(const Quat& a, const Quat& b, float t) {
@@ -74,7 +76,7 @@ Quat slerpClamped(const Quat& a, const Quat& b, float t) {
 
 float angleBetween(const Quat& a, const Quat& b) {
     const float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return glm::degrees(2.0f * std::acos(d));
+    return glm::degrees(2.0f * portable::acos(d));
 }
 
 }  // namespace railhop

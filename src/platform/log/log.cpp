@@ -27,8 +27,8 @@ TraceFileSink::~TraceFileSink() {
     if (file_) std::fclose(file_);
 }
 
-void TraceFileSink::event(std::uint64_t frame, double time, double real, std::string_view kind,
-                          const nlohmann::json& fields) {
+std::string traceLine(std::uint64_t frame, double time, double real, std::string_view kind,
+                      const nlohmann::json& fields) {
     nlohmann::ordered_json line;
     line["frame"] = frame;
     line["time"] = time;
@@ -38,7 +38,12 @@ void TraceFileSink::event(std::uint64_t frame, double time, double real, std::st
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     // Names from the file system need not be UTF-8 (a scene file's stem): write a replacement
     // character rather than fail the line.
-    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void TraceFileSink::event(std::uint64_t frame, double time, double real, std::string_view kind,
+                          const nlohmann::json& fields) {
+    const std::string text = traceLine(frame, time, real, kind, fields);
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fputc('\n', file_);
 }

@@ -40,7 +40,12 @@ private:
     std::vector<std::shared_ptr<TraceSink>> sinks_;
 };
 
-/// Writes each event as one JSON object per line: {"frame","time","real","kind", ...fields}.
+/// One event as its line of JSON, without the newline: {"frame","time","real","kind", ...fields}.
+/// Every sink that writes lines writes these, so traces of any run compare byte for byte.
+std::string traceLine(std::uint64_t frame, double time, double real, std::string_view kind,
+                      const nlohmann::json& fields);
+
+/// Writes each event as one line (traceLine) to a file.
 class TraceFileSink : public TraceSink {
 public:
     /// Opens (truncates) `path`; throws std::runtime_error naming the file when it cannot.

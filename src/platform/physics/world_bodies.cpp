@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/numeric/portable_math.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world_impl.h"
 
@@ -111,7 +112,7 @@ void PhysicsWorldImpl::applyDynamicProps(ColliderState& s, const Rigidbody& b) {
     if (btConvexShape* shape = s.convex()) shape->calculateLocalInertia(mass, inertia);
     o.setMassProps(mass, inertia);
     o.updateInertiaTensor();
-    const auto damping = [](float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); };
+    const auto damping = [](float drag) { return std::clamp(1.0f - portable::exp(-std::max(drag, 0.0f)), 0.0f, 1.0f); };
     o.setDamping(damping(b.drag), damping(b.angularDrag));
     o.setGravity(b.useGravity ? toBt(settings.gravity) : btVector3(0, 0, 0));
     o.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);

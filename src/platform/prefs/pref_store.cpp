@@ -536,8 +536,13 @@ bool PrefStore::setInt(std::string_view key, int value) { return written(key, im
 bool PrefStore::setFloat(std::string_view key, float value) { return written(key, impl_->write(key, value)); }
 
 bool PrefStore::written(std::string_view key, bool ok) {
+    if (ok) fileChanged();
     if (writeListener_) writeListener_(key);
     return ok;
+}
+
+void PrefStore::fileChanged() const {
+    if (fileChanged_ && persistent()) fileChanged_();
 }
 
 bool PrefStore::hasKey(std::string_view key) {
@@ -578,6 +583,7 @@ bool PrefStore::clear() {
     }
     // A cleared key may start again with either type.
     impl_->keys.clear();
+    fileChanged();
     return true;
 }
 
@@ -585,7 +591,10 @@ bool PrefStore::sync() {
     if (!persistent()) return true;
     // With synchronous=NORMAL a checkpoint syncs the log before copying it and the file after.
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+        fileChanged();
+        return true;
+    }
     impl_->reportFailure("checkpointing");
     return false;
 }

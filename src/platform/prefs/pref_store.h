@@ -84,6 +84,13 @@ public:
     using WriteListener = std::function<void(std::string_view key)>;
     void setWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
 
+    /// Called after every write that reached the file (setInt, setFloat, clear) and after
+    /// every sync() that succeeded: a platform whose files live in memory until it copies them
+    /// out (the browser's origin storage) hands the folder over at once. Not called for a store
+    /// in memory. One hook; an empty function removes it. It must not write to the store.
+    using FileChangedHook = std::function<void()>;
+    void setFileChangedHook(FileChangedHook hook) { fileChanged_ = std::move(hook); }
+
     /// Every saved key with its value, sorted by key. A row that holds no valid value is
     /// reported and left out. For tools; allocates.
     std::vector<PrefEntry> entries();
@@ -108,9 +115,11 @@ private:
     explicit PrefStore(std::unique_ptr<Impl> impl);
 
     bool written(std::string_view key, bool ok);
+    void fileChanged() const;
 
     std::unique_ptr<Impl> impl_;
     WriteListener writeListener_;
+    FileChangedHook fileChanged_;
 };
 
 }  // namespace railhop

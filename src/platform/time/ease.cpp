@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/numeric/portable_math.h"
+
 namespace railhop {
 namespace {
 
@@ -34,8 +36,8 @@ float outElastic(float t, float amplitude, float period) {
     // cannot reach the swing it asks for, so it is raised to 1.
     const float a = std::max(1.0f, amplitude == 0.0f ? 1.0f : amplitude);
     const float p = period == 0.0f ? kElasticPeriodDefault : period;
-    const float d = p * std::asin(1.0f / a) / (2.0f * kPi);
-    return 1.0f + a * std::exp2(-10.0f * t) * std::sin((t - d) * 2.0f * kPi / p);
+    const float d = p * portable::asin(1.0f / a) / (2.0f * kPi);
+    return 1.0f + a * portable::exp2(-10.0f * t) * portable::sin((t - d) * 2.0f * kPi / p);
 }
 
 float flash(float t, float amplitude, float period) {
@@ -46,8 +48,8 @@ float flash(float t, float amplitude, float period) {
     const int k = std::min(halfSwings - 1, static_cast<int>(u));
     const float f = u - static_cast<float>(k);
     float s = f;
-    if (amplitude > 0.0f) s = std::pow(f, 1.0f + amplitude);
-    if (amplitude < 0.0f) s = 1.0f - std::pow(1.0f - f, 1.0f - amplitude);
+    if (amplitude > 0.0f) s = portable::pow(f, 1.0f + amplitude);
+    if (amplitude < 0.0f) s = 1.0f - portable::pow(1.0f - f, 1.0f - amplitude);
     return (k % 2 == 0) ? s : 1.0f - s;
 }
 
@@ -69,13 +71,13 @@ float evaluateEase(Ease ease, float t, float amplitude, float period) {
         case Ease::OutCubic: return 1.0f - u * u * u;                              // 1 − (1 − t)³
         case Ease::InOutCubic:                                                     // 4t³ | 1 − (2 − 2t)³/2
             return t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * u * u * u;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);                 // 1 − cos(πt/2)
-        case Ease::OutSine: return std::sin(t * kPi * 0.5f);                       // sin(πt/2)
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * kPi));            // (1 − cos πt)/2
-        case Ease::InExpo: return std::exp2(10.0f * t - 10.0f);                    // 2^(10t − 10)
-        case Ease::OutExpo: return 1.0f - std::exp2(-10.0f * t);                   // 1 − 2^(−10t)
+        case Ease::InSine: return 1.0f - portable::cos(t * kPi * 0.5f);                 // 1 − cos(πt/2)
+        case Ease::OutSine: return portable::sin(t * kPi * 0.5f);                       // sin(πt/2)
+        case Ease::InOutSine: return 0.5f * (1.0f - portable::cos(t * kPi));            // (1 − cos πt)/2
+        case Ease::InExpo: return portable::exp2(10.0f * t - 10.0f);                    // 2^(10t − 10)
+        case Ease::OutExpo: return 1.0f - portable::exp2(-10.0f * t);                   // 1 − 2^(−10t)
         case Ease::InOutExpo:                                                      // 2^(20t−10)/2 | 1 − 2^(10−20t)/2
-            return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f) : 1.0f - 0.5f * std::exp2(10.0f - 20.0f * t);
+            return t < 0.5f ? 0.5f * portable::exp2(20.0f * t - 10.0f) : 1.0f - 0.5f * portable::exp2(10.0f - 20.0f * t);
         case Ease::InBack: return (back + 1.0f) * t * t * t - back * t * t;        // (s+1)t³ − s·t²
         case Ease::OutBack: return 1.0f - (back + 1.0f) * u * u * u + back * u * u;  // 1 + (s+1)(t−1)³ + s(t−1)²
         case Ease::InOutBack: {

@@ -16,7 +16,7 @@
 // start of the wait plus s (so `WaitSeconds{0}` resumes on the next frame);
 // `WaitFrame{}` resumes on the next frame. A stopped routine never resumes: its
 // coroutine frame is destroyed, running the destructors of its locals.
-#include <coroutine>
+#include "platform/time/coroutine_support.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/numeric/portable_math.h"
+
 namespace railhop {
 
 int swingCount(int vibrato, double duration, int minimum) {
@@ -11,7 +13,7 @@ int swingCount(int vibrato, double duration, int minimum) {
 
 float punchFactor(float t, int swings, float elasticity) {
     if (!(t > 0.0f) || t >= 1.0f) return 0.0f;
-    const float wave = std::sin(glm::pi<float>() * static_cast<float>(swings) * t);
+    const float wave = portable::sin(glm::pi<float>() * static_cast<float>(swings) * t);
     const float shaped = wave >= 0.0f ? wave : wave * std::clamp(elasticity, 0.0f, 1.0f);
     return (1.0f - t) * shaped;
 }
@@ -54,7 +56,7 @@ Vec3 ShakePath::waypoint(int j) {
         const float len = glm::length(axis);
         axis = len > 1e-4f ? axis / len : glm::normalize(glm::cross(reversed, std::fabs(reversed.y) < 0.9f ? kUp : kRight));
         const float angle = glm::radians(random_.range(-randomness_, randomness_));
-        heading_ = glm::normalize(glm::angleAxis(angle, axis) * reversed);
+        heading_ = glm::normalize(portable::angleAxis(angle, axis) * reversed);
     }
     const float fade = fadeOut_ ? 1.0f - static_cast<float>(j) / static_cast<float>(segments_) : 1.0f;
     return strength_ * heading_ * fade;

@@ -184,6 +184,36 @@ TEST_F(PrefStoreTest, TheWriteListenerHearsEveryWriteInOrder) {
     EXPECT_EQ(heard.size(), 3u);
 }
 
+// The browser copies the store's files out in the hook: by then they must hold the change.
+TEST_F(PrefStoreTest, TheFileChangedHookRunsOnceTheFilesHoldTheChange) {
+    auto store = open();
+    std::vector<std::optional<int>> copied;  // _Money as a copy of the folder made in the hook holds it
+    store->setFileChangedHook([&] {
+        TempDir copy;
+        for (const char* suffix : {"", "-wal"})
+            if (std::filesystem::exists(store->path() + suffix))
+                std::filesystem::copy_file(store->path() + suffix, copy.path() + "/progress.sqlite3" + suffix);
+        std::ostringstream copyErr;
+        auto reopened = PrefStore::open(copy.path(), copyErr);
+        copied.push_back(reopened->hasKey("_Money") ? std::optional<int>(reopened->getInt("_Money", 0)) : std::nullopt);
+    });
+    store->setInt("_Money", 5);
+    store->setInt("_Money", 6);
+    EXPECT_FALSE(store->setFloat("_TrainSpeed", NAN)) << "a refused write changes no file";
+    ComponentTypes types;
+    Scene scene(types);
+    store->onPause(scene, true);  // the checkpoint rewrites the file
+    store->clear();
+    EXPECT_EQ(copied, (std::vector<std::optional<int>>{5, 6, 6, std::nullopt}));
+
+    auto memory = PrefStore::inMemory(err);
+    int calls = 0;
+    memory->setFileChangedHook([&] { ++calls; });
+    memory->setInt("_Money", 1);
+    memory->sync();
+    EXPECT_EQ(calls, 0) << "a store in memory has no files to hand over";
+}
+
 TEST_F(PrefStoreTest, OpeningCreatesMissingFolders) {
     const std::string nested = dir / "a/b/railhop";
     auto store = PrefStore::open(nested, err);

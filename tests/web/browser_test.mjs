@@ -1,0 +1,258 @@
+// The browser test of the phone page (build/web/page), in Debian's headless chromium:
+//   play        a phone with touch on level 2, from a fresh save: tap the tutorials away, hold
+//               the hold control, swipe left at the first junction; the page's trace shows the
+//               train took the goods branch and earned money; the tab closed right after a
+//               money write and the page opened again: the saved money is still there
+//   hidden      the page hidden behind another tab is the application pause: the store is copied,
+//               the finger on the hold control is let go
+//   damaged     a store that is not a database is set aside and the game starts on defaults
+//   same-trace  level 1 without a window in the page, with an input script, gives the native
+//               build's trace byte for byte
+//   figures     load time, wasm size, frame rate on level 1 while driving (printed, and written
+//               as JSON with --report)
+//
+//   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
+//        [--only play,hidden,damaged,same-trace,figures] [--seconds S] [--report FILE]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { Browser } from './cdp.mjs';
+import { serveFolder } from './static_server.mjs';
+
+const options = {
+  page: 'build/web/page', native: 'build/release/railhop', only: 'play,hidden,damaged,same-trace,figures', seconds: '45',
+  report: '',
+};
+for (let i = 2; i < process.argv.length; i += 2) {
+  const key = process.argv[i].replace(/^--/, '');
+  if (!(key in options) || process.argv[i + 1] === undefined) {
+    console.error(`browser_test: unknown option ${process.argv[i]} (see the top of tests/web/browser_test.mjs)`);
+    process.exit(2);
+  }
+  options[key] = process.argv[i + 1];
+}
+
+// The canvas lays out a 1080 x 1920 reference from its bottom-left corner; the page gets CSS
+// pixels from the top-left. The levels' hold control covers the screen below the top bar.
+const holdPoint = { x: 540, y: 700 };
+function toPage(rect, point) {
+  const scale = Math.min(rect.width / 1080, rect.height / 1920);
+  return { x: rect.left + point.x * scale, y: rect.top + rect.height - point.y * scale };
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const lines = (page) => page.evaluate('railhopPage.trace.map((l) => JSON.parse(l))');
+const ofKind = (trace, kind) => trace.filter((e) => e.kind === kind);
+
+function check(condition, message, context) {
+  if (!condition) throw new Error(message + (context ? `\n${context}` : ''));
+}
+
+async function openPlaying(page, url) {
+  await page.goto(url);
+  await page.waitFor("railhopPage.state !== 'loading'", { what: 'the game to start' });
+  const state = await page.evaluate('railhopPage.state');
+  check(state === 'playing', `the page did not start playing (${state})`, (await page.evaluate('railhopPage.errors')).join('\n'));
+  return page.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height }; })()");
+}
+
+const shown = async (page, panel) => {
+  const events = ofKind(await lines(page), 'panel').filter((e) => e.name === panel);
+  return events.length > 0 && events[events.length - 1].shown;
+};
+
+// A fresh save shows the two tutorials first; each goes with a tap.
+async function tapTutorialsAway(page, rect) {
+  const centre = toPage(rect, { x: 540, y: 960 });
+  for (const panel of ['tut1', 'tut2']) {
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"name":"${panel}","shown":true'))`, { what: `the tutorial ${panel}` });
+    await page.touch('touchStart', 7, centre.x, centre.y);
+    await page.touch('touchEnd', 7, 0, 0);
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"name":"${panel}","shown":false'))`, { what: `the tap to close ${panel}` });
+  }
+}
+
+// Holds the hold control, swipes left with the same finger, and keeps holding until the engine
+// has passed the first junction.
+async function driveThroughJunction(page, rect) {
+  const hold = toPage(rect, holdPoint);
+  await page.touch('touchStart', 1, hold.x, hold.y);
+  await sleep(200);
+  const steps = 6;
+  for (let i = 1; i <= steps; ++i) {
+    await page.touch('touchMove', 1, hold.x - (300 * i / steps) * (rect.width / 1080), hold.y);
+    await sleep(30);
+  }
+  await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"junction\"'))", { timeout: 30000, what: 'the engine to pass the junction' });
+}
+
+async function savesSettled(page) {
+  await page.waitFor('railhopPage.saves.pending === 0 && railhopPage.saves.written > 0', { what: 'the saved progress to reach IndexedDB' });
+}
+
+const tests = {
+  async play(browser, site) {
+    const url = `${site}?level=2`;
+    let page = await browser.newPage();
+    await page.emulatePhone();
+    const rect = await openPlaying(page, url);
+    await tapTutorialsAway(page, rect);
+    await driveThroughJunction(page, rect);
+    const trace = await lines(page);
+    const junction = ofKind(trace, 'junction')[0];
+    check(junction.steering === 'left' && junction.spline === 'Goods branch',
+      `the swipe did not take the branch: ${JSON.stringify(junction)}`);
+    const earned = ofKind(trace, 'money').filter((m) => m.source === 'drive');
+    check(earned.length > 0, 'holding the control earned no money', trace.map((e) => JSON.stringify(e)).join('\n'));
+
+    // Still holding: the tab is closed as soon as the next money is written, its copy to
+    // IndexedDB still in flight.
+    const [balance, inFlight] = await page.evaluate(`new Promise((resolve) => {
+      const shown = railhopPage.traceLine;
+      railhopPage.traceLine = (line) => {
+        shown(line);
+        if (line.includes('"kind":"money"')) resolve([JSON.parse(line).balance, railhopPage.saves.pending]);
+      }; })`);
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+    // The page again, in a new tab: the first money earned adds to what was saved.
+    page = await browser.newPage();
+    await page.emulatePhone();
+    const again = await openPlaying(page, url);
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"kind":"scene","index":2'))`, { what: 'level 2 after the loader' });
+    await sleep(500);
+    const hold = toPage(again, holdPoint);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"money\"'))", { what: 'money after the reload' });
+    await page.touch('touchEnd', 1, 0, 0);
+    const first = ofKind(await lines(page), 'money')[0];
+    check(first.balance - first.amount === balance,
+      `after the tab was closed and opened again the balance started at ${first.balance - first.amount}, not the saved ${balance}`);
+    return `junction ${junction.steering} onto ${junction.spline}; the tab closed at $${balance} ` +
+      `(${inFlight} copy in flight) and opened again with it`;
+  },
+
+  async hidden(browser, site) {
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    const rect = await openPlaying(page, `${site}?level=1`);
+    await tapTutorialsAway(page, rect);
+    const hold = toPage(rect, holdPoint);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    const drives = "railhopPage.trace.filter((l) => l.includes('\"source\":\"drive\"')).length";
+    await page.waitFor(`${drives} >= 2`, { what: 'money for driving' });
+
+    // Another tab in front hides the page: the pause cancels the finger and syncs the store.
+    const written = await page.evaluate('railhopPage.saves.written');
+    const other = await browser.newPage();
+    await browser.send('Target.activateTarget', { targetId: other.targetId });
+    await page.waitFor("document.visibilityState === 'hidden'", { what: 'the page to be hidden' });
+    await page.waitFor(`railhopPage.saves.written > ${written} && railhopPage.saves.pending === 0`, { what: 'the store copied when hidden' });
+    await browser.send('Target.activateTarget', { targetId: page.targetId });
+    await page.waitFor("document.visibilityState === 'visible'", { what: 'the page to be shown again' });
+    const before = await page.evaluate(drives);
+    await sleep(2500);
+    check(await page.evaluate(drives) === before, 'the train kept driving after the pause, with nobody holding the screen');
+    await page.touch('touchEnd', 1, 0, 0);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    await page.waitFor(`${drives} > ${before}`, { what: 'money for driving after a new touch' });
+    return 'hiding the page paused it, copied the store and let go of the hold; a new touch drives again';
+  },
+
+  async damaged(browser, site) {
+    const url = `${site}?level=1`;
+    const page = await browser.newPage();
+    await openPlaying(page, url);
+    // The store's file replaced with text, as a broken disk might leave it, and kept.
+    await page.evaluate("FS.writeFile('/save/progress.sqlite3', 'not a database'); FS.unlink('/save/progress.sqlite3-wal'); railhopPage.persistSaves()");
+    await page.waitFor('railhopPage.saves.pending === 0', { what: 'the damaged file to be kept' });
+    await openPlaying(page, url);
+    const errors = (await page.evaluate('railhopPage.errors')).join('\n');
+    check(/damaged-1/.test(errors), 'the damaged store was not reported as moved aside', errors);
+    await savesSettled(page);
+    const files = await page.evaluate('FS.readdir("/save").filter((n) => n.startsWith("progress"))');
+    check(files.includes('progress.sqlite3.damaged-1') && files.includes('progress.sqlite3'),
+      `the damaged store is not beside a fresh one: ${files}`);
+    const kept = await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('railhop-progress');
+      r.onsuccess = () => { const k = r.result.transaction('files').objectStore('files').getAllKeys(); k.onsuccess = () => resolve(k.result); }; })`);
+    check(kept.includes('progress.sqlite3.damaged-1'), `the damaged copy did not reach IndexedDB: ${kept}`);
+    return `set aside as progress.sqlite3.damaged-1, a fresh store beside it`;
+  },
+
+  async 'same-trace'(browser, url) {
+    const dir = mkdtempSync(join(tmpdir(), 'railhop-native-'));
+    try {
+      // The page carries the browser tests' input scripts at the same relative path.
+      const run = { headless: '', level: '1', input: 'tests/web/scripts/level1-hold.jsonl', seed: '7', seconds: options.seconds };
+      const nativeTrace = join(dir, 'trace.jsonl');
+      const args = Object.entries(run).flatMap(([k, v]) => (v === '' ? [`--${k}`] : [`--${k}`, v]));
+      execFileSync(options.native, [...args, '--save-dir', join(dir, 'save'), '--trace', nativeTrace],
+        { stdio: ['ignore', 'ignore', 'inherit'] });
+      const page = await browser.newPage();
+      const query = new URLSearchParams({ ...run, 'save-dir': '/tmp/save', trace: '/tmp/trace.jsonl' });
+      await page.goto(`${url}?${query.toString().replace('headless=&', 'headless&')}`);
+      await page.waitFor("railhopPage.state !== 'loading'", { timeout: 60000, what: 'the run without a window to finish' });
+      check(await page.evaluate('railhopPage.exitCode') === 0, 'the run in the page failed', (await page.evaluate('railhopPage.errors')).join('\n'));
+      const browserText = (await page.evaluate('railhopPage.trace')).map((l) => l + '\n').join('');
+      const nativeText = readFileSync(nativeTrace, 'utf8');
+      if (browserText !== nativeText) {
+        const a = nativeText.split('\n'), b = browserText.split('\n');
+        const at = a.findIndex((l, i) => l !== b[i]);
+        throw new Error(`the traces differ at line ${at + 1}:\n native:  ${a[at]}\n browser: ${b[at]}`);
+      }
+      return `level 1, ${options.seconds} s: ${nativeText.split('\n').length - 1} lines, identical`;
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async figures(browser, url) {
+    const wasm = readFileSync(join(options.page, 'railhop.wasm'));
+    const sizes = ['railhop.wasm', 'railhop.js', 'railhop.data'].map((f) => gzipSync(readFileSync(join(options.page, f)), { level: 9 }).length);
+    const page = await browser.newPage();
+    await page.emulatePhone({ deviceScaleFactor: Number(process.env.RAILHOP_DPR || 1) });
+    const rect = await openPlaying(page, `${url}?level=1`);
+    const startedMs = await page.evaluate('railhopPage.startedAt');
+    const hold = toPage(rect, holdPoint);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    const frames = await page.evaluate(`new Promise((resolve) => {
+      const times = []; const step = (t) => { times.push(t); if (times.length < 301) requestAnimationFrame(step); else resolve(times); };
+      requestAnimationFrame(step); })`);
+    await page.touch('touchEnd', 1, 0, 0);
+    const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((x, y) => x - y);
+    const fps = (gaps.length * 1000) / (frames[frames.length - 1] - frames[0]);
+    const figures = {
+      loadMs: Math.round(startedMs), wasmBytes: wasm.length, wasmGzipBytes: sizes[0], jsGzipBytes: sizes[1],
+      dataGzipBytes: sizes[2], fps: Math.round(fps * 10) / 10, slowestFrameMs: Math.round(gaps[gaps.length - 1] * 10) / 10,
+      canvas: await page.evaluate("`${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`"),
+    };
+    check(figures.loadMs < 3000, `the page took ${figures.loadMs} ms to its first frame (the aim is under 3 s)`);
+    check(figures.wasmGzipBytes < 3 * 1024 * 1024, `the wasm is ${figures.wasmGzipBytes} bytes gzipped (the aim is under 3 MB)`);
+    if (options.report) writeFileSync(options.report, JSON.stringify(figures, null, 2) + '\n');
+    return JSON.stringify(figures);
+  },
+};
+
+const server = await serveFolder(options.page);
+const url = server.url;
+let failed = 0;
+try {
+  for (const name of options.only.split(',')) {
+    if (!tests[name]) throw new Error(`no test named ${name}`);
+    // Each test in a browser of its own: a fresh profile, so nothing saved leaks between them.
+    const browser = await Browser.launch();
+    try {
+      console.log(`ok   ${name}: ${await tests[name](browser, url)}`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${name}: ${e.message}`);
+    } finally {
+      await browser.close();
+    }
+  }
+} finally {
+  await server.close();
+}
+process.exit(failed ? 1 : 0);
