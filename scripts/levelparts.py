@@ -84,6 +84,8 @@ class Level(Scene):
     def place(self, template, spline, at, side=0.0, up=0.0, turn=0.0, every=None, name=None, **fields):
         """Copies of `template` placed along `spline` by the loader: at the distances `at`, or
         every `every` units from at[0] to at[1]."""
+        # a placed copy's root takes its pose from the track: keep the template root's own height
+        up += template_root_height(template)
         place = {"spline": "@" + spline}
         if every:
             place.update({"from": r(at[0]), "to": r(at[1]), "every": every})
@@ -117,49 +119,26 @@ class Level(Scene):
     # -------------------------------------------------------------- stations
 
     def station(self, spline, d, count, label):
-        """A platform on the right of the track centred at distance d with `count` passengers or
-        goods, its pin, and the three stop triggers for trains of 1, 2 and 3+ coaches."""
+        """A copy of the station template of the level's kind (a platform on the right of the
+        track with its passengers or goods, the goods carrier, the pin and the three stop
+        triggers) placed at distance d; the stops of every platform but the first are bound to
+        its index."""
         index = len(self.platforms)
-        pid = "platform" + label
-        self.put("platform", spline, d, side=4.5, id=pid, name="Platform " + label)
-        pin = "pin" + label
-        self.put("pin", spline, d, side=4.5, up=5.0, id=pin, name="Pin " + label)
-        stops = "stops" + label
-        triggers = []
-        for k in (1, 2, 3):
-            tid = "stop%s%d" % (label, k)
-            engine_at = d + COACH_GAP * (k + 1) / 2.0
-            triggers.append("@" + tid)
-            pos, rot = self.at(spline, engine_at + ENGINE_HALF + 0.5, up=1.5)
-            self.add(tid, "Stop %s%d" % (label, k), parent="@" + stops, position=pos, rotation=rot, components=[
-                {"type": "BoxCollider", "size": [3, 3, 1], "isTrigger": True},
-                {"type": "Triggers", "OnEvent": [call(PLATFORMS, "setPlatformInt", index),
-                                                 call(PLATFORMS, "setCurrentPin", "@%s:pinAnim" % pin),
-                                                 call(PLATFORMS, "StartTheBoarding")]}])
-        # the stop set goes before its triggers in the file; insert it there
-        self.objects.insert(len(self.objects) - 3, {"id": stops, "name": "Platform %s stops" % label,
-                                                    "components": [{"type": "BoardingCollider", "allTriggers": triggers}]})
-        self.ids.add(stops)
-        self.boarding.append("@%s:BoardingCollider" % stops)
-        record = {"allPassengers": [], "allGoods": [], "platformTriggers": "@" + stops, "pin": "@%s:pinAnim" % pin}
-        spacing = 12.0 / max(count, 1)
-        for i in range(count):
-            z = -6.0 + spacing * (i + 0.5)
-            if self.mode == "passengerMode":
-                cid = "p%s%d" % (label, i)
-                self.add(cid, "Passenger %s%d" % (label, i), template="passenger", parent="@" + pid,
-                         position=[r(-0.4 + 0.5 * (i % 2)), 0.4, r(z)], rotation=[0, -90, 0])
-                record["allPassengers"].append("@%s:myPassengers" % cid)
-            else:
-                gid = "g%s%d" % (label, i)
-                self.add(gid, "Goods %s%d" % (label, i), template="goods", parent="@" + pid,
-                         position=[r(-0.6 + 0.6 * (i % 2)), 0.67, r(z)])
-                record["allGoods"].append("@%s:Goods" % gid)
-        if self.mode == "goodsMode":
-            cid = "carrier" + label
-            self.add(cid, "Goods carrier " + label, template="passenger", parent="@" + pid,
-                     position=[1.2, 0.4, 0], rotation=[0, -90, 0])
-            record["goodsGuy"] = "@%s:myPassengers" % cid
+        kind = "station-passengers" if self.mode == "passengerMode" else "station-goods"
+        assert count == STATION_LOAD[kind], "a %s holds %d" % (kind, STATION_LOAD[kind])
+        sid = "platform" + label
+        pin = "@%s#0/pin" % sid
+        edits = {} if index == 0 else {"stop%d" % k: {"Triggers.OnEvent": stop_events(index, pin)} for k in (1, 2, 3)}
+        self.add(sid, "Platform " + label, template=kind, place={"spline": "@" + spline, "at": [r(d)]},
+                 **({"set": edits} if edits else {}))
+        at = "@%s#0/" % sid
+        self.boarding.append(at + "stops:BoardingCollider")
+        record = {"allPassengers": [], "allGoods": [], "platformTriggers": at + "stops", "pin": at + "pin:pinAnim"}
+        if self.mode == "passengerMode":
+            record["allPassengers"] = [at + "p%d:myPassengers" % i for i in range(count)]
+        else:
+            record["allGoods"] = [at + "g%d:Goods" % i for i in range(count)]
+            record["goodsGuy"] = at + "carrier:myPassengers"
         self.platforms.append(record)
 
     def end_station(self, spline, d, triggers, places, crowd=0):
@@ -167,6 +146,7 @@ class Level(Scene):
         `places` end places, and `crowd` crowd members (goods levels)."""
         self.put("end-platform", spline, d, side=5.5, id="endPlatform", name="End platform")
         first = d - 10.0
+        # plain objects, not copies of a template: the level rules count them in the scene file
         for i in range(triggers):
             tid = "end%d" % (i + 1)
             pos, rot = self.at(spline, first + 4.0 * i, up=1.5)
@@ -212,40 +192,11 @@ class Level(Scene):
         for i in range(n):
             self.put("crate-obs", spline, d + 1.6 * i, side=(-0.4 if i % 2 else 0.4))
 
-    def crossing(self, spline, d, cars=3, label="A", speed=8.0, width=60.0):
-        """A level crossing at distance d: a closed two-lane road across the track, its cars,
-        and a barrier with its road block on each side."""
-        (x, y, z), (fx, fy, fz) = self.curves[spline].at(d)
-        # the road runs across the track: along its right axis
-        rx, rz = fz, -fx
-        lane = 1.8
-        half = width / 2
-        def p(a, b):  # a along the road, b along the track
-            return [r(x + rx * a + fx * b), 0, r(z + rz * a + fz * b)]
-        road = "road" + label
-        pts = [p(-half, -lane), p(half, -lane), p(half + 6, 0), p(half, lane), p(-half, lane), p(-half - 6, 0), p(-half, -lane)]
-        self.curves[road] = Curve(pts)
-        self.add(road, "Road " + label, components=[{"type": "Spline", "points": pts, "closed": True}])
-        yaw = __import__("math").degrees(__import__("math").atan2(rx, rz))
-        self.add(road + "Look", "Road surface " + label, position=[r(x), 0.03, r(z)], rotation=[0, r(yaw), 0],
-                 scale=[lane * 0.4 + 0.2, 1, width / 10 + 1], components=[mesh("plane", "#4a4d5c")])
-        for i in range(cars):
-            cid = "car%s%d" % (label, i)
-            self.add(cid, "Car %s%d" % (label, i), template="car",
-                     set={"SplineFollower.spline": "@%s:Spline" % road, "SplineFollower.startPercent": r(0.08 + i / cars * 0.9),
-                          "SplineFollower.followSpeed": speed})
-        blocks = []
-        for side, s in (("L", -1), ("R", 1)):
-            bid = "block%s%s" % (label, side)
-            # a block on the lane that drives towards the track from this side
-            b = p(s * 6.0, -s * lane)
-            self.add(bid, "Road block %s%s" % (label, side), layer=LAYER_CAR, position=[b[0], 1.0, b[2]],
-                     components=[{"type": "BoxCollider", "size": [1.0, 2.0, 1.0]}])
-            blocks.append("@" + bid)
-            post = p(s * 4.0, -s * (lane + 2.2))
-            self.add("barrier%s%s" % (label, side), "Crossing barrier %s%s" % (label, side), template="crossing",
-                     position=[post[0], 0, post[2]], rotation=[0, r(yaw + (0 if s < 0 else 180) + 90), 0],
-                     set={"jarst_slagboun.Blocks": ["@" + bid]})
+    def crossing(self, spline, d, label="A"):
+        """A copy of the level-crossing template (a closed road across the track with its cars,
+        barriers and road blocks) at distance d."""
+        self.add("crossing" + label, "Level crossing " + label, template="level-crossing",
+                 place={"spline": "@" + spline, "at": [r(d)]})
 
     def other_train(self, spline_id, points, trigger_spline, trigger_d, speed=14.0):
         """The other train on its own line, standing at the line's end until the player's engine
@@ -255,14 +206,17 @@ class Level(Scene):
                                                       mesh("track", "#6b5a4a")])
         self.tracks.append("@" + spline_id)
         self.add("otherTrain", "Other train", template="other-train", set={"SplineFollower.spline": "@%s:Spline" % spline_id})
-        pos, rot = self.at(trigger_spline, trigger_d, up=1.5)
-        self.add("otherTrainStart", "Other train start", position=pos, rotation=rot, components=[
-            {"type": "BoxCollider", "size": [3, 3, 1], "isTrigger": True},
-            {"type": "Triggers", "OnEvent": [call("@otherTrain:SplineFollower", "setFollowSpeed", speed)]}])
+        self.track_event("otherTrainStart", "Other train start", trigger_spline, trigger_d,
+                         [call("@otherTrain:SplineFollower", "setFollowSpeed", speed)])
+
+    def track_event(self, id, name, spline, d, calls):
+        """A trigger across the track at distance d that makes `calls` when the engine enters it."""
+        self.add(id, name, template="track-event",
+                 place={"spline": "@" + spline, "at": [r(d)], "height": template_root_height("track-event")},
+                 set={"Triggers.OnEvent": calls})
 
     def breakable_barrier(self, spline, d):
-        pos, rot = self.at(spline, d)
-        self.add(self.uid("breakBarrier"), "Breakable barrier", template="breakable-barrier", position=pos, rotation=rot)
+        self.place("breakable-barrier", spline, [d], name="Breakable barrier")
 
     # -------------------------------------------------------------- scenery
 
@@ -280,6 +234,93 @@ class Level(Scene):
             # houses face the track; trees and rocks are turned a little so rows do not look copied
             turn = (90 if side > 0 else -90) if kind.startswith("house") else (seed * 53) % 360
             self.place(kind, spline, at, side=side, turn=turn)
+
+
+def template_root_height(name):
+    import json
+    import os
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", name + ".json")
+    root = next(o for o in json.load(open(path))["objects"] if "parent" not in o)
+    return root.get("position", [0, 0, 0])[1]
+
+
+# ---------------------------------------------------------------- stations
+
+STATION_LOAD = {"station-passengers": 4, "station-goods": 6}
+
+
+def stop_events(index, pin="@pin"):
+    """What a stop trigger of platform `index` calls; `pin` is its station's pin."""
+    return [call(PLATFORMS, "setPlatformInt", index), call(PLATFORMS, "setCurrentPin", pin + ":pinAnim"),
+            call(PLATFORMS, "StartTheBoarding")]
+
+
+def station_template(kind):
+    """A station whose origin is on the track at the platform's centre, facing along the track:
+    the platform 4.5 to the right, its pin above it, its passengers or goods (and the goods
+    carrier), and the stop triggers for trains of 1, 2 and 3+ coaches on the track ahead."""
+    t = Scene(kind)
+    t.add("station", "Station")
+    t.add("platform", "Platform", template="platform", parent="@station", position=[4.5, 0, 0])
+    t.add("pin", "Pin", template="pin", parent="@station", position=[4.5, 5, 0])
+    t.add("stops", "Stops", parent="@station", components=[
+        {"type": "BoardingCollider", "allTriggers": ["@stop1", "@stop2", "@stop3"]}])
+    for k in (1, 2, 3):
+        # where the engine's front is when k coaches stand beside the platform
+        z = COACH_GAP * (k + 1) / 2.0 + ENGINE_HALF + 0.5
+        t.add("stop%d" % k, "Stop %d" % k, parent="@stops", position=[0, 1.5, r(z)], components=[
+            {"type": "BoxCollider", "size": [3, 3, 1], "isTrigger": True},
+            {"type": "Triggers", "OnEvent": stop_events(0)}])
+    count = STATION_LOAD[kind]
+    spacing = 12.0 / count
+    for i in range(count):
+        z = -6.0 + spacing * (i + 0.5)
+        if kind == "station-passengers":
+            t.add("p%d" % i, "Passenger %d" % (i + 1), template="passenger", parent="@platform",
+                  position=[r(-0.4 + 0.5 * (i % 2)), 0.4, r(z)], rotation=[0, -90, 0])
+        else:
+            t.add("g%d" % i, "Goods %d" % (i + 1), template="goods", parent="@platform",
+                  position=[r(-0.6 + 0.6 * (i % 2)), 0.67, r(z)])
+    if kind == "station-goods":
+        t.add("carrier", "Goods carrier", template="goods-carrier", parent="@platform",
+              position=[1.2, 0.4, 0], rotation=[0, -90, 0])
+    return t
+
+
+def track_event_template():
+    """A trigger across the track whose calls each copy sets."""
+    t = Scene("track-event")
+    t.add("trigger", "Track event", position=[0, 1.5, 0], components=[
+        {"type": "BoxCollider", "size": [3, 3, 1], "isTrigger": True}, {"type": "Triggers"}])
+    return t
+
+
+CAR_LOOKS = ["models/car-red.gltf", "models/car-yellow.gltf", "models/car-blue.gltf"]
+
+
+def crossing_template(cars=3, speed=8.0, width=60.0, lane=1.8):
+    """A level crossing whose origin is on the track, facing along it: a closed two-lane road
+    across the track (along +X) with its cars, and a barrier with its road block on each side."""
+    t = Scene("level-crossing")
+    t.add("crossing", "Level crossing")
+    half = width / 2
+    pts = [[-half, 0, -lane], [half, 0, -lane], [half + 6, 0, 0], [half, 0, lane], [-half, 0, lane], [-half - 6, 0, 0],
+           [-half, 0, -lane]]
+    t.add("road", "Road", parent="@crossing", components=[{"type": "Spline", "points": pts, "closed": True}])
+    t.add("roadLook", "Road surface", parent="@crossing", position=[0, 0.03, 0], rotation=[0, 90, 0],
+          scale=[r(lane * 0.4 + 0.2), 1, r(width / 10 + 1)], components=[mesh("plane", "#4a4d5c")])
+    for i in range(cars):
+        t.add("car%d" % i, "Car %d" % (i + 1), template="car", parent="@crossing",
+              set={"SplineFollower.spline": "@road:Spline", "SplineFollower.startPercent": r(0.08 + i / cars * 0.9),
+                   "SplineFollower.followSpeed": speed, "look": {"MeshRenderer.model": CAR_LOOKS[i % len(CAR_LOOKS)]}})
+    for side, sgn in (("L", -1), ("R", 1)):
+        # a block on the lane that drives towards the track from this side, the barrier beside it
+        t.add("block" + side, "Road block " + side, parent="@crossing", layer=LAYER_CAR, position=[sgn * 6.0, 1.0, -sgn * lane],
+              components=[{"type": "BoxCollider", "size": [1.0, 2.0, 1.0]}])
+        t.add("barrier" + side, "Crossing barrier " + side, template="crossing", parent="@crossing",
+              position=[sgn * 4.0, 0, r(-sgn * (lane + 2.2))], rotation=[0, 180 if sgn < 0 else 0, 0],
+              set={"jarst_slagboun.Blocks": ["@block" + side]})
+    return t
 
 
 # ---------------------------------------------------------------- shared parts
@@ -401,12 +442,17 @@ def hud_objects(lv, objective, tut1, tut2):
     add("wordAnchor", "Word anchor", [rect((0, 1300), (10, 10), amin=(0, 0))])
 
 
-def managers(lv, engine_spline, coach_template="coach", max_fuel=20.0, fuel_rate=0.4, total=None):
+def coach_template(lv):
+    """Passengers ride in open coaches, goods in goods wagons."""
+    return "coach" if lv.mode == "passengerMode" else "goods-coach"
+
+
+def managers(lv, engine_spline, max_fuel=20.0, fuel_rate=0.4, total=None):
     passenger = lv.mode == "passengerMode"
     lv.add("game", "Game", components=[
         {"type": "gameManager", "gameMode": lv.mode, "mainEngine": "@engine:TrainEngine", "outlineColor": NAVY,
          "fuelRate": fuel_rate, "maxFuel": max_fuel, "allTrack": lv.tracks, "moneyPrefab": "template:money-label",
-         "moneyBlast": "template:money-burst", "passengerCoach": "template:" + coach_template, "parent": "@trainRoot",
+         "moneyBlast": "template:money-burst", "passengerCoach": "template:" + coach_template(lv), "parent": "@trainRoot",
          "currentWagon": "@coach1:Wagon", "confetti": "template:confetti", "allCollectables": lv.collectables,
          "boardingColliders": lv.boarding, "arrows": lv.arrows},
         {"type": "UpgradeSystem", "trainManager": LOAD, "fuelButton": "@fuelButton:Button", "capacityButton": "@capacityButton:Button",
@@ -464,7 +510,7 @@ def train(lv, spline, start_d):
     lv.add("shield", "Shield", parent="@engine", active=False, position=[0, 1.3, 0], scale=[0, 0, 0])
     lv.add("shieldBubble", "Shield bubble", parent="@shield", scale=[130, 130, 130],
            components=[mesh("sphere", [0.44, 0.83, 1.0, 0.4], shadow=False)])
-    lv.add("coach1", "Coach 1", template="coach", set={"SplinePositioner.spline": "@%s:Spline" % spline})
+    lv.add("coach1", "Coach 1", template=coach_template(lv), set={"SplinePositioner.spline": "@%s:Spline" % spline})
     lv.add("chaseCam", "Chase camera", parent="@engine", position=[0, 11, -14], rotation=[32, 0, 0],
            components=[{"type": "VirtualCamera", "priority": 1}])
     lv.add("boardingCam", "Boarding camera", parent="@engine", position=[10, 8, -12], rotation=[26, -32, 0],
