@@ -69,9 +69,10 @@ bool FrameRunner::start(bool es, WindowSize size, const std::function<void(Scene
         look.throughGeometry = outline->mode == OutlineMode::All;
         return true;
     });
+    uiDraw_.setAssetsDir(options_.assetsDir);
     if (UiSystem* ui = scene_.findService<UiSystem>()) {
         renderer_.setUiSource([this, ui](Scene& s, UiBatch& batch, Vec2) {
-            uiDraw_.build(s, *ui, input_, renderer_.font(), batch);
+            uiDraw_.build(s, *ui, input_, renderer_.font(), renderer_.pictures(), batch);
         });
     }
     size_ = size;

@@ -35,7 +35,7 @@ struct WindowOptions {
     std::string programPath = "railhop";
     /// Font for every text, DejaVu Sans from fonts-dejavu-core.
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    /// Folder that model files are named relative to; runWindow sets the runtime's.
+    /// Folder that model and picture files are named relative to; runWindow sets the runtime's.
     std::string assetsDir;
 };
 

@@ -4,12 +4,15 @@
 #include "app/frame_runner.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "app/runtime.h"
 #include "gl_test_context.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_picture.h"
 #include "temp_path.h"
 
 // GL drivers keep a few allocations until the process ends; they are not ours to free.
@@ -66,10 +69,12 @@ protected:
         fs::remove_all(dir_);
     }
 
-    FrameRunner& start() {
+    /// Starts on `scenePath` (default: the sandbox).
+    FrameRunner& start(std::string scenePath = {}) {
+        if (scenePath.empty()) scenePath = runtime_->options().assetsDir + "/scenes/sandbox.json";
         runner_ = std::make_unique<FrameRunner>(runtime_->scene(), options_, err_);
-        const bool started = runner_->start(false, WindowSize{kWidth, kHeight, kWidth, kHeight}, [this](Scene&) {
-            runtime_->loadSceneFile(runtime_->options().assetsDir + "/scenes/sandbox.json");
+        const bool started = runner_->start(false, WindowSize{kWidth, kHeight, kWidth, kHeight}, [this, scenePath](Scene&) {
+            runtime_->loadSceneFile(scenePath);
         });
         EXPECT_TRUE(started) << err_.str();
         return *runner_;
@@ -165,6 +170,29 @@ TEST_F(FrameRunnerTest, AScreenshotRunIgnoresRealInputAndWritesItsFrameAtFixedSt
     EXPECT_NEAR(runtime_->scene().time().time(), 0.1, 1e-9);
     EXPECT_EQ(runner.finish(), 0) << err_.str();
     EXPECT_GT(fs::file_size(options_.screenshotPath), 0u);
+}
+
+TEST_F(FrameRunnerTest, ScreenshotsShowPicturesFromTheAssetsFolder) {
+    options_.assetsDir = runtime_->options().assetsDir;
+    options_.screenshotPath = (dir_ / "hud.png").string();
+    FrameRunner& runner = start(RAILHOP_HUD_SCENE);
+    while (runner.running()) runner.frame(0.5);
+    ASSERT_EQ(runner.finish(), 0) << err_.str();
+    std::ifstream in(options_.screenshotPath, std::ios::binary);
+    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture shot;
+    std::string error;
+    ASSERT_TRUE(decodePng(png, shot, error)) << error;
+    // Canvas points at a tenth, from the bottom-left: the blue-tinted panel's middle at (880, 1000),
+    // and outside its rounded corner at (145, 885), where a plain rectangle would be blue too.
+    const auto expectPixel = [&](int x, int y, int r, int g, int b, const char* what) {
+        const std::size_t at = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        EXPECT_NEAR(shot.rgba[at], r, 3) << what;
+        EXPECT_NEAR(shot.rgba[at + 1], g, 3) << what;
+        EXPECT_NEAR(shot.rgba[at + 2], b, 3) << what;
+    };
+    expectPixel(88, 100, 0x3f, 0xa3, 0xff, "the panel");
+    expectPixel(14, 88, 140, 204, 245, "the sky beyond the panel's corner");
 }
 
 TEST_F(FrameRunnerTest, FailuresEndTheRunWithExitCodeOne) {

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/validate_command.h"
+#include "platform/ui/ui_types.h"
 #include "test_components.h"
 
 namespace railhop::test {
@@ -144,6 +146,47 @@ TEST_F(ComponentRulesTest, ALoadRefusesWhatTheRulesRefuseAndTemplatesAreLeftToTh
     EXPECT_TRUE(scene->rootObjects().empty());
     write("templates/part.json", R"({"name": "part", "objects": [{"id": "p", "components": [{"type": "Ruled"}]}]})");
     EXPECT_TRUE(validateFiles(types, {(dir / "templates/part.json").string()}, templatesDir()).empty());
+}
+
+// A UI picture is read with the scene that names it, from the folder that holds the templates.
+class PictureCheckTest : public SceneFilesTest {
+protected:
+    PictureCheckTest() { registerUiTypes(types); }
+};
+
+TEST_F(PictureCheckTest, AMissingOrBrokenPictureNamesTheFileTheObjectAndTheField) {
+    std::filesystem::create_directories(dir / "images");
+    std::filesystem::copy_file(RAILHOP_TEST_ASSETS_DIR "/images/coin.png", dir / "images/coin.png");
+    write("images/notes.png", "not a picture");
+    struct Case {
+        const char* sprite;
+        const char* error;  // the end of the one message; empty: no problem
+    };
+    for (const Case& c :
+         {Case{"images/coin.png", ""}, Case{"", ""},
+          Case{"images/gone.png", "field \"sprite\": no picture " },
+          Case{"images/notes.png", "field \"sprite\": " },
+          Case{"/tmp/coin.png", "field \"sprite\": \"/tmp/coin.png\" is an absolute path; write it relative to the assets folder"},
+          Case{"../images/coin.png", "field \"sprite\": \"../images/coin.png\" has a '..' part; it may not leave the assets folder"}}) {
+        SCOPED_TRACE(c.sprite);
+        const std::string hud = write("scenes/hud.json", std::string(R"({"objects": [{"id": "coin", "name": "Coin",
+            "components": [{"type": "UiRect"}, {"type": "Image", "sprite": ")") + c.sprite + R"("}]}]})");
+        std::ostringstream out, err;
+        const int code = runValidateCommand(types, {hud}, templatesDir(), out, err);
+        if (*c.error == '\0') {
+            EXPECT_EQ(code, 0) << err.str();
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_THAT(err.str(), HasSubstr("hud.json: object \"coin\" (Coin): component Image: " + std::string(c.error)));
+        EXPECT_THAT(err.str(), HasSubstr("1 problem"));
+    }
+    const std::vector<std::string> errors = loadErrors(write("scenes/broken.json", R"({"objects": [{"id": "x",
+        "components": [{"type": "UiRect"}, {"type": "Image", "sprite": "images/notes.png", "border": [8, -1, 8, 8]}]}]})"));
+    ASSERT_EQ(errors.size(), 2u) << "a load refuses them too, and creates nothing";
+    EXPECT_THAT(errors, ::testing::UnorderedElementsAre(HasSubstr("images/notes.png: not a PNG file"),
+                                                        HasSubstr("field \"border\": border sides must not be negative")));
+    EXPECT_TRUE(scene->rootObjects().empty());
 }
 
 }  // namespace

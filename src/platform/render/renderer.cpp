@@ -124,9 +124,11 @@ out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
 
-// The UI: shapes in their colour, and text, whose alpha comes from the font atlas' distance
-// field. Each has its program, so that the pixels of panels and bars never sample the atlas.
-// Every shape and glyph has one colour, so it is not interpolated.
+// The UI: shapes in their colour, text, whose alpha comes from the font atlas' distance
+// field, and pictures from the picture atlas, tinted. Each has its program, so that the pixels
+// of flat panels and bars never sample an atlas. Every shape, glyph and picture has one colour,
+// so it is not interpolated. All three write premultiplied colour (the picture atlas holds it
+// so), blended with ONE, ONE_MINUS_SRC_ALPHA.
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -144,7 +146,19 @@ void main() {
 constexpr const char* kUiShapeFragment = R"(
 flat in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(vColor.rgb * vColor.a, vColor.a); }
+)";
+
+// Picture coordinates come in atlas pixels: the atlas may have grown since they were made.
+constexpr const char* kUiPictureFragment = R"(
+uniform sampler2D uPictures;
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec4 texel = texture(uPictures, vUv / vec2(textureSize(uPictures, 0)));
+    fragColor = texel * vec4(vColor.rgb * vColor.a, vColor.a);
+}
 )";
 
 constexpr const char* kUiTextFragment = R"(
@@ -157,7 +171,8 @@ void main() {
     // One screen pixel of smoothing round the edge; small text is drawn a touch bolder.
     float w = max(fwidth(d) * 0.7, 1e-3);
     float edge = 0.5 - min(w * 0.6, 0.12);
-    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
+    float a = vColor.a * smoothstep(edge - w, edge + w, d);
+    fragColor = vec4(vColor.rgb * a, a);
 }
 )";
 
@@ -266,8 +281,8 @@ struct Renderer::MeshProgram {
 struct Renderer::Gpu {
     std::array<MeshProgram, 4> programs{};  // by MeshPass
     const MeshProgram* current = nullptr;
-    GLuint uiShapes = 0, uiText = 0;
-    GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1;
+    GLuint uiShapes = 0, uiText = 0, uiPictures = 0;
+    GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1, uiPicturesCanvas = -1, uiPicturesAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
     struct Track {
         GpuMesh mesh;
@@ -286,6 +301,8 @@ struct Renderer::Gpu {
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiVertexCapacity = 0, uiIndexCapacity = 0;
     GLuint atlas = 0;
+    GLuint pictures = 0;
+    std::uint64_t picturesVersion = 0;  // of the picture atlas' pixels last uploaded
 
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
@@ -297,10 +314,12 @@ struct Renderer::Gpu {
             glDeleteBuffers(1, &uiIbo);
         }
         if (atlas) glDeleteTextures(1, &atlas);
+        if (pictures) glDeleteTextures(1, &pictures);
         for (const MeshProgram& p : programs)
             if (p.id) glDeleteProgram(p.id);
         if (uiShapes) glDeleteProgram(uiShapes);
         if (uiText) glDeleteProgram(uiText);
+        if (uiPictures) glDeleteProgram(uiPictures);
     }
 
     /// The mesh to draw for `r`, or null (a track without a spline).
@@ -379,6 +398,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     g.uiShapesCanvas = glGetUniformLocation(g.uiShapes, "uCanvas");
     g.uiTextCanvas = glGetUniformLocation(g.uiText, "uCanvas");
     g.uiAtlas = glGetUniformLocation(g.uiText, "uAtlas");
+    if (!linkProgram(header, kUiVertex, kUiPictureFragment, g.uiPictures, error)) return false;
+    g.uiPicturesCanvas = glGetUniformLocation(g.uiPictures, "uCanvas");
+    g.uiPicturesAtlas = glGetUniformLocation(g.uiPictures, "uPictures");
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cone,
                         MeshShape::Plane}) {
@@ -395,6 +417,16 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     // Mip levels keep small text whole: thin strokes survive where one level would skip them.
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The picture atlas starts as one clear pixel and is uploaded whenever pictures are added.
+    glGenTextures(1, &g.pictures);
+    glBindTexture(GL_TEXTURE_2D, g.pictures);
+    const std::array<std::uint8_t, 4> clear{0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -638,12 +670,19 @@ void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uploadPictures();
     glUseProgram(g.uiText);
     glUniform2f(g.uiTextCanvas, canvasSize.x, canvasSize.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.uiAtlas, 0);
+    glUseProgram(g.uiPictures);
+    glUniform2f(g.uiPicturesCanvas, canvasSize.x, canvasSize.y);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.pictures);
+    glUniform1i(g.uiPicturesAtlas, 1);
+    glActiveTexture(GL_TEXTURE0);
     glUseProgram(g.uiShapes);
     glUniform2f(g.uiShapesCanvas, canvasSize.x, canvasSize.y);
     glBindVertexArray(g.uiVao);
@@ -662,26 +701,36 @@ void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {
                      nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(i.size() * sizeof(std::uint32_t)), i.data());
-    // One buffer for the whole UI, drawn in runs of shapes and of text, in the batch's order.
-    bool textRun = false;
+    // One buffer for the whole UI, drawn in runs of shapes, text and pictures, in the batch's order.
+    float runKind = UiVertex::kShape;
     std::size_t runStart = 0;
     auto drawRun = [&](std::size_t end) {
         if (end == runStart) return;
-        glUseProgram(textRun ? g.uiText : g.uiShapes);
+        glUseProgram(runKind == UiVertex::kText ? g.uiText : runKind == UiVertex::kPicture ? g.uiPictures : g.uiShapes);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - runStart), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(runStart * sizeof(std::uint32_t)));
         ++stats_.drawCalls;
         runStart = end;
     };
     for (std::size_t t = 0; t < i.size(); t += 3) {
-        const bool text = v[i[t]].textured > 0.5f;
-        if (text != textRun) {
+        const float kind = v[i[t]].kind;
+        if (kind != runKind) {
             drawRun(t);
-            textRun = text;
+            runKind = kind;
         }
     }
     drawRun(i.size());
     glBindVertexArray(0);
+}
+
+void Renderer::uploadPictures() {
+    Gpu& g = *gpu_;
+    if (pictures_.version() == g.picturesVersion || pictures_.height() == 0) return;
+    g.picturesVersion = pictures_.version();
+    glBindTexture(GL_TEXTURE_2D, g.pictures);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pictures_.width(), pictures_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pictures_.pixels().data());
 }
 
 void Renderer::readPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba) {

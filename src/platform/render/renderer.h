@@ -21,7 +21,7 @@
 //   see-through meshes, farthest first;
 //   outlines that show through geometry: the same hulls without depth test, kept off their
 //     mesh's pixels, which the mesh marked in the stencil while it was drawn;
-//   the UI, from one buffer, in runs of shapes and of text (each run one draw call).
+//   the UI, from one buffer, in runs of shapes, of text and of pictures (each run one draw call).
 // Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
 // Where the time of a frame goes: docs/renderer.md.
 //
@@ -37,6 +37,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/ui_batch.h"
 
 namespace railhop {
@@ -94,6 +95,8 @@ public:
 
     Lighting& lighting() { return lighting_; }
     const FontAtlas& font() const { return font_; }
+    /// The UI pictures, uploaded before each frame's UI when they changed.
+    PictureAtlas& pictures() { return pictures_; }
     void setUiSource(UiSource source) { uiSource_ = std::move(source); }
     void setOutlineLookup(OutlineLookup lookup) { outlineLookup_ = std::move(lookup); }
     /// Extra text drawn over everything at the top-left (the frame-time overlay); empty: none.
@@ -129,6 +132,7 @@ private:
     void drawShadows();
     void drawSeeThrough();
     void drawUi(Scene& scene, Vec2 canvasSize);
+    void uploadPictures();
 
     void drawLit(const Drawn& drawn);
     /// The mesh programs, by the way their vertex shader places a mesh.
@@ -144,6 +148,7 @@ private:
     std::string assetsDir_;
     Lighting lighting_;
     FontAtlas font_;
+    PictureAtlas pictures_;
     UiSource uiSource_;
     OutlineLookup outlineLookup_;
     UiBatch ui_;

@@ -5,8 +5,10 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
+#include "platform/ui/ui_picture.h"
 #include "platform/ui/ui_system.h"
 
 namespace railhop {
@@ -55,12 +57,57 @@ FillEdge radialStart(int origin) {
     }
 }
 
+ShapeFill fillOf(const Image& image) {
+    ShapeFill fill;
+    fill.amount = image.fillAmount();
+    fill.clockwise = image.fillClockwise;
+    switch (image.fillMethod) {
+        case FillMethod::None: break;
+        case FillMethod::Horizontal:
+        case FillMethod::Vertical:
+            fill.kind = ShapeFill::Kind::Linear;
+            fill.edge = linearEdge(image.fillMethod, image.fillOrigin);
+            break;
+        case FillMethod::Radial360:
+            fill.kind = ShapeFill::Kind::Radial;
+            fill.edge = radialStart(image.fillOrigin);
+            break;
+    }
+    return fill;
+}
+
 }  // namespace
 
 UiDrawList::UiDrawList() = default;
 UiDrawList::~UiDrawList() = default;
 
-void UiDrawList::build(Scene& scene, UiSystem& ui, const Input* input, const FontAtlas& font, UiBatch& batch) {
+const AtlasPicture* UiDrawList::pictureOf(Scene& scene, PictureAtlas& pictures, const std::string& path) {
+    if (const AtlasPicture* known = pictures.find(path)) return known;
+    if (std::find(unreadable_.begin(), unreadable_.end(), path) != unreadable_.end()) return nullptr;
+    Picture picture;
+    std::string error;
+    const AtlasPicture* placed = nullptr;
+    if (loadPicture(assetsDir_, path, picture, error))
+        placed = pictures.add(path, picture.width, picture.height, picture.rgba.data(), error);
+    if (!placed) {
+        unreadable_.push_back(path);
+        scene.log().write("ui picture " + path + ": " + error);
+    }
+    return placed;
+}
+
+void UiDrawList::preload(Scene& scene, PictureAtlas& pictures) {
+    if (scene.buildIndex() == preloadedScene_) return;
+    preloadedScene_ = scene.buildIndex();
+    std::vector<Image*> images;
+    scene.findComponents(images);
+    for (const Image* image : images)
+        if (!image->sprite.empty()) pictureOf(scene, pictures, image->sprite);
+}
+
+void UiDrawList::build(Scene& scene, UiSystem& ui, const Input* input, const FontAtlas& font, PictureAtlas& pictures,
+                       UiBatch& batch) {
+    preload(scene, pictures);
     touched_.clear();
     if (input) {
         for (int i = 0; i < input->touchCount(); ++i) {
@@ -84,6 +131,10 @@ void UiDrawList::build(Scene& scene, UiSystem& ui, const Input* input, const Fon
         if (item.kind == UiDrawItem::Kind::Image && item.image) {
             const Image& image = *item.image;
             const Color c = controlLook(*item.object, item.color, touched_);
+            if (const AtlasPicture* place = image.sprite.empty() ? nullptr : pictureOf(scene, pictures, image.sprite)) {
+                batch.addPicture(local, c, PictureLook{*place, image.border, image.borderScale}, fillOf(image));
+                continue;
+            }
             switch (image.fillMethod) {
                 case FillMethod::None: batch.addRect(local, c); break;
                 case FillMethod::Horizontal:

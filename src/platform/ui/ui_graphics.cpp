@@ -5,8 +5,24 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/ui/ui_cast.h"
+#include "platform/ui/ui_picture.h"
 
 namespace railhop {
+
+namespace {
+void checkBorder(const Json& v, FieldChecker& c) {
+    if (!v.is_array()) return;
+    for (const Json& side : v)
+        if (side.is_number() && side.get<double>() < 0) {
+            c.error("border sides must not be negative, got " + v.dump());
+            return;
+        }
+}
+
+void checkBorderScale(const Json& v, FieldChecker& c) {
+    if (v.is_number() && !(v.get<double>() > 0)) c.error("borderScale must be more than 0, got " + v.dump());
+}
+}  // namespace
 
 void Text::describe(TypeBuilder<Text>& t) {
     t.field("text", &Text::text);
@@ -22,7 +38,9 @@ void Image::setFillAmount(float amount) { fill_ = std::clamp(amount, 0.0f, 1.0f)
 
 void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color);
-    t.field("sprite", &Image::sprite);
+    t.field("sprite", &Image::sprite, &checkPictureField);
+    t.field("border", &Image::border, &checkBorder);
+    t.field("borderScale", &Image::borderScale, &checkBorderScale);
     t.field("fillMethod", &Image::fillMethod);
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillClockwise", &Image::fillClockwise);

@@ -52,10 +52,22 @@ struct EnumNames<FillMethod> {
                                                     {FillMethod::Radial360, "radial360"}};
 };
 
+/// A rectangle in its colour, or a picture tinted by it (the picture's colours times `color`).
+/// A picture with a border is drawn in nine slices: the corners keep their size, the edges
+/// stretch along, the middle both ways, so one rounded panel serves every size. A rectangle
+/// smaller than its borders shrinks all four corners by the same factor, so they stay round.
 class Image : public Component {
 public:
     Color color{1, 1, 1, 1};          ///< scene field "color"
-    std::string sprite;               ///< picture to draw (empty: a plain rectangle). Scene field "sprite"
+    /// The picture, a PNG path under the assets folder ("images/coin.png"); empty: a plain
+    /// rectangle. Checked with the scene: a missing or broken file is an error. Scene field "sprite"
+    std::string sprite;
+    /// The picture's nine-slice border: left, top, right, bottom, in the picture's pixels
+    /// (0: no slicing that side). Scene field "border"
+    Vec4 border{0, 0, 0, 0};
+    /// Canvas pixels per picture pixel of the border: 1 draws the corners as the picture has them
+    /// on the 1080 x 1920 canvas. Scene field "borderScale"
+    float borderScale = 1.0f;
     FillMethod fillMethod = FillMethod::None;  ///< scene field "fillMethod": "none", "horizontal", "vertical" or "radial360"
     int fillOrigin = 0;               ///< see FillMethod. Scene field "fillOrigin"
     bool fillClockwise = true;        ///< radial sweep direction. Scene field "fillClockwise"

@@ -231,6 +231,30 @@ TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
     EXPECT_EQ(renderer_.stats().drawCalls, 3) << "a run of shapes, one of text, one of shapes";
 }
 
+TEST_P(RendererTest, PicturesAreTintedAndBlendedWithTheirAlpha) {
+    scene_->destroy(*scene_->find("camera"));
+    scene_->step(1.0 / 60.0);
+    // Left column opaque white, right column half-clear white: 2 x 1 pixels.
+    const std::vector<std::uint8_t> rgba{255, 255, 255, 255, 255, 255, 255, 128};
+    std::string error;
+    const AtlasPicture* place = renderer_.pictures().add("images/test.png", 2, 1, rgba.data(), error);
+    ASSERT_NE(place, nullptr) << error;
+    renderer_.setUiSource([this, place](Scene&, UiBatch& batch, Vec2 canvas) {
+        batch.addRect(PixelRect{0, 0, canvas.x, canvas.y / 4}, Color{0, 0, 1, 1});
+        // Inset by a pixel so both columns' pixels are read unfiltered at the picture's middle.
+        batch.addPicture(PixelRect{0, canvas.y / 2, canvas.x, canvas.y / 2}, Color{1, 0, 0, 1},
+                         PictureLook{AtlasPicture{place->x, place->y, 2, 1}});
+        batch.addText(renderer_.font(), "M", PixelRect{0, 0, 8, 8}, 8, Color{1, 1, 1, 1});
+        batch.addPicture(PixelRect{0, 0, 4, 4}, Color{1, 1, 1, 1}, PictureLook{*place});
+    });
+    drawAndRead(32, 32);
+    expectNear(read(4, 4), {255, 0, 0}, "the opaque column, tinted red");
+    const Pixel s = sky();
+    expectNear(read(60, 4), {(255 + s.r) / 2, s.g / 2, s.b / 2}, "the half-clear column, blended over the sky");
+    expectNear(read(30, 40), s, "nothing between");
+    EXPECT_EQ(renderer_.stats().drawCalls, 4) << "shapes, picture, text, picture: a run each";
+}
+
 TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     registerSplineTypes(types_);
     GameObject& track = scene_->createObject("track");
@@ -238,8 +262,16 @@ TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     track.addComponent<MeshRenderer>().mesh = MeshShape::Track;
     boxLook_->castShadow = true;
     renderer_.setOutlineLookup([](const GameObject&, OutlineLook&) { return true; });
-    renderer_.setUiSource([this](Scene&, UiBatch& batch, Vec2) {
+    const std::vector<std::uint8_t> rgba(16 * 16 * 4, 200);
+    std::string error;
+    const AtlasPicture* place = renderer_.pictures().add("images/panel.png", 16, 16, rgba.data(), error);
+    ASSERT_NE(place, nullptr) << error;
+    renderer_.setUiSource([this, place](Scene&, UiBatch& batch, Vec2) {
         batch.addRadialFill(PixelRect{0, 0, 20, 20}, Color{1, 1, 0, 1}, 0.3f);
+        ShapeFill fill;
+        fill.kind = ShapeFill::Kind::Radial;
+        fill.amount = 0.4f;
+        batch.addPicture(PixelRect{20, 20, 40, 30}, Color{1, 1, 1, 1}, PictureLook{*place, {6, 6, 6, 6}}, fill);
         batch.addText(renderer_.font(), "Score 120\nLevel 3", PixelRect{0, 0, 64, 64}, 12, Color{1, 1, 1, 1});
     });
     renderer_.setOverlayText("16.7 ms");

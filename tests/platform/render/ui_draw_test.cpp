@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_rect.h"
@@ -43,7 +44,7 @@ protected:
 
     void build() {
         batch_.clear();
-        list_.build(*scene_, *ui_, input_, font_, batch_);
+        list_.build(*scene_, *ui_, input_, font_, pictures_, batch_);
     }
     Vec2 min() const {
         Vec2 m{1e9f, 1e9f};
@@ -62,6 +63,7 @@ protected:
     UiSystem* ui_ = nullptr;
     Canvas* canvas_ = nullptr;
     FontAtlas font_;
+    PictureAtlas pictures_;
     UiBatch batch_;
     UiDrawList list_;
 };
@@ -135,6 +137,41 @@ TEST_F(UiDrawTest, ButtonsShowWhetherTheyCanBePressedAndAreHeld) {
     scene_->step(1.0 / 60.0);
     build();
     EXPECT_LT(batch_.vertices()[0].color.r, normal) << "darker under a finger";
+}
+
+TEST_F(UiDrawTest, PicturesComeFromTheAssetsFolderIntoTheAtlasOnce) {
+    list_.setAssetsDir(RAILHOP_TEST_ASSETS_DIR);
+    Image& coin = panel("coin").addComponent<Image>();
+    coin.sprite = "images/coin.png";
+    coin.color = Color{1, 1, 1, 0.5f};
+    Image& plain = panel("plain").addComponent<Image>();
+    build();
+    ASSERT_EQ(pictures_.size(), 1u);
+    const AtlasPicture* place = pictures_.find("images/coin.png");
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->width, 128);
+    ASSERT_EQ(batch_.vertices().size(), 8u);
+    EXPECT_EQ(batch_.vertices()[0].kind, UiVertex::kPicture);
+    EXPECT_EQ(batch_.vertices()[0].color, (Vec4{1, 1, 1, 0.5f})) << "tinted by the image's colour";
+    EXPECT_EQ(batch_.vertices()[4].kind, UiVertex::kShape) << "no sprite: a rectangle";
+    const std::uint64_t version = pictures_.version();
+    plain.sprite = "images/coin.png";
+    build();
+    EXPECT_EQ(pictures_.version(), version) << "one picture, shared";
+    EXPECT_EQ(batch_.vertices()[4].kind, UiVertex::kPicture);
+}
+
+TEST_F(UiDrawTest, APictureThatCannotBeReadIsItsRectangleAndSaidOnce) {
+    scene_->log().keepLines(true);
+    list_.setAssetsDir(RAILHOP_TEST_ASSETS_DIR);
+    Image& image = panel("gone").addComponent<Image>();
+    image.sprite = "images/no-such-picture.png";
+    build();
+    build();
+    ASSERT_EQ(batch_.vertices().size(), 4u);
+    EXPECT_EQ(batch_.vertices()[0].kind, UiVertex::kShape);
+    ASSERT_EQ(scene_->log().lines().size(), 1u);
+    EXPECT_NE(scene_->log().lines()[0].find("images/no-such-picture.png"), std::string::npos);
 }
 
 }  // namespace
