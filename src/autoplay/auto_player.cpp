@@ -87,12 +87,13 @@ void AutoPlayer::onSceneLoaded(Scene& scene, const Json&) {
     }
     if (scene.buildIndex() != levelOfLastRun_) lastOutcome_.clear();  // a new level starts afresh
     phase_ = Phase::waitingForLevel;
+    raisedPanel_ = false;
     holding_ = false;
     tapDown_ = false;
     settleUntil_ = scene.time().time() + kSettle;
     steering_ = myInput::dir::none;
     swipeFrames_ = 0;
-    lastDecision_.clear();
+    lastDecision_ = Decision::none;
 }
 
 // ---- Fingers ----
@@ -268,8 +269,15 @@ void AutoPlayer::betweenRuns(Input& input, double now) {
         }
         const auto* toggle = screen_.find(Role::toggleUpgrades);
         if (toggle && !toggled_ && boughtThisPause_ == 0) {
-            toggled_ = true;
+            toggled_ = raisedPanel_ = true;
             tap(input, *toggle, now, "to see the upgrades");
+            return;
+        }
+    }
+    if (raisedPanel_) {  // put away what it brought up, as it found the screen
+        raisedPanel_ = false;
+        if (const auto* toggle = screen_.find(Role::toggleUpgrades)) {
+            tap(input, *toggle, now, "done with the upgrades");
             return;
         }
     }
@@ -277,11 +285,12 @@ void AutoPlayer::betweenRuns(Input& input, double now) {
     runEnded_ = false;
     crashed_ = false;
     ignored_ = nullptr;
-    waitingFor_.clear();
+    waitingFor_ = nullptr;
     record("run", {{"level", level()}, {"run", run}, {"scene", scene_.sceneName()}});
     phase_ = Phase::driving;
     press(input, *holdAt);
-    lastDecision_ = "hold";
+    lastDecision_ = Decision::hold;
+    lastDecisionAbout_ = nullptr;
     record("hold", {{"why", "the run begins"}});
 }
 
@@ -293,17 +302,18 @@ void AutoPlayer::drive(Input& input, double now) {
     TrainEngine* engine = game ? game->mainEngine.get() : nullptr;
     SplineTracer* tracer = engine ? engine->tracer() : nullptr;
     if (!speed || !tracer) return;
-    auto decide = [&](const char* what, Json fields) {
-        const std::string key = std::string(what) + fields.value("what", std::string());
-        if (key == lastDecision_) return;
-        lastDecision_ = key;
-        record(what, std::move(fields));
+    // Decisions are traced when they change, not every frame.
+    auto changed = [this](Decision d, const GameObject* what) {
+        if (d == lastDecision_ && what == lastDecisionAbout_) return false;
+        lastDecision_ = d;
+        lastDecisionAbout_ = what;
+        return true;
     };
 
     // The platform has the train: it goes on by itself once everyone is aboard.
     if (!tracer->enabled()) {
         lift(input);
-        decide("board", {{"why", "the train stands at a platform"}});
+        if (changed(Decision::board, nullptr)) record("board", {{"why", "the train stands at a platform"}});
         return;
     }
 
@@ -313,29 +323,46 @@ void AutoPlayer::drive(Input& input, double now) {
     train.speed = follower ? follower->followSpeed() : 0.0;
     train.acceleration = speed->accelerationRate;
     train.maxSpeed = speed->maxSpeed;
+    train.run = runs_[level()];
+    train.full = trainFull();
+    train.steering = steering_;
     TrackLookAhead::Verdict verdict = look_.judge(train, scene_.time().deltaTime());
     if (verdict.threat != TrackLookAhead::Threat::none && verdict.what == ignored_) verdict = {};
 
+    if (verdict.threat != TrackLookAhead::Threat::none && holding_ && holdThroughJunction(train, verdict)) {
+        if (changed(Decision::throughJunction, verdict.what))
+            record("hold", {{"why", "through the junction first: there is room to stop after it"},
+                            {"what", verdict.what ? verdict.what->name() : std::string()}});
+        steer(input, now);
+        return;
+    }
     if (verdict.threat != TrackLookAhead::Threat::none) {
-        const std::string name = verdict.what ? verdict.what->name() : std::string();
-        if (waitingFor_ != name) {
-            waitingFor_ = name;
+        if (waitingFor_ != verdict.what) {
+            waitingFor_ = verdict.what;
             waitingSince_ = now;
         }
         if (now - waitingSince_ > kPatience) {
             ignored_ = verdict.what;
-            record("driveOn", {{"why", "waited " + std::to_string(static_cast<int>(kPatience)) + " s"}, {"what", name}});
-            waitingFor_.clear();
+            record("driveOn", {{"why", "waited " + std::to_string(static_cast<int>(kPatience)) + " s"},
+                               {"what", verdict.what ? verdict.what->name() : std::string()}});
+            waitingFor_ = nullptr;
         } else {
             lift(input);
-            decide("wait", {{"why", TrackLookAhead::threatName(verdict.threat)},
-                            {"what", name},
-                            {"distance", std::round(verdict.distance * 10.0) / 10.0}});
+            if (changed(Decision::wait, verdict.what))
+                record("wait", {{"why", TrackLookAhead::threatName(verdict.threat)},
+                                {"what", verdict.what ? verdict.what->name() : std::string()},
+                                {"distance", std::round(verdict.distance * 10.0) / 10.0}});
             return;
         }
     } else {
-        waitingFor_.clear();
+        waitingFor_ = nullptr;
+        // After a wait the way must stay clear a moment, so one frame's gap is not taken for it.
+        if (!holding_ && lastDecision_ == Decision::wait) {
+            if (clearSince_ < 0) clearSince_ = now;
+            if (now - clearSince_ < kResumeDelay) return;
+        }
     }
+    clearSince_ = -1;
 
     if (!holding_) {
         const std::optional<Vec2> at = screen_.holdPoint();
@@ -344,10 +371,24 @@ void AutoPlayer::drive(Input& input, double now) {
             return;
         }
         press(input, *at);
-        decide("hold", {{"why", "the track ahead is clear"}});
+        if (changed(Decision::hold, nullptr)) record("hold", {{"why", "the track ahead is clear"}});
         return;
     }
     steer(input, now);
+}
+
+bool AutoPlayer::holdThroughJunction(const TrackLookAhead::Train& train, const TrackLookAhead::Verdict& verdict) const {
+    // Lifting the finger forgets the swipe: a train that would coast over a hinted junction
+    // takes the wrong branch. It keeps holding up to the junction when it can still stop
+    // after it, short of what it waits for.
+    const TrackLookAhead::Junction next = look_.nextJunction(*train.engine);
+    if (!next.node || !next.node->gameObject().getComponent<RouteHint>()) return false;
+    if (TrackLookAhead::plannedSteering(*next.node, train) == myInput::dir::none) return false;
+    const double a = std::max(train.acceleration, 1e-3);
+    if (next.distance >= train.speed * train.speed / (2.0 * a)) return false;  // coasting stops before it
+    const double atJunction = std::min(train.maxSpeed, std::sqrt(train.speed * train.speed + 2.0 * a * next.distance));
+    constexpr double kMargin = 1.0;
+    return next.distance + atJunction * atJunction / (2.0 * a) + kMargin < verdict.alongTrack;
 }
 
 bool AutoPlayer::trainFull() const {
@@ -366,9 +407,11 @@ void AutoPlayer::steer(Input& input, double) {
     if (!tracer) return;
     const TrackLookAhead::Junction next = look_.nextJunction(*tracer);
     if (!next.node || next.distance > kSwipeRange) return;
-    const RouteHint* hint = next.node->gameObject().getComponent<RouteHint>();
-    if (!hint) return;
-    const myInput::dir want = hint->choose(runs_[level()], trainFull());
+    if (!next.node->gameObject().getComponent<RouteHint>()) return;
+    TrackLookAhead::Train plan;
+    plan.run = runs_[level()];
+    plan.full = trainFull();
+    const myInput::dir want = TrackLookAhead::plannedSteering(*next.node, plan);
     if (want == steering_) return;
     record("swipe", {{"direction", directionName(want)},
                      {"junction", next.node->gameObject().name()},
@@ -376,7 +419,7 @@ void AutoPlayer::steer(Input& input, double) {
     if (want == myInput::dir::none) {
         // Only lifting the finger clears a swipe; the next frame presses again.
         lift(input);
-        lastDecision_.clear();
+        lastDecision_ = Decision::none;
         return;
     }
     // From where the finger is to the other side of where it went down.

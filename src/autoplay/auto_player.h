@@ -21,6 +21,8 @@
 //     (boarding) or runs its end sequence; then the finger lifts to wait. Before a junction
 //     with a RouteHint the holding finger swipes to the hinted side and stays down there, and
 //     lifts and presses again when the hint is "none" and a swipe is still in force.
+//   - A wait that would let the train coast over a hinted junction unsteered starts after that
+//     junction instead, when the train can still stop after it.
 //   - It waits at most kPatience seconds for one thing; then it drives on regardless.
 // Every decision is a trace line of kind "autoplay" (docs/trace-and-state.md). Nothing here is
 // random: the same seed gives the same run.
@@ -62,6 +64,8 @@ public:
     static constexpr double kPatience = 20.0;
     /// A hinted junction closer than this (world units along the track) gets its swipe.
     static constexpr double kSwipeRange = 30.0;
+    /// Seconds the way must stay clear after a wait before the finger goes down again.
+    static constexpr double kResumeDelay = 0.25;
     /// Seconds after a tap before the next decision, so a panel can slide in or out.
     static constexpr double kSettle = 0.4;
 
@@ -82,6 +86,7 @@ public:
 
 private:
     enum class Phase { waitingForLevel, betweenRuns, driving, runOver };
+    enum class Decision { none, hold, wait, board, throughJunction };
     using Role = ScreenControls::Role;
 
     void tap(Input& input, const ScreenControls::Tappable& target, double now, const char* why);
@@ -96,6 +101,7 @@ private:
     bool runIsOver(const char*& why) const;
     const char* failedOutcome() const;
     bool trainFull() const;
+    bool holdThroughJunction(const TrackLookAhead::Train& train, const TrackLookAhead::Verdict& verdict) const;
     void record(const char* what, Json fields);
     int level() const;
 
@@ -125,14 +131,18 @@ private:
     // The pause between runs.
     unsigned boughtThisPause_ = 0;  // a bit per buy role tapped
     bool toggled_ = false;
+    bool raisedPanel_ = false;      // it brought the upgrade panel up this pause
     std::string lastOutcome_;       // of the level's last run ("" before its first)
     int levelOfLastRun_ = -1;
 
     // Waiting.
-    std::string waitingFor_;   // the thing waited for ("" while driving)
+    // Objects are compared by address only, never read: they may be gone by the next frame.
+    const GameObject* waitingFor_ = nullptr;  // the thing waited for (null while driving)
     double waitingSince_ = 0;
-    const GameObject* ignored_ = nullptr;  // waited for too long: driven past
-    std::string lastDecision_;             // the last traced driving decision, to trace changes only
+    double clearSince_ = -1;                  // since when the way is clear again after a wait
+    const GameObject* ignored_ = nullptr;     // waited for too long: driven past this run
+    Decision lastDecision_ = Decision::none;  // the last traced driving decision, and about what
+    const GameObject* lastDecisionAbout_ = nullptr;
 };
 
 }  // namespace railhop

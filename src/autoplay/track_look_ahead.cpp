@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/route_hint.h"
 #include "hazards/car_obstacle.h"
 #include "hazards/jarst_slagboun.h"
 #include "hazards/npc_train.h"
@@ -11,6 +12,7 @@
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"
+#include "train/junction_switch.h"
 
 namespace railhop {
 namespace {
@@ -60,16 +62,74 @@ void TrackLookAhead::scan(Scene& scene) {
     track_.reserve(static_cast<std::size_t>(kViewDistance / kSampleStep) + 2);
 }
 
-void TrackLookAhead::followTrack(SplineTracer& engine) {
+myInput::dir TrackLookAhead::plannedSteering(const SplineNode& node, const Train& train) {
+    if (const RouteHint* hint = node.gameObject().getComponent<RouteHint>()) return hint->choose(train.run, train.full);
+    return train.steering;
+}
+
+namespace {
+
+/// The first junction node on `spline` past `from` and up to `to` in the direction of travel.
+const Spline::NodeAtPoint* nodeCrossed(const Spline& spline, double from, double to, bool forward) {
+    const Spline::NodeAtPoint* best = nullptr;
+    double bestPct = 0;
+    for (const Spline::NodeAtPoint& n : spline.nodes()) {
+        if (!n.node) continue;
+        const double pct = spline.getPointPercent(n.pointIndex);
+        const bool crossed = forward ? (pct > from && pct <= to) : (pct < from && pct >= to);
+        if (!crossed) continue;
+        if (!best || (forward ? pct < bestPct : pct > bestPct)) best = &n, bestPct = pct;
+    }
+    return best;
+}
+
+}  // namespace
+
+void TrackLookAhead::followTrack(const Train& train) {
     track_.clear();
-    Spline* spline = engine.spline();
+    Spline* spline = train.engine->spline();
     if (!spline) return;
-    double at = engine.splinePercent();
+    double at = train.engine->splinePercent();
+    TravelDirection direction = train.engine->direction();
     track_.push_back(spline->position(at));
-    for (double covered = 0; covered < kViewDistance; covered += kSampleStep) {
+    int switches = 0;
+    const auto samples = static_cast<std::size_t>(kViewDistance / kSampleStep) + 1;
+    while (track_.size() < samples) {
         double moved = 0;
-        at = spline->travel(at, kSampleStep, engine.direction(), moved);
+        const double next = spline->travel(at, kSampleStep, direction, moved);
+        const Spline::NodeAtPoint* node =
+            switches < kMaxSwitches ? nodeCrossed(*spline, at, next, direction == TravelDirection::Forward) : nullptr;
+        const JunctionSwitch* junction = node ? node->node->gameObject().getComponent<JunctionSwitch>() : nullptr;
+        if (junction) {
+            // The switch's rule, as the engine will meet it: the first matching root on the
+            // spline it is on keeps it there; a matching root elsewhere moves it there.
+            const myInput::dir steering = plannedSteering(*node->node, train);
+            const Spline* onto = spline;
+            const NodeConnection* entry = nullptr;
+            for (const JunctionSwitch::selectRoot& root : junction->Roots) {
+                if (root.Direction != steering) continue;
+                if (root.connection.spline.get() == onto) break;
+                onto = root.connection.spline.get();
+                entry = &root.connection;
+            }
+            Spline* from = junction->currentConnection.spline.get();
+            if (entry && entry->spline && from) {
+                ++switches;
+                Spline* to = entry->spline.get();
+                const double nodePct = spline->getPointPercent(node->pointIndex);
+                const double excess = std::max(kSampleStep - spline->calculateLength(at, nodePct), 0.0);
+                const Vec3 fromForward = from->evaluateAtPoint(junction->currentConnection.pointIndex).forward;
+                const Vec3 toForward = to->evaluateAtPoint(entry->pointIndex).forward;
+                if (glm::dot(fromForward, toForward) < 0.0f)
+                    direction = direction == TravelDirection::Forward ? TravelDirection::Backward : TravelDirection::Forward;
+                spline = to;
+                at = spline->travel(spline->getPointPercent(entry->pointIndex), excess, direction);
+                track_.push_back(spline->position(at));
+                continue;
+            }
+        }
         if (moved < kSampleStep * 0.5) break;  // the end of the line
+        at = next;
         track_.push_back(spline->position(at));
     }
 }
@@ -84,7 +144,7 @@ Vec3 TrackLookAhead::trackPointAt(double distance) const {
 TrackLookAhead::Verdict TrackLookAhead::judge(const Train& train, double dt) {
     Verdict verdict;
     if (!train.engine) return verdict;
-    followTrack(*train.engine);
+    followTrack(train);
     if (track_.empty()) return verdict;
     if (crossingTooClose(train, dt, verdict)) return verdict;
     moverInTheWay(train, verdict);
@@ -112,7 +172,7 @@ bool TrackLookAhead::crossingTooClose(const Train& train, double dt, Verdict& ou
         // Already at the arm: stopping on the crossing helps nobody, so the train drives off it.
         if (along < kCrossingGap * 0.5) continue;
         if (along - kCrossingGap > stopping) continue;
-        out = {Threat::closedCrossing, &arm->gameObject(), along};
+        out = {Threat::closedCrossing, &arm->gameObject(), along, along - kCrossingGap};
         return true;
     }
     return false;
@@ -143,8 +203,8 @@ bool TrackLookAhead::moverInTheWay(const Train& train, Verdict& out) const {
         if (heldMeets < 0) continue;
         // When coasting meets it as soon, holding is no worse: the train is not the one closing in.
         if (coastMeets >= 0 && coastMeets <= heldMeets) continue;
-        out = {mover.kind, &follower->gameObject(),
-               flatDistance(track_.front(), follower->transform().position())};
+        out = {mover.kind, &follower->gameObject(), flatDistance(track_.front(), follower->transform().position()),
+               distanceHeld(train.speed, a, train.maxSpeed, heldMeets * kHorizonStep)};
         return true;
     }
     return false;

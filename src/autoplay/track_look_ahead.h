@@ -13,7 +13,8 @@
 // other train will be at their present speeds. Holding is unsafe when the two come closer than
 // `moverClearance`, or when a crossing ahead is closed (its arm down or on the way down) and
 // one more frame of holding would leave the train unable to stop `crossingGap` short of it.
-// Junctions are not followed: the view ends where the engine's spline ends.
+// At a junction the view follows the branch the engine will take: the switch's roots read
+// with the steering the player will have there (its route hint, else the swipe in force).
 //
 // Units: world units, seconds of game time, world units per second (squared).
 #include <string>
@@ -48,6 +49,8 @@ public:
     static constexpr float kCrossingReach = 8.0f;
     /// Where the engine stops before a closed crossing: this far short of the arm.
     static constexpr double kCrossingGap = 4.5;
+    /// Junctions followed through in one view, at most (a loop of junctions ends the view).
+    static constexpr int kMaxSwitches = 4;
 
     /// The engine as the player feels it.
     struct Train {
@@ -55,6 +58,9 @@ public:
         double speed = 0;         ///< current speed along the track
         double acceleration = 1;  ///< speed gained per second while held, lost while coasting
         double maxSpeed = 10;
+        int run = 1;                               ///< the run of the level, for route hints
+        bool full = false;                         ///< the load counter shows the train full
+        myInput::dir steering = myInput::dir::none;  ///< the swipe in force now
     };
 
     enum class Threat { none, closedCrossing, car, otherTrain };
@@ -62,6 +68,7 @@ public:
         Threat threat = Threat::none;
         const GameObject* what = nullptr;  ///< the crossing, car or train; null for none
         double distance = 0;               ///< along the track to it (crossings), or centre to centre
+        double alongTrack = 0;             ///< along the track to where holding on would meet it
     };
 
     /// The next junction node ahead of the engine on its spline.
@@ -76,6 +83,8 @@ public:
     Verdict judge(const Train& train, double dt);
     /// The nearest junction node ahead of the engine on its current spline (within the view).
     Junction nextJunction(SplineTracer& engine) const;
+    /// The steering the player will have at `node`: its route hint's branch, else `train.steering`.
+    static myInput::dir plannedSteering(const SplineNode& node, const Train& train);
 
     /// A short name of a threat for the trace ("closed crossing", "car", "other train").
     static const char* threatName(Threat threat);
@@ -85,7 +94,7 @@ private:
         Ref<SplineFollower> follower;
         Threat kind = Threat::car;
     };
-    void followTrack(SplineTracer& engine);
+    void followTrack(const Train& train);
     Vec3 trackPointAt(double distance) const;
     bool crossingTooClose(const Train& train, double dt, Verdict& out) const;
     bool moverInTheWay(const Train& train, Verdict& out) const;

@@ -181,6 +181,31 @@ TEST_F(CommandLine, WithoutADisplayTheWindowRunOffersTheHeadlessAutomaticPlayer)
 }
 #endif
 
+// The game's five levels from a fresh save, as CI plays them: the automatic player completes
+// them in order, within its bound of runs per level, and the trace reports each level's start
+// and completion.
+TEST_F(CommandLine, TheAutomaticPlayerFinishesTheFiveLevelsInOrderFromAFreshSave) {
+    const Result r = run("--headless --autoplay --save-dir " + at("fresh") + " --trace " + at("game.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: completed level 5 after "), std::string::npos) << r.output;
+    // Level by level: the first start of each, and a completion before the next level starts.
+    std::vector<std::string> story;
+    std::istringstream trace(readFile(at("game.jsonl")));
+    for (std::string line; std::getline(trace, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event["kind"] != "analytics" || event["op"] != "addProgressionEvent") continue;
+        const std::string entry = event["args"]["progression"].get<std::string>() + " " + event["args"]["status"].get<std::string>();
+        if (story.empty() || story.back() != entry) story.push_back(entry);
+    }
+    std::vector<std::string> firsts;
+    for (const std::string& entry : story)
+        if (std::find(firsts.begin(), firsts.end(), entry) == firsts.end()) firsts.push_back(entry);
+    EXPECT_EQ(firsts, (std::vector<std::string>{"Level1 start", "Level1 complete", "Level2 start", "Level2 complete",
+                                                "Level3 start", "Level3 complete", "Level4 start", "Level4 complete",
+                                                "Level5 start", "Level5 complete"}));
+    EXPECT_EQ(story.back(), "Level5 complete");
+}
+
 // The automatic player on the HUD test level: a line per run on stdout, the exit code of a
 // finished level, and the same trace for the same seed.
 TEST_F(CommandLine, TheAutomaticPlayerReportsEachRunAndTheSameSeedGivesTheSameTrace) {

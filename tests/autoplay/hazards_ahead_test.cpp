@@ -2,6 +2,7 @@
 // and for a crossing whose arm is down, and drives on once the way is clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "autoplay_test.h"
@@ -80,6 +81,37 @@ TEST_F(HazardsAheadTest, ThePlayerStopsShortOfTheCrossingWhileItsArmIsDown) {
     ASSERT_FALSE(waits.empty());
     EXPECT_EQ(waits[0]["why"], "closed crossing");
     EXPECT_EQ(waits[0]["what"], "Crossing");
+}
+
+TEST_F(HazardsAheadTest, TheViewFollowsTheHintedBranchPastTheJunction) {
+    // The drive test level, its junction hinted left, and a car standing across the branch 34
+    // units past the junction, 16 units from the trunk: only a view that takes the branch sees it
+    // before the train gets there.
+    Json level = levelJson("tests/train/scenes/test-level.json");
+    objectIn(level, "junction")["components"].push_back({{"type", "RouteHint"}, {"take", "left"}});
+    level["objects"].push_back(Json::parse(R"({"id": "road", "name": "Road", "components": [
+        {"type": "Spline", "points": [[-16, 0, 30], [-16, 0, 68]]}]})"));
+    level["objects"].push_back(Json::parse(R"({"id": "car", "name": "Parked car", "tag": "NPCCar", "layer": 10,
+        "position": [-16, 0, 68], "components": [
+        {"type": "BoxCollider", "size": [1.5, 2, 3], "isTrigger": true},
+        {"type": "carObstacle", "spline": "@car:SplineFollower"},
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "SplineFollower", "spline": "@road:Spline", "startPercent": 1}]})"));
+    attachPlayer();
+    load(level.dump());
+    ASSERT_TRUE(runUntil([&] { return !decisions("wait").empty(); }, 20.0)) << "the player never waited for the car";
+    simulate(5.0);
+    ASSERT_EQ(traceLines("junction").size(), 1u);
+    const Json junction = traceLines("junction")[0];
+    EXPECT_EQ(junction["spline"], "Branch");
+    // Seen from the trunk: lifting there would have coasted over the junction unsteered, so it
+    // held on through it and waited on the branch, in time.
+    const std::vector<Json> holds = decisions("hold");
+    const auto sawIt = std::find_if(holds.begin(), holds.end(), [](const Json& h) { return h.value("what", "") == "Parked car"; });
+    ASSERT_NE(sawIt, holds.end());
+    EXPECT_LT((*sawIt)["frame"], junction["frame"]);
+    EXPECT_EQ(decisions("wait")[0]["what"], "Parked car");
+    EXPECT_TRUE(traceLines("crash").empty());
 }
 
 }  // namespace
