@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The whole game from a fresh save, played by the automatic player: it completes levels 1 to 5 in
-# order within a few runs of each, the trace reports every level's start and completion, and the
-# same seed plays the same game to the byte. Level 1 alone, without upgrades, is finished on the
-# first-launch fuel by a small margin.
+# The whole game from a fresh save, played twice by the automatic player with one seed: both
+# finish level 5 within a few runs of each level and leave the same trace to the byte (the order
+# of the levels' start and completion events is CommandLine.TheAutomaticPlayerFinishesTheFive...).
+# Level 1 alone, without upgrades, is finished on the first-launch fuel by a small margin.
 # Called as: autoplay_levels_check.sh RAILHOP SOURCE_DIR
 set -euo pipefail
 railhop="$1"
@@ -19,16 +19,7 @@ play() {  # play NAME [options...]: a fresh save each time
 }
 
 play all --attempts 4
-for n in 1 2 3 4 5; do
-  grep -q "\"progression\":\"Level$n\",\"status\":\"start\"" "$work/all.trace" || fail "no start of level $n"
-  grep -q "\"progression\":\"Level$n\",\"status\":\"complete\"" "$work/all.trace" || fail "no completion of level $n"
-done
-# Levels are played in order: each level's first start comes after the previous completion.
-awk '/"status":"complete"/ { match($0, /Level[0-9]+/); done_[substr($0, RSTART + 5, RLENGTH - 5)] = 1 }
-     /"status":"start"/ { match($0, /Level[0-9]+/); n = substr($0, RSTART + 5, RLENGTH - 5);
-                          if (n > 1 && !done_[n - 1]) { print "level " n " started before level " n - 1 " was completed"; exit 1 } }' \
-  "$work/all.trace" || fail "levels out of order"
-
+grep -q "^autoplay: completed level 5 after " "$work/all.out" || fail "the game was not finished: $(cat "$work/all.out")"
 play again --attempts 4
 cmp -s "$work/all.trace" "$work/again.trace" || fail "the same seed gave another trace"
 
