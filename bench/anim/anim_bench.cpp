@@ -1,10 +1,14 @@
 // Per-frame cost of animation controllers: a full train of passengers leaning with
-// their wagons (one float write each) and advancing, some of them mid-fade.
+// their wagons (one float write each) and advancing, some of them mid-fade; then the same
+// with the passengers' clips posing their limbs.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/anim/animator.h"
+#include "platform/anim/clip_library.h"
+#include "passenger_rig.h"
 #include "platform/core/scene.h"
 
 namespace railhop {
@@ -37,6 +41,37 @@ void BM_PassengerControllersFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_PassengerControllersFrame)->Arg(40)->Arg(200);
+
+// Seated passengers (two variants, the lean added) posing eight objects each from
+// assets/animations/passenger.json, a few of them fading to another state every frame.
+void BM_PassengersPosedFromClips(benchmark::State& state) {
+    ComponentTypes types;
+    registerAnimTypes(types);
+    Scene scene(types);
+    scene.addService(std::make_unique<ClipLibrary>(std::string(RAILHOP_SOURCE_DIR) + "/assets/animations"));
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Animator*> passengers;
+    for (int i = 0; i < count; ++i) {
+        Animator& a = addPassengerRig(scene);
+        a.setFloat("SitFloat", static_cast<float>(i % 2));
+        a.defaultState = "Sitting Idle";
+        passengers.push_back(&a);
+    }
+    scene.runPendingStarts();
+    int frame = 0;
+    for (auto _ : state) {
+        const float lean = static_cast<float>(frame % 30) * 0.3f;
+        for (std::size_t i = 0; i < passengers.size(); ++i) {
+            passengers[i]->setFloat("bendSit", i < 2 ? -lean : lean);
+            if ((frame + static_cast<int>(i)) % 90 == 0)
+                passengers[i]->crossFade(frame % 180 < 90 ? "Win" : "Sitting Idle", 0.1f);
+        }
+        scene.step(1.0 / 60.0);
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PassengersPosedFromClips)->Arg(40)->Arg(200);
 
 }  // namespace
 }  // namespace railhop

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The window renderer's frame rate on the sandbox (or a level) at a phone's full-HD portrait
-# size, under Mesa's software renderer pinned to two cores. Several builds are run interleaved,
-# so that a busy machine weighs on each alike; prints each one's median, min and max frames per
-# second and the draw calls of the last frame of its last run.
+# The window renderer's frame rate on the sandbox at a phone's full-HD portrait size, under
+# Mesa's software renderer pinned to two cores. Several builds are run interleaved, so that a
+# busy machine weighs on each alike; prints each one's median, min and max frames per second
+# and the draw calls of the last frame of its last run.
 #
 # Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]
-#   -l LEVEL  play level LEVEL (its scene straight away, with the tutorials already seen) instead of
-#             the sandbox; the screen is held from the start.
+#
+# Without -l it runs the sandbox with the hold script; -l N runs level N (build index, 1 to 5)
+# from a save past the tutorials, holding the screen from 2.2 s on.
 #
 # Runs under a virtual X server (xvfb-run), both pinned with taskset to cores 0 and 1. When the
 # shell may use real-time scheduling (root), the runs get it (chrt -f 10): on a shared machine
@@ -32,23 +33,27 @@ if chrt -f 10 true 2>/dev/null; then priority=(chrt -f 10); fi
 save=$(mktemp -d)
 trap 'rm -rf "$save"' EXIT
 
-what=(--scene "$root/assets/scenes/sandbox.json")
+what=(--scene "$root/assets/scenes/sandbox.json" --input "$root/docs/sandbox-hold.jsonl")
 if [ -n "$level" ]; then
-  what=(--scene "$root/assets/scenes/level$level.json")
-  "$1" progress set tut1 1 --save-dir "$save" > /dev/null
-  "$1" progress set tut2 1 --save-dir "$save" > /dev/null
+  # Past the tutorials, so that the run drives from the start; the hold is at the screen's middle.
+  "$1" progress set tut1 0 --save-dir "$save" > /dev/null
+  "$1" progress set tut2 0 --save-dir "$save" > /dev/null
+  width=${size%x*}; height=${size#*x}
+  echo "{\"t\": 2.2, \"touch\": \"down\", \"x\": $((width / 2)), \"y\": $((height * 7 / 10))}" > "$save/hold.jsonl"
+  what=(--level "$level" --input "$save/hold.jsonl")
 fi
 
-declare -A calls
 one_run() {
-  local line
-  line=$("${priority[@]}" taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" \
-    "$1" "${what[@]}" --input "$root/docs/sandbox-hold.jsonl" \
-    --save-dir "$save" --window "$size" --fps --frames "$frames" 2>&1 | grep ' fps) ')
-  sed -n 's/.*ms (\([0-9.]*\) fps).*, \([0-9]*\) draw calls.*/\1 \2/p' <<< "$line"
+  # A fresh copy of the save each run, so that no run starts from what the last one bought.
+  rm -rf "$save/run" && mkdir -p "$save/run"
+  if [ -n "$level" ]; then cp "$save"/progress.sqlite3* "$save/run/"; fi
+  # "FPS DRAWCALLS" (the draw calls of the run's last frame)
+  "${priority[@]}" taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" \
+    "$1" "${what[@]}" --save-dir "$save/run" --window "$size" --fps --frames "$frames" 2>&1 |
+    sed -n 's/.*ms (\([0-9.]*\) fps).*, \([0-9]*\) draw calls.*/\1 \2/p'
 }
 
-declare -A results
+declare -A results calls
 for _ in $(seq "$runs"); do
   for b in "$@"; do
     read -r fps drawn <<< "$(one_run "$b")"
@@ -56,8 +61,9 @@ for _ in $(seq "$runs"); do
     calls[$b]=$drawn
   done
 done
-scene=sandbox; [ -n "$level" ] && scene="level $level"
-echo "$scene at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
+label=sandbox
+[ -z "$level" ] || label="level $level"
+echo "$label at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
 for b in "$@"; do
   printf '%s\n' ${results[$b]} | sort -n | awk -v name="$b" '
     { v[NR] = $1 }

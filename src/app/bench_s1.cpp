@@ -71,14 +71,14 @@ struct S1Train : Component {
         follower->motionApplied.add([this] { placeWagons(); });
     }
     void placeWagons() {
-        Spline& spline = *follower->spline();
+        const SplineCurve& curve = follower->spline()->curve();
         double at = follower->splinePercent();
         for (Transform* wagon : wagons) {
             double moved = 0.0;
-            double p = spline.travel(at, gap, TravelDirection::Backward, moved);
-            if (moved < gap) p = spline.travel(1.0, gap - moved, TravelDirection::Backward);  // round the loop
-            const SplineSample s = spline.evaluate(p);
-            wagon->setPositionAndRotation(s.position, lookRotation(s.forward, s.up));
+            double p = curve.travel(at, gap, TravelDirection::Backward, moved);
+            if (moved < gap) p = curve.travel(1.0, gap - moved, TravelDirection::Backward, moved);  // round the loop
+            const SplinePose pose = curve.pose(p);
+            wagon->setPositionAndRotation(pose.position, pose.rotation);
             at = p;
         }
     }

@@ -55,6 +55,7 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     services.screenHeight = options_.screenHeight;
     services.saveDir = saveDir_;
     services.analyticsDir = analyticsDir(options_.saveDir);
+    services.clipsDir = options_.assetsDir + "/animations";
     addEngineServices(scene, services);
     if (script) scene.service<Input>().addSource(std::move(script));
     if (options_.autoplay) {

@@ -110,6 +110,24 @@ TEST_F(Characters, AngerShowsTheEmojiAndPlaysAngryAgainEachTime) {
     EXPECT_GT(drawn.size(), 1u);
 }
 
+TEST_F(Characters, TheClipsPoseTheRagdollsOwnLimbsUntilTheFigureGoesLimp) {
+    loadPassengerLevel();
+    frames(1);
+    Transform& hips = *object("p0").transform().find("Hips");
+    Transform& armR = *hips.find("Arm R");
+    ASSERT_NE(armR.gameObject().getComponent<Rigidbody>(), nullptr) << "the waving arm is a ragdoll body";
+    const float restArm = armR.localPosition().y;
+    passenger("p0").startWave();
+    simulate(0.5);
+    EXPECT_GT(armR.localPosition().y, restArm + 0.3f) << "the arm is up, waving";
+
+    passenger("p0").throwThisPassenger(false);
+    simulate(1.5);
+    // The root stands where it was; the limbs, left to physics, have folded up on the ground.
+    EXPECT_LT(hips.localPosition().y, 0.6f);
+    EXPECT_LT(armR.localPosition().y, restArm + 0.3f);
+}
+
 TEST_F(Characters, AThrownPassengerFallsAsOneFigureLiesStillAndTheResetStandsItUpAgain) {
     loadPassengerLevel();
     const Vec3 platformPlace = positionOf("p0");

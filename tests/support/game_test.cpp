@@ -29,7 +29,9 @@ Scene& GameTest::scene() {
     if (!scene_) {
         scene_ = std::make_unique<Scene>(*types_, seed_);
         scene_->trace().addSink(trace_);
-        addEngineServices(*scene_);
+        EngineServiceOptions options;
+        options.clipsDir = std::string(RAILHOP_GAME_TEST_ASSETS_DIR) + "/animations";
+        addEngineServices(*scene_, options);
     }
     return *scene_;
 }

@@ -1,26 +1,35 @@
 #pragma once
 // Animation controller: named parameters and a set of named states, one of which
 // plays; a cross-fade blends from the state playing to another over part of the
-// target's length. The controller only keeps time and weights; the renderer turns
-// the current and faded-from states, their normalized times and the fade weight
-// into a pose.
+// target's length. A state may play clips of the animator's clip set
+// (docs/animation-clips.md): the controller then poses the objects below its own.
 //
 // Contents
-//   AnimatorState      one state: name, length, loop (scene record)
+//   AnimatorState      one state: name, length, loop, its clips (scene record)
 //   Animator           the component
-//   registerAnimTypes  registers "Animator"
+//   registerAnimTypes  registers "Animator" and the clip-set folder "animations"
 //
 // Scene fields of "Animator":
-//   "states":       [{ "name": "Idle", "length": 1.0, "loop": true }, ...]
+//   "states":       [{ "name": "Idle", "length": 1.0, "loop": true, "clips": ["idle"] }, ...]
 //   "defaultState": the state entered at scene start (default: the first state)
 //   "bools":        names of bool parameters, false at start
 //   "floats":       names of float parameters, 0 at start
+//   "clipSet":      the clip set its states' clips come from (assets/animations/NAME.json);
+//                   empty: no clips, the controller only keeps time and weights
 // A parameter that is not declared is created on its first write; reading one that
 // does not exist gives false / 0.
 //
 // Time: states advance in update() by the frame's game time, so slow motion slows
 // them. A disabled controller (setEnabled(false), as a ragdoll does) ignores every
-// write and does not advance; it resumes where it was when enabled again.
+// write, does not advance and poses nothing; it resumes where it was when enabled again.
+//
+// Poses: the set comes from the scene's ClipLibrary service (addEngineServices adds it);
+// the objects its tracks name are found once, at start (a name missing there is logged
+// and its track skipped). Each frame the state playing is sampled at its
+// normalized time (its clips are stretched to the state's length), blended with the
+// faded-from state by the fade weight, and written as local position, rotation and
+// scale; properties no clip keys are never written. A state without clips holds the pose
+// the objects have when it is entered.
 //
 // A state name that does not exist is a set-up error of the scene: the call changes
 // nothing and the name is kept in lastUnknownState() for tests and tools.
@@ -29,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/clip.h"
 #include "platform/core/component.h"
 #include "platform/core/types.h"
 
@@ -39,6 +49,17 @@ struct AnimatorState {
     std::string name;
     float length = 1.0f;  ///< seconds of one play-through; 0 or less counts as finished at once
     bool loop = true;     ///< a looping state repeats; a non-looping one holds its last pose
+    /// Clips of the clip set this state plays; none: the state holds the pose. Several are
+    /// variants: float parameter `pickBy` = i plays clips[i], a value between i and i + 1
+    /// blends the two (clamped to the list).
+    std::vector<std::string> clips;
+    std::string pickBy;
+    /// A clip added on top: its change from the rest pose, times float parameter `addBy`
+    /// divided by `addFull`, held within -1 to 1 (negative values turn the other way).
+    /// Empty: nothing added.
+    std::string add;
+    std::string addBy;
+    float addFull = 1.0f;  ///< the value of `addBy` at which `add` shows in full; not 0
 
     static void describe(TypeBuilder<AnimatorState>& t);
 };
@@ -50,6 +71,7 @@ public:
     std::string defaultState;
     std::vector<std::string> bools;
     std::vector<std::string> floats;
+    std::string clipSet;
 
     /// Appends a state (for code-built controllers and tests).
     void addState(std::string name, float length, bool loop = true);
@@ -88,6 +110,8 @@ public:
     /// Weight of the current state, 0 to 1; the faded-from state has 1 − weight. 1 when no fade runs.
     float fadeWeight() const;
     bool isFading() const { return previous_.state >= 0; }
+    /// Number of objects the clips pose (0 without clips or before start).
+    std::size_t posedObjectCount() const { return channels_.size(); }
 
     /// The last state name that could not be found (empty if none); cleared by nothing.
     const std::string& lastUnknownState() const { return lastUnknownState_; }
@@ -114,6 +138,43 @@ private:
         float value = 0.0f;
     };
 
+    // One object the clips pose, with its pose at start (what unkeyed properties return to).
+    struct Channel {
+        Ref<Transform> target;
+        Vec3 restPosition{0.0f};
+        Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 restScale{1.0f};
+        Vec3 pivot{0.0f};  // turned about, in the object's frame
+        bool position = false, rotation = false, scale = false;  // written by some clip
+    };
+    // A clip as the channels see it: for each channel, its track or null.
+    struct BoundClip {
+        const Clip* clip = nullptr;
+        std::vector<const ClipTrack*> trackOf;
+    };
+    struct BoundState {
+        std::vector<int> clips;  // into bound_
+        int pickBy = -1;         // into floatValues_
+        int add = -1;            // into bound_
+        int addBy = -1;          // into floatValues_
+        float addFull = 1.0f;
+    };
+    struct Pose {
+        std::vector<Vec3> position;
+        std::vector<Quat> rotation;
+        std::vector<Vec3> scale;
+        void resize(std::size_t n);
+    };
+
+    void bindClips();
+    int bindClip(const ClipSet& set, std::string_view name);
+    int floatIndex(std::string_view name);
+    bool hasClips(int state) const;
+    void samplePose(const Playback& p, Pose& out) const;
+    void addClip(const BoundClip& clip, double seconds, float stateLength, float weight, Pose& out) const;
+    void holdPose();
+    void writePose();
+
     int findState(std::string_view name) const;
     void recordUnknown(std::string_view name);
     double normalizedTimeOf(const Playback& p) const;
@@ -128,9 +189,15 @@ private:
     std::vector<FloatParameter> floatValues_;
     std::string lastUnknownState_;
     int unknownStateCount_ = 0;
+
+    std::vector<Channel> channels_;
+    std::vector<BoundClip> bound_;
+    std::vector<BoundState> boundStates_;  // one per state once bound; empty without clips
+    Pose currentPose_, previousPose_, heldPose_;
 };
 
-/// Adds Animator to `types` as "Animator".
+/// Adds Animator to `types` as "Animator", with its check of clip sets and of the objects
+/// its tracks name, and the asset folder "animations" of clip-set files.
 void registerAnimTypes(ComponentTypes& types);
 
 }  // namespace railhop

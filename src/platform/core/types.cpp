@@ -495,6 +495,10 @@ ComponentType& ComponentTypes::insert(std::unique_ptr<ComponentType> type) {
     return ref;
 }
 
+void ComponentTypes::addAssetFolder(std::string folder, AssetFolderCheck check) {
+    assetFolders_.emplace_back(std::move(folder), std::move(check));
+}
+
 const ComponentType* ComponentTypes::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();

@@ -448,6 +448,23 @@ struct ComponentEntryCheck {
     std::function<std::vector<Found>(const std::type_index& type)> componentsOfType;
 };
 
+/// What a component type's asset rules see of one component entry of a scene or template file.
+struct ComponentAssetCheck {
+    /// The component's entry as written: "type" and the fields the file sets.
+    const Json& entry;
+    /// The assets folder (the one holding templates/), where asset files such as clip sets are.
+    const std::string& assetsDir;
+    /// True when the object has a descendant at `path`: object names joined by "/" ("Hips/Arm L"),
+    /// the objects of template instances included.
+    std::function<bool(std::string_view path)> hasDescendant;
+    /// Reports one problem; the message gets the file, object and component in front.
+    std::function<void(const std::string& message)> error;
+};
+
+/// Checks one asset file that is not a scene (a clip set); problems go to `errors`, each
+/// naming the file.
+using AssetFolderCheck = std::function<void(const std::string& path, std::vector<std::string>& errors)>;
+
 /// A registered component type.
 struct ComponentType {
     std::string name;
@@ -468,6 +485,10 @@ struct ComponentType {
     /// beside it), run on every plain object of a scene file whose field values passed their
     /// checks. Empty: no extra rules. Template files and template instances are not checked.
     std::function<void(const ComponentEntryCheck&)> checkEntry;
+    /// Rules about files and child objects a component names (an animator's clips and the objects
+    /// they move), run on every plain object of scene and template files whose field values
+    /// passed their checks. Empty: none.
+    std::function<void(const ComponentAssetCheck&)> checkAssets;
 };
 
 // ---------------------------------------------------------------------------
@@ -669,11 +690,18 @@ public:
     /// Number of registered types; ComponentType::index is below it.
     std::size_t size() const { return byName_.size(); }
 
+    /// Files in the assets subfolder `folder` ("animations") are `check`ed as what they are,
+    /// not as scenes, when a validation reaches them.
+    void addAssetFolder(std::string folder, AssetFolderCheck check);
+    /// Each asset folder with its check, in the order added.
+    const std::vector<std::pair<std::string, AssetFolderCheck>>& assetFolders() const { return assetFolders_; }
+
 private:
     ComponentType& insert(std::unique_ptr<ComponentType> type);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
     std::vector<OpInfo> objectOps_;
+    std::vector<std::pair<std::string, AssetFolderCheck>> assetFolders_;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/anim/animator.h"
+#include "platform/anim/clip_library.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -51,6 +52,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
         scene.addService(PrefStore::inMemory(warnings));
     else
         scene.addService(PrefStore::open(options.saveDir, warnings));
+    scene.addService(std::make_unique<ClipLibrary>(options.clipsDir));
 }
 
 }  // namespace railhop

@@ -180,6 +180,8 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     std::size_t triangles = 0;
+    Vec3 centre{0, 0, 0};  // a sphere round every vertex, in the mesh's own space
+    float radius = 0.0f;
 };
 
 bool compileShader(GLenum kind, const std::string& source, GLuint& out, std::string& error) {
@@ -239,6 +241,15 @@ void upload(GpuMesh& mesh, const MeshData& data) {
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
     mesh.triangles = data.triangleCount();
+    Vec3 lo(0.0f), hi(0.0f);
+    if (!data.vertices.empty()) lo = hi = data.vertices.front().position;
+    for (const MeshVertex& v : data.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    mesh.centre = 0.5f * (lo + hi);
+    mesh.radius = 0.0f;
+    for (const MeshVertex& v : data.vertices) mesh.radius = std::max(mesh.radius, glm::length(v.position - mesh.centre));
 }
 
 void destroyMesh(GpuMesh& mesh) {
@@ -291,6 +302,12 @@ struct Renderer::Gpu {
         std::uint64_t drawnInFrame = 0;
     };
     std::uint64_t frame = 0;
+    // The view this frame, for leaving out what cannot show: the six planes of the frustum
+    // (normals inward, unit length), the row of viewProj that gives a point's clip w, and
+    // the screen pixels a world unit covers at clip w = 1 (the smaller of the two axes).
+    std::array<Vec4, 6> frustum{};
+    Vec4 clipW{0, 0, 0, 1};
+    float pixelsPerUnit = 1.0f;
     std::size_t tracksDrawn = 0;  // this frame
     std::unordered_map<OwnerId, Track> tracks;
     /// One mesh per model file, shared by every renderer naming it; kept for the whole run.
@@ -538,6 +555,18 @@ void Renderer::setUpWorld(const Camera& camera, int pixelWidth, int pixelHeight)
     }
     g.current = &g.programs.back();
 
+    // Frustum planes from the rows of viewProj (for a point p: inside when row3·p ± rowi·p >= 0).
+    auto row = [&](int i) { return Vec4(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    g.frustum = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vec4& plane : g.frustum) {
+        const float n = glm::length(Vec3(plane));
+        plane = n > 0.0f ? plane / n : Vec4(0, 0, 0, 1);  // a degenerate plane keeps everything
+    }
+    g.clipW = r3;
+    g.pixelsPerUnit = 0.5f * std::min(glm::length(Vec3(r0)) * static_cast<float>(pixelWidth),
+                                      glm::length(Vec3(r1)) * static_cast<float>(pixelHeight));
+
     // Our meshes wind clockwise as seen from outside in the left-handed world.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
@@ -558,13 +587,39 @@ const Renderer::MeshProgram& Renderer::useProgram(MeshPass pass) {
     return p;
 }
 
-bool Renderer::drawMesh(MeshRenderer& r) {
+bool Renderer::mayShow(const Vec3& centre, float radius, Reach reach, float hullPixels) const {
+    const Gpu& g = *gpu_;
+    Vec3 c = centre;
+    float reachRadius = radius;
+    if (reach == Reach::Hull) {
+        // The hull stands out of the silhouette by a number of pixels, more world units farther off.
+        const float farthestW = std::max(glm::dot(g.clipW, Vec4(c, 1.0f)) + radius, 0.0f);
+        reachRadius += hullPixels * farthestW / std::max(g.pixelsPerUnit, 1e-6f);
+    } else if (reach == Reach::Shadow) {
+        // The shadow lies on the ground, moved along the sun by a point's height above it: every
+        // point of it is within radius × (1 + the sun's lean) of where the centre falls.
+        const Vec3 sun = lighting_.sunDirection;
+        if (!(sun.y < -1e-3f)) return true;  // a sun at or below the horizon: no bound worth trusting
+        const Vec3 across(sun.x, 0.0f, sun.z);
+        const float lean = glm::length(across) / -sun.y;
+        const float above = std::max(c.y - lighting_.groundHeight, 0.0f);
+        c = Vec3(c.x, lighting_.groundHeight, c.z) + across * (above / -sun.y);
+        reachRadius = radius * (1.0f + lean) + 0.05f;  // the shadow is drawn a little above the ground
+    }
+    for (const Vec4& plane : g.frustum)
+        if (glm::dot(Vec3(plane), c) + plane.w < -reachRadius) return false;
+    return true;
+}
+
+bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     Gpu& g = *gpu_;
     const GpuMesh* mesh = g.meshFor(r);
     if (!mesh) return false;
     const MeshProgram& p = *g.current;
     const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
     const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    if (!mayShow(Vec3(model * Vec4(mesh->centre, 1.0f)), mesh->radius * scale, reach, hullPixels)) return false;
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -617,7 +672,7 @@ void Renderer::drawOutlines(bool throughGeometry) {
         const MeshProgram& p = useProgram(MeshPass::Hull);
         setColor(p.color, o.look.color);
         glUniform1f(p.outlineWidth, o.look.width);
-        if (drawMesh(*o.renderer)) ++stats_.outlinesDrawn;
+        if (drawMesh(*o.renderer, Reach::Hull, o.look.width)) ++stats_.outlinesDrawn;
     }
     if (!any) return;
     glCullFace(GL_BACK);
@@ -642,7 +697,7 @@ void Renderer::drawShadows() {
     setColor(p.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
     for (const Drawn& d : opaque_) {
         if (!d.renderer->castShadow || d.renderer->isGroundShape()) continue;
-        if (drawMesh(*d.renderer)) ++stats_.shadowsDrawn;
+        if (drawMesh(*d.renderer, Reach::Shadow)) ++stats_.shadowsDrawn;
     }
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);

@@ -140,8 +140,14 @@ private:
     struct MeshProgram;
     /// Makes the program of a pass current; returns it.
     const MeshProgram& useProgram(MeshPass pass);
-    /// One draw of `r`'s mesh with the current program; false when it has no mesh.
-    bool drawMesh(MeshRenderer& r);
+    /// What of a mesh a draw puts on the screen: the mesh, its outline hull, or its shadow.
+    enum class Reach { Mesh, Hull, Shadow };
+    /// One draw of `r`'s mesh with the current program; false when it has no mesh, or when
+    /// what the draw would put on the screen lies wholly outside the view (nothing is drawn).
+    /// `hullPixels`: how far a hull reaches past the mesh's silhouette.
+    bool drawMesh(MeshRenderer& r, Reach reach = Reach::Mesh, float hullPixels = 0.0f);
+    /// False when a mesh in a world sphere (`centre`, `radius`) cannot put anything on the screen.
+    bool mayShow(const Vec3& centre, float radius, Reach reach, float hullPixels) const;
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;

@@ -71,6 +71,14 @@ bool isInside(const std::filesystem::path& file, const std::string& dir) {
     return !ec && parent == folder;
 }
 
+// The check of the asset folder `file` is in, if it is in one.
+const AssetFolderCheck* assetCheckOf(const ComponentTypes& types, const std::filesystem::path& file,
+                                   const std::string& assetsDir) {
+    for (const auto& [folder, check] : types.assetFolders())
+        if (isInside(file, assetsDir + "/" + folder)) return &check;
+    return nullptr;
+}
+
 }  // namespace
 
 SceneError::SceneError(std::vector<std::string> errors) : std::runtime_error(joinErrors(errors)), errors_(std::move(errors)) {}
@@ -203,6 +211,8 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
                 if (std::filesystem::is_regular_file(s)) queue.push_back(s);
         } else if (isInside(file, templatesDir) && std::filesystem::is_regular_file(file, ec)) {
             templates.has(file.stem().string());
+        } else if (const AssetFolderCheck* check = assetCheckOf(types, file, templates.assetsDir())) {
+            (*check)(path, errors);
         } else {
             auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
             scene_io::Expansion expansion;

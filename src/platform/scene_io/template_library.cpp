@@ -70,6 +70,7 @@ public:
             const bool ownPlainObject = !node.scope->outer && !node.entry->isInstance();
             if (doc_.kind == Document::Kind::Scene && ownPlainObject && errors_.size() == errorsBefore)
                 checkRules(*node.entry);
+            if (errors_.size() == errorsBefore) checkAssets(node);
         }
     }
 
@@ -149,6 +150,35 @@ private:
         }
     }
 
+    // Rules about the files and child objects a component of this file names.
+    void checkAssets(const Node& node) {
+        for (const NodeComponent& c : node.components) {
+            if (!c.entry->type->checkAssets || c.scope->doc != &doc_) continue;
+            const std::string at = "component " + c.entry->type->name + ": ";
+            const ObjectEntry& entry = *c.writtenAt;
+            ComponentAssetCheck check{*c.entry->json, templates_.assetsDir(),
+                                      [this, &node](std::string_view path) { return hasDescendant(node, path); },
+                                      [this, &entry, &at](const std::string& message) { objectError(entry, at + message); }};
+            c.entry->type->checkAssets(check);
+        }
+    }
+
+    // Whether `path` (object names joined by "/") leads from `from` to an object, instances' own included.
+    bool hasDescendant(const Node& from, std::string_view path) const {
+        std::size_t at = static_cast<std::size_t>(&from - exp_.nodes.data());
+        while (!path.empty()) {
+            const std::size_t slash = std::min(path.find('/'), path.size());
+            const std::string_view name = path.substr(0, slash);
+            std::size_t next = kNoNode;
+            for (std::size_t i = 0; i < exp_.nodes.size() && next == kNoNode; ++i)
+                if (exp_.nodes[i].parent == at && exp_.nodes[i].name.value_or(exp_.nodes[i].path) == name) next = i;
+            if (next == kNoNode) return false;
+            at = next;
+            path = slash < path.size() ? path.substr(slash + 1) : std::string_view();
+        }
+        return true;
+    }
+
     void checkValue(const Scope& scope, const ObjectEntry& entry, std::string head, const std::string& fieldName,
                     const FieldInfo& field, const Json& value) {
         scope_ = &scope;
@@ -187,17 +217,23 @@ void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLib
 
 // ---------------------------------------------------------------------------
 
+// The assets folder of a templates folder: its parent ("." for a bare name, empty for none).
+static std::string assetsDirOf(const std::string& templatesDir) {
+    if (templatesDir.empty()) return {};
+    std::filesystem::path dir(templatesDir);
+    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
+    const std::filesystem::path parent = dir.parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
-    : types_(types), dir_(std::move(templatesDir)), scene_(scene) {}
+    : types_(types), dir_(std::move(templatesDir)), assetsDir_(assetsDirOf(dir_)), scene_(scene) {}
 
 std::string TemplateLibrary::checkAssetFile(std::string_view kind, const std::string& relativePath,
                                             const FieldChecker::AssetFileCheck& check) {
     auto key = std::make_pair(std::string(kind), relativePath);
     if (auto it = assetChecks_.find(key); it != assetChecks_.end()) return it->second;
-    // The assets folder is the one that holds templates/.
-    std::filesystem::path dir(dir_);
-    if (!dir.has_filename()) dir = dir.parent_path();  // "assets/templates/"
-    std::string problem = check(dir.parent_path().string(), relativePath);
+    std::string problem = check(assetsDir_, relativePath);
     return assetChecks_.emplace(std::move(key), std::move(problem)).first->second;
 }
 

@@ -40,6 +40,8 @@ public:
     const ComponentTypes& types() const { return types_; }
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
+    /// The assets folder: the one that holds the templates folder (empty without one).
+    const std::string& assetsDir() const { return assetsDir_; }
     /// Checks one asset file (a model, an image) the first time a field names it; later asks for
     /// the same kind and file get the first answer. See FieldChecker::checkAssetFile.
     std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
@@ -62,6 +64,7 @@ private:
 
     const ComponentTypes& types_;
     std::string dir_;
+    std::string assetsDir_;
     const Scene* scene_;
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;  // names read from disk, in reading order

@@ -15,7 +15,7 @@
 // Index
 //   shape            points, setPoints, setPoint, normals, setNormals, isClosed, setClosed
 //   distance         length, getPointPercent, calculateLength, travel, project
-//   evaluation       evaluate, evaluateAtPoint, position, forward, up
+//   evaluation       evaluate, evaluateAtPoint, pose, position, forward, up
 //   junction nodes   nodes, attachNode, detachNode (called by SplineNode)
 #include <cstdint>
 #include <span>
@@ -76,6 +76,9 @@ public:
     SplineSample evaluate(double percent) const { return curve().evaluate(percent); }
     /// The same at control point `index`; its `forward` is the spline's direction there.
     SplineSample evaluateAtPoint(int index) const { return curve().evaluateAtPoint(index); }
+    /// Position and rotation at `percent` from the pose table (close to evaluate, much cheaper;
+    /// see SplineCurve::pose): for placing many objects along the spline every frame.
+    SplinePose pose(double percent) const { return curve().pose(percent); }
     Vec3 position(double percent) const { return evaluate(percent).position; }
     Vec3 forward(double percent) const { return evaluate(percent).forward; }
     Vec3 up(double percent) const { return evaluate(percent).up; }

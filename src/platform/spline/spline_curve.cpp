@@ -39,6 +39,8 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
     sampleT_.clear();
     sampleDtDs_.clear();
     samplePos_.clear();
+    bucketFirst_.clear();
+    posesBuilt_ = false;
     scratch_.clear();
     length_ = 0.0;
     pointCount_ = static_cast<int>(points.size());
@@ -98,6 +100,10 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
         seg.d = 2.0 * p1 + m1 - 2.0 * p2 + m2;
         seg.up0 = upAt(s);
         seg.up1 = upAt(s + 1);
+        // up0 + t (up1 - up0) is then up0 + 0 for every t in [0, 1]: normalise it once, not per
+        // query (adding the zero keeps the sign of zero components as a query would have it).
+        seg.steadyUp = seg.up0 == seg.up1;
+        seg.upAll = safeNormalize(seg.up0 + glm::dvec3(0.0), defaultUp_);
         seg.dtdsAt0 = inverseSpeed(seg, 0.0);
         if (s == 0) sampleDtDs_[0] = seg.dtdsAt0;
         segments_.push_back(seg);
@@ -129,6 +135,37 @@ void SplineCurve::build(std::span<const Vec3> points, std::span<const Vec3> norm
         }
         boundaryDist_.push_back(length_);
     }
+    buildDistanceIndex();
+}
+
+namespace {
+// The bucket of distance `s`: monotonic in s, so the index and its lookups agree on every edge.
+std::size_t bucketOf(double s, double bucketsPerUnit, std::size_t last) {
+    const double x = s * bucketsPerUnit;
+    if (!(x > 0.0)) return 0;
+    return x < static_cast<double>(last) ? static_cast<std::size_t>(x) : last;
+}
+}  // namespace
+
+void SplineCurve::buildDistanceIndex() {
+    bucketFirst_.clear();
+    const std::size_t pieces = sampleDist_.size() - 1;
+    bucketsPerUnit_ = length_ > 0.0 ? static_cast<double>(pieces) / length_ : 0.0;
+    const std::size_t last = pieces;  // buckets 0..pieces; the length itself falls in the last
+    bucketFirst_.reserve(last + 1);
+    for (std::size_t k = 1; k <= pieces; ++k) {
+        const std::size_t b = bucketOf(sampleDist_[k], bucketsPerUnit_, last);
+        while (bucketFirst_.size() <= b) bucketFirst_.push_back(static_cast<std::uint32_t>(k));
+    }
+    while (bucketFirst_.size() <= last) bucketFirst_.push_back(static_cast<std::uint32_t>(pieces));
+}
+
+std::size_t SplineCurve::sampleAfter(double s) const {
+    const std::size_t lastSample = sampleDist_.size() - 1;
+    std::size_t k = bucketFirst_[bucketOf(s, bucketsPerUnit_, bucketFirst_.size() - 1)];
+    // The same sample a binary search for the first distance beyond s finds (NaN runs to the end).
+    while (k < lastSample && !(s < sampleDist_[k])) ++k;
+    return k;
 }
 
 int SplineCurve::boundaryOfPoint(int index) const {
@@ -184,9 +221,7 @@ SplineSample SplineCurve::evaluate(double percent) const {
     }
     const double s = percent * length_;
     // First sample beyond s; the piece before it holds s. Zero-length pieces are skipped over.
-    auto it = std::upper_bound(sampleDist_.begin() + 1, sampleDist_.end(), s);
-    std::size_t k = static_cast<std::size_t>(it - sampleDist_.begin());
-    if (k >= sampleDist_.size()) k = sampleDist_.size() - 1;
+    const std::size_t k = sampleAfter(s);
     const std::size_t k0 = k - 1;
     const int seg = sampleSeg_[k];
     const double t0 = sampleSeg_[k0] == seg ? sampleT_[k0] : 0.0;
@@ -207,6 +242,44 @@ SplineSample SplineCurve::evaluate(double percent) const {
     return evaluateSegment(seg, t, percent);
 }
 
+void SplineCurve::buildPoseTable() const {
+    poses_.resize(sampleDist_.size());
+    for (std::size_t k = 0; k < poses_.size(); ++k) {
+        const SplineSample s = evaluateSegment(sampleSeg_[k], sampleT_[k], 0.0);
+        PoseSample& p = poses_[k];
+        p.position = s.position;
+        p.forward = s.forward;
+        p.rotation = lookRotation(s.forward, s.up);
+        // q and -q are the same rotation: keep the one near the last, so that turning evenly
+        // between two samples takes the short way.
+        if (k > 0 && glm::dot(p.rotation, poses_[k - 1].rotation) < 0.0f) p.rotation = -p.rotation;
+    }
+    posesBuilt_ = true;
+}
+
+SplinePose SplineCurve::pose(double percent) const {
+    if (segments_.empty()) {
+        const SplineSample s = evaluate(percent);
+        return SplinePose{s.position, lookRotation(s.forward, s.up)};
+    }
+    if (!posesBuilt_) buildPoseTable();
+    const double s = std::clamp(percent, 0.0, 1.0) * length_;
+    const std::size_t k = sampleAfter(s);
+    const PoseSample& a = poses_[k - 1];
+    const PoseSample& b = poses_[k];
+    const double span = sampleDist_[k] - sampleDist_[k - 1];
+    if (!(span > 0.0)) return SplinePose{b.position, b.rotation};
+    const float f = static_cast<float>(std::clamp((s - sampleDist_[k - 1]) / span, 0.0, 1.0));
+    // Cubic Hermite in distance: the directions are unit tangents, so they scale by the span.
+    const float f2 = f * f, f3 = f2 * f;
+    const float len = static_cast<float>(span);
+    SplinePose out;
+    out.position = (2 * f3 - 3 * f2 + 1) * a.position + (f3 - 2 * f2 + f) * len * a.forward +
+                   (-2 * f3 + 3 * f2) * b.position + (f3 - f2) * len * b.forward;
+    out.rotation = glm::normalize(a.rotation * (1.0f - f) + b.rotation * f);
+    return out;
+}
+
 SplineSample SplineCurve::evaluateAtPoint(int index) const {
     if (segments_.empty()) return evaluate(0.0);
     const int b = boundaryOfPoint(index);
@@ -224,7 +297,7 @@ SplineSample SplineCurve::evaluateSegment(int segment, double t, double percent)
         tangent = cubic(g.a, g.b, g.c, g.d, tb) - cubic(g.a, g.b, g.c, g.d, ta);
     }
     const glm::dvec3 forward = safeNormalize(tangent, defaultForward_);
-    glm::dvec3 up = safeNormalize(g.up0 + t * (g.up1 - g.up0), defaultUp_);
+    glm::dvec3 up = g.steadyUp ? g.upAll : safeNormalize(g.up0 + t * (g.up1 - g.up0), defaultUp_);
     up = up - glm::dot(up, forward) * forward;
     if (glm::length(up) <= 1e-6) {
         // Forward runs along up: any perpendicular will do; take the one nearest to world +Z.

@@ -17,8 +17,10 @@
 //   TravelDirection, inverted(), directionSign()
 //   SplineSample                 position, forward, up at a percent
 //   SplineCurve::build           (re)computes the curve and the table
-//   SplineCurve queries          length, pointPercent, lengthBetween, travel, evaluate, project
+//   SplinePose                   position and rotation, for placing objects
+//   SplineCurve queries          length, pointPercent, lengthBetween, travel, evaluate, pose, project
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -51,6 +53,13 @@ struct SplineSample {
     Vec3 forward{0, 0, 1};
     Vec3 up{0, 1, 0};
     double percent = 0.0;
+};
+
+/// Where an object sits on a spline: its position, and its rotation facing along forward
+/// with up as given (the lookRotation of the sample's forward and up).
+struct SplinePose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
 };
 
 class SplineCurve {
@@ -92,8 +101,17 @@ public:
     /// stopped at the range's end. Never wraps round a closed spline: callers do that.
     double travel(double start, double distance, TravelDirection direction, double& moved, double lo = 0.0,
                   double hi = 1.0) const;
-    /// Position, forward and up at `percent` (clamped to [0, 1]). O(log samples).
+    /// Position, forward and up at `percent` (clamped to [0, 1]). O(1): a distance index finds
+    /// the table's piece in a step or two, so evaluating many places a frame (wagons) is cheap.
     SplineSample evaluate(double percent) const;
+    /// Position and rotation at `percent` (clamped), for placing many objects a frame (wagons):
+    /// read from a table of the poses at the arc-length samples, the position along a cubic
+    /// through the two samples and their directions, the rotation turned evenly between them.
+    /// Within about 1e-5 world units of evaluate(), and 1e-3 radians on a bend as tight as a
+    /// radius of 4 units (less on gentler ones); the same at the samples themselves. A corner (a
+    /// doubled point) is rounded off within the piece round it. Several times cheaper. The table is built on the first
+    /// call after a build (one allocation, kept for later builds).
+    SplinePose pose(double percent) const;
     /// The same, exactly at control point `index` (clamped): its forward is the curve's tangent there.
     SplineSample evaluateAtPoint(int index) const;
     /// Percent of the point of the curve nearest to `worldPoint`. O(samples): not for per-frame use.
@@ -103,11 +121,17 @@ private:
     struct Segment {
         glm::dvec3 a, b, c, d;  // position(t) = a + b t + c t^2 + d t^3, t in [0, 1]
         glm::dvec3 up0, up1;     // world up at the two ends
+        bool steadyUp = false;   // up0 == up1: the up direction is upAll everywhere
+        glm::dvec3 upAll{0.0};   // normalised up0, worked out once for a steady segment
         double dtdsAt0 = 0.0;    // parameter per world unit at t = 0
     };
     static double inverseSpeed(const Segment& g, double t);
     SplineSample evaluateSegment(int segment, double t, double percent) const;
     int boundaryOfPoint(int index) const;
+    void buildDistanceIndex();
+    void buildPoseTable() const;
+    /// The first sample beyond distance `s` (at least 1, at most the last): the end of s's piece.
+    std::size_t sampleAfter(double s) const;
 
     std::vector<Segment> segments_;
     std::vector<double> boundaryDist_;  // distance at the start of each segment, plus the end: segments + 1
@@ -118,6 +142,19 @@ private:
     std::vector<double> sampleT_;
     std::vector<double> sampleDtDs_;     // parameter per world unit at each sample (0: unknown)
     std::vector<Vec3> samplePos_;        // for project()
+    // Distance index over buckets of 1 / bucketsPerUnit_ world units (about one piece each):
+    // entry b is the first sample k >= 1 whose distance falls in bucket b or later, so a lookup
+    // walks forward from there over the few samples of one bucket.
+    std::vector<std::uint32_t> bucketFirst_;
+    double bucketsPerUnit_ = 0.0;
+    // The pose at every sample, for pose(); built on demand (posesBuilt_ false after a build).
+    struct PoseSample {
+        Vec3 position{0, 0, 0};
+        Vec3 forward{0, 0, 1};
+        Quat rotation{1, 0, 0, 0};  // signs chosen so that neighbours are less than half a turn apart
+    };
+    mutable std::vector<PoseSample> poses_;
+    mutable bool posesBuilt_ = false;
     std::vector<glm::dvec3> scratch_;    // world points during a build
     glm::dvec3 singlePoint_{0.0};
     glm::dvec3 defaultUp_{0.0, 1.0, 0.0};

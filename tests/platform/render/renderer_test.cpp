@@ -231,6 +231,45 @@ TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
     EXPECT_EQ(renderer_.stats().drawCalls, 3) << "a run of shapes, one of text, one of shapes";
 }
 
+TEST_P(RendererTest, WhatCannotReachTheScreenIsNotDrawn) {
+    // The camera sees 60 degrees from 6 units before the origin: at z = 0 the view's edge is
+    // 3.46 units from the middle. The box's bounding sphere has a radius of 1.73.
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float outlineWidth;  // 0: no outline
+        bool castShadow;
+        Vec3 sun;
+        int meshes, outlines, shadows;
+    };
+    const Vec3 down{0, -1, 0}, slanting = glm::normalize(Vec3{-1, -1, 0});
+    const Case cases[] = {
+        {"in view", {0, 0, 0}, 8, true, down, 1, 1, 1},
+        {"behind the camera", {0, 0, -12}, 8, true, down, 0, 0, 0},
+        {"far to the side", {12, 0, 0}, 8, true, down, 0, 0, 0},
+        {"beside the view, its outline reaching in", {6.1f, 0, 0}, 8, false, down, 0, 1, 0},
+        {"beside the view, a thin outline", {6.1f, 0, 0}, 1, false, down, 0, 0, 0},
+        {"above and beside the view, its shadow falling in", {9, 4, 0}, 0, true, slanting, 0, 0, 1},
+        {"above and beside the view, its shadow beside it", {9, 4, 0}, 0, true, down, 0, 0, 0},
+    };
+    renderer_.lighting().groundHeight = -2;
+    float width = 0;
+    renderer_.setOutlineLookup([&width](const GameObject&, OutlineLook& look) {
+        look.width = width;
+        return width > 0;
+    });
+    for (const Case& c : cases) {
+        box_->transform().setPosition(c.at);
+        boxLook_->castShadow = c.castShadow;
+        renderer_.lighting().sunDirection = c.sun;
+        width = c.outlineWidth;
+        drawAndRead(32, 32);
+        EXPECT_EQ(renderer_.stats().meshesDrawn, c.meshes) << c.what;
+        EXPECT_EQ(renderer_.stats().outlinesDrawn, c.outlines) << c.what;
+        EXPECT_EQ(renderer_.stats().shadowsDrawn, c.shadows) << c.what;
+    }
+}
+
 TEST_P(RendererTest, PicturesAreTintedAndBlendedWithTheirAlpha) {
     scene_->destroy(*scene_->find("camera"));
     scene_->step(1.0 / 60.0);

@@ -1,10 +1,12 @@
 // The curve on its own: arc length, point percents, travel, evaluation, projection.
 #include "platform/spline/spline_curve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 namespace railhop {
@@ -66,6 +68,29 @@ TEST(SplineCurve, PercentIsByArcLengthOnUnevenlySpacedPoints) {
     EXPECT_NEAR(c.pointPercent(1), 0.1, 1e-6);
     for (double p : {0.01, 0.05, 0.09, 0.5, 0.73})
         EXPECT_NEAR(c.evaluate(p).position.z, 10.0 * p, 1e-4) << p;  // 0.1 mm
+}
+
+TEST(SplineCurve, EvaluateFindsThePieceHoweverThePointsAreSpaced) {
+    // Straight tracks along +Z, so the place at a percent is known exactly: clusters of near
+    // points beside long gaps, and doubled points, put many or no samples in one stretch of the
+    // distance index. A lookup that lands in the wrong piece is off by a piece or more.
+    const std::vector<std::vector<Vec3>> tracks = {
+        {{0, 0, 0}, {0, 0, 0.01f}, {0, 0, 0.02f}, {0, 0, 50}, {0, 0, 50.005f}, {0, 0, 100}},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {0, 0, 10}, {0, 0, 10}, {0, 0, 30}},
+        {{0, 0, 0}, {0, 0, 3}, {0, 0, 1e4f}},
+    };
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const SplineCurve c = buildCurve(tracks[i], false);
+        const double length = tracks[i].back().z;
+        ASSERT_NEAR(c.length(), length, 1e-6 * length) << i;
+        constexpr int kSteps = 20011;  // prime: the sweep does not line up with the samples
+        for (int k = 0; k <= kSteps; ++k) {
+            const double p = static_cast<double>(k) / kSteps;
+            ASSERT_NEAR(c.evaluate(p).position.z, p * length, 1e-5 * length + 1e-4) << "track " << i << " at " << p;
+        }
+        for (int point = 0; point < c.pointCount(); ++point)
+            EXPECT_NEAR(c.evaluate(c.pointPercent(point)).position.z, tracks[i][point].z, 1e-4) << i << " point " << point;
+    }
 }
 
 TEST(SplineCurve, CircleThroughSixteenPointsIsCloseToItsCircumference) {
@@ -197,6 +222,63 @@ TEST(SplineCurve, NormalsTurnTheUpDirection) {
     const SplineSample s = c.evaluate(0.5);
     EXPECT_NEAR(glm::length(s.up - tilted), 0.0, 1e-5);
     EXPECT_NEAR(glm::dot(s.up, s.forward), 0.0, 1e-6);
+}
+
+TEST(SplineCurve, PoseFollowsEvaluateClosely) {
+    // The pose table against the exact evaluation: a tight closed loop, a banked S-bend whose
+    // up turns along the way, a loop that climbs (forward leaves the ground plane), and a
+    // corner at a doubled point, which the table rounds off within the one piece round it.
+    struct Track {
+        const char* name;
+        std::vector<Vec3> points, normals;
+        bool closed;
+        int corner;  // control point with a corner, or -1
+    };
+    const Vec3 left = glm::normalize(Vec3(-1, 2, 0)), right = glm::normalize(Vec3(1, 2, 0));
+    const std::vector<Track> tracks = {
+        {"tight loop", circlePoints(8, 4.0f), {}, true, -1},
+        {"banked bend", {{0, 0, 0}, {5, 0, 10}, {0, 0, 20}, {-5, 0, 30}}, {kUp, left, right, kUp}, false, -1},
+        {"climbing loop", {{0, 0, 0}, {10, 5, 0}, {10, 10, 10}, {0, 15, 10}, {-5, 8, 5}}, {}, true, -1},
+        {"corner", {{0, 0, 0}, {0, 0, 10}, {0, 0, 10}, {10, 0, 20}}, {}, false, 1},
+    };
+    for (const Track& t : tracks) {
+        const SplineCurve c = buildCurve(t.points, t.closed, t.normals);
+        const double cornerAt = t.corner >= 0 ? c.pointPercent(t.corner) * c.length() : -1e9;
+        double worstPosition = 0.0, worstAngle = 0.0, worstNearCorner = 0.0;
+        constexpr int kSteps = 4999;
+        for (int k = 0; k <= kSteps; ++k) {
+            const double p = static_cast<double>(k) / kSteps;
+            const SplineSample exact = c.evaluate(p);
+            const SplinePose pose = c.pose(p);
+            const double off = glm::length(pose.position - exact.position);
+            // Small angles, read from the turned axes (a quaternion's dot has too few digits).
+            const double angle = std::max(glm::length(pose.rotation * Vec3(0, 0, 1) - exact.forward),
+                                          glm::length(pose.rotation * Vec3(0, 1, 0) - exact.up));
+            if (std::fabs(p * c.length() - cornerAt) < SplineCurve::kSampleSpacing) {
+                worstNearCorner = std::max(worstNearCorner, off);
+                continue;
+            }
+            worstPosition = std::max(worstPosition, off);
+            worstAngle = std::max(worstAngle, angle);
+        }
+        EXPECT_LT(worstPosition, 1e-5) << t.name;
+        EXPECT_LT(worstAngle, 2e-3) << t.name;  // the tight loop's curvature changes most within a piece
+        EXPECT_LT(worstNearCorner, 0.25 * SplineCurve::kSampleSpacing) << t.name;
+        for (double end : {0.0, 1.0}) {
+            const SplineSample exact = c.evaluate(end);
+            EXPECT_NEAR(glm::length(c.pose(end).position - exact.position), 0.0, 1e-5) << t.name << " at " << end;
+        }
+    }
+}
+
+TEST(SplineCurve, PoseTableFollowsARebuild) {
+    SplineCurve c;
+    const std::vector<Vec3> points{{0, 0, 0}, {0, 0, 10}, {0, 0, 20}};
+    c.build(points, {}, false, glm::dmat4(1.0));
+    EXPECT_NEAR(c.pose(0.5).position.z, 10.0f, 1e-4);
+    // The same points moved 5 units up and 3 along x: the table must not answer from before.
+    c.build(points, {}, false, glm::translate(glm::dmat4(1.0), glm::dvec3(3, 5, 0)));
+    EXPECT_NEAR(glm::length(c.pose(0.5).position - Vec3(3, 5, 10)), 0.0f, 1e-4);
 }
 
 TEST(SplineCurve, DegenerateCurvesAnswerWithoutMoving) {
