@@ -8,6 +8,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/scene_io/scene_file.h"
+#include "platform/spline/spline.h"
 
 namespace railhop {
 namespace {
@@ -114,6 +115,90 @@ void BM_ValidateScene(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ValidateScene)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A level built the way the levels are written: platforms holding crowds of passengers
+// (three levels of templates, with deep edits and references outward to the scene), level
+// crossings holding their cars, and coins placed along the track. 2,002 objects.
+class LevelFiles {
+public:
+    LevelFiles() {
+        dir_ = std::filesystem::temp_directory_path() / ("railhop_scene_io_bench_level_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_ / "templates");
+        write("passenger", R"({"name": "passenger", "objects": [
+            {"id": "body", "components": [{"type": "Node", "next": "@head", "offset": [0, 1, 0],
+                "onEvent": [{"target": "@stations:Node", "op": "add", "arg": 1}]}]},
+            {"id": "head", "parent": "@body", "position": [0, 1.6, 0], "components": [{"type": "Node"}]},
+            {"id": "armL", "parent": "@body", "position": [-0.3, 1.2, 0], "components": [{"type": "Node"}]},
+            {"id": "armR", "parent": "@body", "position": [0.3, 1.2, 0], "components": [{"type": "Node"}]},
+            {"id": "legL", "parent": "@body", "position": [-0.1, 0.5, 0], "components": [{"type": "Node"}]},
+            {"id": "legR", "parent": "@body", "position": [0.1, 0.5, 0], "components": [{"type": "Node"}]}]})");
+        Json crowd = {{"name", "crowd"}, {"objects", {{{"id", "area"}, {"components", {{{"type", "Node"}}}}}}}};
+        for (int i = 1; i <= 6; ++i)
+            crowd["objects"].push_back({{"id", "p" + std::to_string(i)}, {"template", "passenger"}, {"parent", "@area"},
+                                        {"position", {i, 0, 0}}, {"set", {{"Node.index", i}}}});
+        write("crowd", crowd.dump());
+        write("platform", R"({"name": "platform", "objects": [
+            {"id": "base", "components": [{"type": "Node", "next": "@waiting/p3/head",
+                "onEvent": [{"target": "@stop:Node#leave", "op": "hit"}]}]},
+            {"id": "stop", "parent": "@base", "components": [{"type": "Node", "id": "enter"}, {"type": "Node", "id": "leave"}]},
+            {"id": "waiting", "template": "crowd", "parent": "@base", "set": {"p3": {"Node.speed": 2}}}]})");
+        write("car", R"({"name": "car", "objects": [
+            {"id": "body", "components": [{"type": "Node", "tint": "#ff8000"}]},
+            {"id": "front", "parent": "@body", "components": [{"type": "Node"}]},
+            {"id": "back", "parent": "@body", "components": [{"type": "Node"}]}]})");
+        write("crossing", R"({"name": "crossing", "objects": [
+            {"id": "post", "components": [{"type": "Node", "next": "@car1"}]},
+            {"id": "arm", "parent": "@post", "components": [{"type": "Node"}]},
+            {"id": "car1", "template": "car", "parent": "@post", "position": [5, 0, 0]},
+            {"id": "car2", "template": "car", "parent": "@post", "position": [-5, 0, 0], "set": {"Node.tint": "#0080ff"}}]})");
+        write("coin", R"({"name": "coin", "objects": [
+            {"id": "coin", "components": [{"type": "Node", "next": "@shine"}]},
+            {"id": "shine", "parent": "@coin", "components": [{"type": "Node"}]}]})");
+        Json scene = {{"name", "level"}, {"objects", Json::array()}};
+        scene["objects"].push_back({{"id", "stations"}, {"components", {{{"type", "Node"}}}}});
+        scene["objects"].push_back(
+            {{"id", "track"}, {"components", {{{"type", "Spline"}, {"points", {{0, 0, 0}, {0, 0, 120}, {40, 0, 260}}}}}}});
+        for (int i = 0; i < 30; ++i)
+            scene["objects"].push_back({{"id", "platform" + std::to_string(i)}, {"template", "platform"},
+                                        {"position", {8, 0, i * 9}},
+                                        {"set", {{"waiting/p2", {{"Node.index", 20 + i}, {"Node.next", "@track"}}}}}});
+        for (int i = 0; i < 40; ++i)
+            scene["objects"].push_back({{"id", "crossing" + std::to_string(i)}, {"template", "crossing"},
+                                        {"position", {-8, 0, i * 7}}});
+        scene["objects"].push_back({{"id", "coins"}, {"template", "coin"},
+                                    {"place", {{"spline", "@track"}, {"from", 0}, {"to", 254}, {"every", 1}, {"height", 1}}}});
+        scene["objects"].push_back({{"id", "watcher"}, {"components", {{{"type", "Node"}, {"next", "@platform7/waiting/p4/head"}}}}});
+        path_ = (dir_ / "level.json").string();
+        std::ofstream(path_) << scene.dump(1);
+    }
+    ~LevelFiles() { std::filesystem::remove_all(dir_); }
+    const std::string& path() const { return path_; }
+    std::string templates() const { return (dir_ / "templates").string(); }
+
+private:
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / "templates" / (name + ".json")) << text;
+    }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+// Target: a level-sized scene of 2,000 objects from nested templates loads in under 20 ms.
+void BM_LoadLevelFromNestedTemplates(benchmark::State& state) {
+    ComponentTypes types;
+    types.add<Node>("Node");
+    types.add<Spline>("Spline");
+    LevelFiles files;
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        Scene scene(types);
+        loadSceneFile(scene, files.path(), files.templates());
+        objects = scene.objectCount();
+        benchmark::DoNotOptimize(objects);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_LoadLevelFromNestedTemplates)->Unit(benchmark::kMillisecond);
 
 void BM_InvokeEvent(benchmark::State& state) {
     ComponentTypes types;

@@ -63,6 +63,9 @@ using Json = nlohmann::json;
 // ---------------------------------------------------------------------------
 // Contexts the field codecs work in.
 
+/// `text` in double quotes, for messages that name a field, an id or a type.
+std::string inQuotes(std::string_view text);
+
 /// Which of an object's components of one type a reference means, when it has several:
 /// "@id:Type[1]" (the second of that type, in attach order) or "@id:Type#name" (the one whose
 /// entry has "id": "name"). Neither: the first of that type.
@@ -93,6 +96,11 @@ public:
     }
     virtual bool hasTemplate(std::string_view name) const = 0;
     virtual const ComponentTypes& types() const = 0;
+    /// What is wrong with naming material `name` of the shared palette (assets/palette.json);
+    /// empty when the palette has it. A checker without a palette knows no names.
+    virtual std::string paletteMaterialProblem(std::string_view name) const {
+        return "unknown palette material " + inQuotes(name) + " (no palette here)";
+    }
     /// What is wrong with a file under the assets folder (the folder that holds templates/),
     /// given that folder and the file's path inside it; empty when the file is sound.
     using AssetFileCheck = std::function<std::string(const std::string& assetsDir, const std::string& relativePath)>;
@@ -126,6 +134,11 @@ public:
     /// or derives from it, or null. By default a component id picks nothing: only the file's
     /// reader knows them.
     virtual Component* pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const;
+    /// The palette's entry for material `name` ({"color": ..., "emissive": ...}), or null.
+    virtual const Json* paletteMaterial(std::string_view name) const {
+        (void)name;
+        return nullptr;
+    }
 };
 
 /// Maps objects and components of a copied tree to their copies.
@@ -141,9 +154,6 @@ public:
 
 template <class T, class Enable = void>
 struct FieldCodec;  // specialised below for every supported field type
-
-/// `text` in double quotes, for messages that name a field, an id or a type.
-std::string inQuotes(std::string_view text);
 
 /// Parses "@id" / "@id:Type"; returns false when `text` is not a reference.
 bool parseReference(std::string_view text, std::string_view& id, std::string_view& type);
@@ -421,30 +431,32 @@ struct OpInfo {
     std::function<void(void* target, const ArgValue&)> call;
 };
 
-/// What a component type's own rules see of one component entry of a scene file.
+/// What a component type's own rules see of one component entry of a scene file: every
+/// component the scene creates, those inside template instances too.
 struct ComponentEntryCheck {
-    /// The component's entry as written: "type" and the fields the file sets.
+    /// The component's entry: "type" and the fields its file sets, with any instance's writes
+    /// over them.
     const Json& entry;
     /// The entry of the first component of the same object whose type is `type` or derives from
     /// it, or null.
     std::function<const Json*(const std::type_index& type)> sibling;
     /// Reports one problem; the message gets the file, object and component in front.
     std::function<void(const std::string& message)> error;
-    /// True when the object `objectId` of the same file carries a component whose type is `type`
-    /// or derives from it (a template instance counts its template root's components).
+    /// True when the object `objectId` carries a component whose type is `type` or derives from
+    /// it. The id (or path, "platform1/stop") means what it means in the file the entry was
+    /// written in: a template's own object, or outwards the scene's.
     std::function<bool(std::string_view objectId, const std::type_index& type)> objectHas;
-    /// The entry of the first such component on the plain object `objectId`, or null (no such
-    /// object or component, or a template instance, whose entries live in its template).
+    /// The entry of the first such component on that object (with writes over it), or null.
     std::function<const Json*(std::string_view objectId, const std::type_index& type)> componentOf;
 
     /// One component entry found in the file, with the id of its object.
     struct Found {
-        std::string_view objectId;
-        const Json* entry;
+        std::string_view objectId;  ///< the object's path ("platformA#0/stop1" inside an instance)
+        const Json* entry;          ///< as the load reads it: written, with the instances' writes over it
     };
-    /// Every entry of a component whose type is `type` or derives from it, on the plain objects
-    /// of the file, in file order (template instances are not looked into). For rules that span
-    /// the level: a count that must match another, a binding every trigger must carry.
+    /// Every entry of a component whose type is `type` or derives from it, on every object the
+    /// file creates (inside template instances too), in creation order. For rules that span the
+    /// level: a count that must match another, a binding every trigger must carry.
     std::function<std::vector<Found>(const std::type_index& type)> componentsOfType;
 };
 
@@ -482,8 +494,9 @@ struct ComponentType {
     std::vector<std::type_index> bases;        // declared bases, nearest first, their own bases after them
     std::size_t index = 0;                     // registration order in its registry, from 0
     /// Rules of this type beyond its fields' own (a value that must be set, a component it needs
-    /// beside it), run on every plain object of a scene file whose field values passed their
-    /// checks. Empty: no extra rules. Template files and template instances are not checked.
+    /// beside it), run on every object a scene file creates (inside template instances too)
+    /// whose field values passed their checks. Empty: no extra rules. A template file alone is
+    /// not checked: its references out are known only where it is used.
     std::function<void(const ComponentEntryCheck&)> checkEntry;
     /// Rules about files and child objects a component names (an animator's clips and the objects
     /// they move), run on every plain object of scene and template files whose field values

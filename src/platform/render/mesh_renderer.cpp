@@ -4,9 +4,47 @@
 
 namespace railhop {
 
+namespace {
+const FieldInfo* findRecordField(const std::vector<FieldInfo>& fields, std::string_view name) {
+    for (const FieldInfo& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+}  // namespace
+
 void Material::describe(TypeBuilder<Material>& t) {
     t.field("color", &Material::color);
     t.field("emissive", &Material::emissive);
+}
+
+void FieldCodec<Material>::check(const Json& v, FieldChecker& c) {
+    if (!v.is_object()) {
+        c.error("expected a record {\"color\", \"emissive\", \"palette\"} of Material, got " + v.dump());
+        return;
+    }
+    const std::vector<FieldInfo>& fields = recordFields<Material>();
+    for (const auto& [key, value] : v.items()) {
+        c.push(key);
+        if (key == "palette") {
+            const std::string problem = value.is_string() ? c.paletteMaterialProblem(value.get_ref<const std::string&>())
+                                                          : "expected a palette material's name, got " + value.dump();
+            if (!problem.empty()) c.error(problem);
+        } else if (const FieldInfo* field = findRecordField(fields, key)) {
+            field->check(value, c);
+        } else {
+            c.error("unknown field " + inQuotes(key) + " of record Material (it has color, emissive and palette)");
+        }
+        c.pop();
+    }
+}
+
+void FieldCodec<Material>::read(const Json& v, Material& out, const FieldReader& r) {
+    const std::vector<FieldInfo>& fields = recordFields<Material>();
+    if (v.is_object())
+        if (const auto name = v.find("palette"); name != v.end() && name->is_string())
+            if (const Json* shared = r.paletteMaterial(name->get_ref<const std::string&>()))
+                RecordCodec::read(*shared, &out, r, fields);
+    RecordCodec::read(v, &out, r, fields);
 }
 
 namespace {

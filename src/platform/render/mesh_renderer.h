@@ -8,7 +8,8 @@
 //   model        string    a glTF 2.0 model under assets/ ("models/locomotive.gltf", .gltf or .glb);
 //                          when set it is drawn instead of `mesh`. Checked when the scene is
 //                          checked; loaded once per file and shared (render/model_file.h)
-//   material     record    { "color": colour (default white), "emissive": bool (default false) }
+//   material     record    { "color": colour (default white), "emissive": bool (default false),
+//                            "palette": a material of assets/palette.json to start from }
 //   castShadow   bool      drops a shadow on the ground (default true; a plane or track never does)
 //   gauge        float     track only: distance between the rails, world units (default 1.2)
 //
@@ -25,12 +26,24 @@
 namespace railhop {
 
 /// A surface look. Unlit ("emissive") materials show their colour as it is, ignoring light.
+/// In a file, {"palette": "brick"} starts from the shared palette's material of that name
+/// (assets/palette.json), and any "color" or "emissive" given beside it wins.
 struct Material {
     Color color{1, 1, 1, 1};  ///< 0..1 per channel; alpha below 1 draws see-through
     bool emissive = false;
 
     friend bool operator==(const Material&, const Material&) = default;
     static void describe(TypeBuilder<Material>& t);
+};
+
+/// A record, with the palette name checked against the palette and its values read first.
+template <>
+struct FieldCodec<Material> {
+    static const char* kind() { return "record"; }
+    static void check(const Json& v, FieldChecker& c);
+    static void read(const Json& v, Material& out, const FieldReader& r);
+    static void copy(const Material& from, Material& to, const FieldRemap&) { to = from; }
+    static Json write(const Material& v) { return RecordCodec::write(&v, recordFields<Material>()); }
 };
 
 /// Scene files name shapes by string; an unknown name is an error at load.

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>  // the loader writes files too (never called)
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -109,8 +109,8 @@ std::string_view glbJson(std::string_view bytes, std::string& problem) {
         std::memcpy(&v, bytes.data() + at, 4);
         return v;
     };
-    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") {
-        problem = "is not a binary glTF file (no \"glTF\" header)";
+    if (bytes.size() < 20) {
+        problem = "binary glTF: the file ends inside its header";
         return {};
     }
     if (word(4) != 2) {
@@ -123,6 +123,74 @@ std::string_view glbJson(std::string_view bytes, std::string& problem) {
         return {};
     }
     return bytes.substr(20, length);
+}
+
+/// `text` decoded from base64 into `out`; false when it is not base64.
+bool decodeBase64(std::string_view text, std::string& out) {
+    static const auto kValues = [] {
+        std::array<signed char, 256> v{};
+        v.fill(-1);
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(digits[i])] = static_cast<signed char>(i);
+        return v;
+    }();
+    if (text.size() % 4 != 0) return false;
+    std::size_t padding = 0;
+    while (padding < 2 && text.size() > padding && text[text.size() - 1 - padding] == '=') ++padding;
+    out.clear();
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const bool pad = i + k >= text.size() - padding;
+            const int v = pad ? 0 : kValues[static_cast<unsigned char>(text[i + k])];
+            if (v < 0) return false;
+            word = word << 6 | static_cast<std::uint32_t>(v);
+        }
+        out += static_cast<char>(word >> 16);
+        out += static_cast<char>(word >> 8 & 0xFF);
+        out += static_cast<char>(word & 0xFF);
+    }
+    out.resize(out.size() - padding);
+    return true;
+}
+
+/// A .gltf whose first buffer is an embedded data: URI, turned into the same model as a .glb
+/// (the buffer decoded into its binary chunk), so that the loader neither scans the long
+/// base64 text again nor decodes it with its slow decoder. False when the first buffer is not
+/// embedded (nothing to gain); `problem` is set when its base64 is broken.
+bool asBinary(nlohmann::json& json, std::string& glb, std::string& problem) {
+    const auto buffers = json.find("buffers");
+    if (buffers == json.end() || !buffers->is_array() || buffers->empty() || !(*buffers)[0].is_object()) return false;
+    nlohmann::json& first = (*buffers)[0];
+    const auto uri = first.find("uri");
+    if (uri == first.end() || !uri->is_string()) return false;
+    const std::string& text = uri->get_ref<const std::string&>();
+    std::string_view payload;
+    for (std::string_view prefix : {"data:application/octet-stream;base64,", "data:application/gltf-buffer;base64,"})
+        if (text.compare(0, prefix.size(), prefix) == 0) payload = std::string_view(text).substr(prefix.size());
+    if (payload.empty()) return false;
+    std::string data;
+    if (!decodeBase64(payload, data)) {
+        problem = "buffer 0: its data: URI is not valid base64";
+        return true;
+    }
+    first.erase(uri);
+    std::string jsonChunk = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    jsonChunk.append((4 - jsonChunk.size() % 4) % 4, ' ');
+    data.append((4 - data.size() % 4) % 4, '\0');
+    auto word = [&glb](std::uint32_t v) { glb.append(reinterpret_cast<const char*>(&v), 4); };
+    glb.clear();
+    glb += "glTF";
+    word(2);
+    word(static_cast<std::uint32_t>(12 + 8 + jsonChunk.size() + 8 + data.size()));
+    word(static_cast<std::uint32_t>(jsonChunk.size()));
+    word(0x4E4F534Au);  // "JSON"
+    glb += jsonChunk;
+    word(static_cast<std::uint32_t>(data.size()));
+    word(0x004E4942u);  // "BIN"
+    glb += data;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +282,8 @@ struct AccessorRule {
 
 class ModelReader {
 public:
-    ModelReader(const tinygltf::Model& model, MeshData& out) : model_(model), out_(out) {}
+    ModelReader(const tinygltf::Model& model, MeshData& out, bool outlines)
+        : model_(model), out_(out), outlines_(outlines) {}
 
     /// Flattens the node tree into `out`; false with `error_` set.
     bool run() {
@@ -242,7 +311,7 @@ public:
             for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) pending.emplace_back(*c, world);
         }
         if (out_.vertices.empty()) return fail("has no triangles to draw in its scene");
-        fillOutlineNormals(out_);
+        if (outlines_) fillOutlineNormals(out_);
         return true;
     }
 
@@ -459,12 +528,14 @@ private:
 
     const tinygltf::Model& model_;
     MeshData& out_;
+    bool outlines_;
     std::string error_;
 };
 
-}  // namespace
 
-bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error) {
+/// loadModelFile, where a check may leave out the outline normals.
+bool readModel(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error,
+               bool outlines) {
     out.clear();
     const std::string path = joinAssetPath(assetsDir, relativePath);
     const auto failed = [&](const std::string& why) {
@@ -475,7 +546,8 @@ bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, 
     std::string bytes, why;
     if (!readTextFile(path, bytes, why, kMaxModelFileBytes)) return failed(why);
 
-    const bool binary = relativePath.size() >= 4 && relativePath.substr(relativePath.size() - 4) == ".glb";
+    // The bytes say which form it is: a binary file starts with "glTF", JSON never does.
+    bool binary = bytes.compare(0, 4, "glTF") == 0;
     std::string_view jsonText = bytes;
     if (binary) {
         jsonText = glbJson(bytes, why);
@@ -487,6 +559,14 @@ bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, 
     const JsonTextResult parsed = parseJsonText(jsonText, json);
     if (!parsed.ok) return failed(parsed.describeError());
     if (!json.is_object()) return failed("is not a glTF file (its JSON is not an object)");
+    if (!binary) {
+        std::string glb;
+        if (asBinary(json, glb, why)) {
+            if (!why.empty()) return failed(why);
+            bytes.swap(glb);
+            binary = true;
+        }
+    }
 
     FileAccess access;
     access.assetsDir = assetsDir;
@@ -499,17 +579,28 @@ bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, 
     std::string err, warn;
     // The loader joins buffer URIs to this folder; bufferFileExists maps them back.
     const std::string baseDir = joinAssetPath(assetsDir, access.modelFolder);
-    const bool ok =
-        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<unsigned int>(bytes.size()), baseDir)
-               : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                            baseDir);
+    bool ok = false;
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  static_cast<unsigned int>(bytes.size()), baseDir)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
+                                                 static_cast<unsigned int>(bytes.size()), baseDir);
+    } catch (const std::exception& e) {  // the loader's JSON library may throw on odd values
+        err = e.what();
+    }
     if (!access.refused.empty()) return failed(access.refused);
     if (!ok) return failed("not a valid glTF 2.0 file: " + firstLine(err));
 
-    ModelReader reader(model, out);
+    ModelReader reader(model, out, outlines);
     if (!reader.run()) return failed(reader.error());
     return true;
+}
+
+}  // namespace
+
+bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error) {
+    return readModel(assetsDir, relativePath, out, error, true);
 }
 
 std::string modelFileProblem(const std::string& assetsDir, std::string_view relativePath) {
@@ -522,7 +613,7 @@ std::string modelFileProblem(const std::string& assetsDir, std::string_view rela
         return "model " + std::string(relativePath) + ": a model file ends in .gltf or .glb";
     MeshData mesh;
     std::string error;
-    return loadModelFile(assetsDir, relativePath, mesh, error) ? std::string() : error;
+    return readModel(assetsDir, relativePath, mesh, error, false) ? std::string() : error;
 }
 
 }  // namespace railhop

@@ -10,7 +10,7 @@
 //
 // How a file becomes a mesh
 //   Files: `.gltf` (JSON, its buffers embedded as base64 data: URIs or in files beside it) or
-//   `.glb` (binary, its buffer in the file). A buffer URI is a data: URI or a path relative to
+//   `.glb` (binary, its buffer in the file); the first bytes tell which, whatever the name. A buffer URI is a data: URI or a path relative to
 //   the model's folder that stays inside the assets folder (no `..`, no absolute path, no other
 //   scheme); anything else is refused with the reason. Images and textures are not read.
 //   Nodes: the default scene's node tree (or the first scene, or every root node when the file
@@ -44,7 +44,7 @@ inline constexpr std::size_t kMaxModelTriangles = 200'000;
 /// Reads the model `relativePath` (inside `assetsDir`, e.g. "models/locomotive.gltf") into `out`
 /// (cleared first), with outline normals filled. On failure returns false, leaves `out` empty and
 /// sets `error` to one line naming the file and what is wrong, e.g.
-///   model file assets/models/cube.gltf: accessor 2 (POSITION of mesh 0, primitive 0): reads bytes 0..480 of a buffer view of 96 bytes
+///   model file assets/models/cube.gltf: accessor 0 (POSITION of mesh 0, primitive 0): 40 elements from byte 0 do not fit in its buffer view of 96 bytes
 bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error);
 
 /// What is wrong with the model a scene field names ("models/x.gltf"), or empty when it loads:

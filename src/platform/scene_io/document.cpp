@@ -35,8 +35,9 @@ public:
             fail(entry, "\"id\" must be a non-empty string, got " + id->dump());
         } else {
             entry.id = id->get<std::string>();
-            if (entry.id.find_first_of(":/#") != std::string::npos || entry.id.front() == '@')
-                fail(entry, "\"id\" " + inQuotes(entry.id) + " may not contain ':', '/' or '#' or start with '@'");
+            // '/' and '#' build paths, '.' ends a part's path in "set".
+            if (entry.id.find_first_of(":/#.") != std::string::npos || entry.id.front() == '@')
+                fail(entry, "\"id\" " + inQuotes(entry.id) + " may not contain ':', '/', '#' or '.' or start with '@'");
         }
         if (const auto name = json.find("name"); name != json.end()) {
             if (name->is_string())
@@ -388,6 +389,10 @@ std::unique_ptr<Document> parseDocument(const std::string& path, Document::Kind 
         if (roots != 1)
             errors.push_back(path + ": a template has exactly one root object (one without \"parent\"), found " +
                              std::to_string(roots));
+        for (const ObjectEntry& o : doc->objects)
+            if (o.parentId.empty() && o.place)
+                errors.push_back(doc->where(o) + "a template's root is one object: it cannot be placed along a track "
+                                                 "(give the copies a parent)");
     }
     return doc;
 }

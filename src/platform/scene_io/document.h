@@ -110,6 +110,8 @@ struct Document {
     /// Field values of this file that name objects outside it (a template pointing at the
     /// scene's managers): checked again where the template is used.
     mutable std::unordered_set<const Json*> outward;
+    /// False when the file's own check found problems (its objects are not judged by rules again).
+    bool clean = true;
     bool isOutward(const Json* value) const { return !outward.empty() && outward.count(value) > 0; }
 };
 

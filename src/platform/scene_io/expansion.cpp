@@ -16,10 +16,16 @@ Resolved Expansion::resolve(const Scope& scope, std::string_view id) const {
     // A placed copy "coins#3" is found through its entry "coins".
     const std::string_view first = id.substr(0, id.find_first_of("/#"));
     for (const Scope* s = &scope; s; s = s->outer) {
-        if (!s->doc->find(first)) continue;
-        if (s->prefix.empty()) return {find(id), false};
+        const ObjectEntry* entry = s->doc->find(first);
+        if (!entry) continue;
         scratch_.assign(s->prefix).append(id);
-        return {find(scratch_), false};
+        const std::size_t node = find(scratch_);
+        if (node == kNoNode && entry->isInstance()) {
+            scratch_.assign(s->prefix).append(entry->id);
+            if (entry->place) scratch_.append("#0");
+            return {kNoNode, false, find(scratch_) == kNoNode};
+        }
+        return {node, false};
     }
     return {kNoNode, true};
 }
@@ -35,6 +41,17 @@ std::string Expansion::context(const Scope& scope) const {
 }
 
 namespace {
+
+// The keys `from` gives win over those `onto` has.
+void overlay(ObjectKeys& onto, const ObjectKeys& from) {
+    if (from.name) onto.name = from.name;
+    if (from.tag) onto.tag = from.tag;
+    if (from.layer) onto.layer = from.layer;
+    if (from.active) onto.active = from.active;
+    if (from.position) onto.position = from.position;
+    if (from.rotation) onto.rotation = from.rotation;
+    if (from.scale) onto.scale = from.scale;
+}
 
 class Expander {
 public:
@@ -136,14 +153,7 @@ private:
         stack_.pop_back();
         if (root == kNoNode) return kNoNode;
 
-        Node& node = out_.nodes[root];
-        if (entry.name) node.name = entry.name;
-        if (entry.tag) node.tag = entry.tag;
-        if (entry.layer) node.layer = entry.layer;
-        if (entry.active) node.active = entry.active;
-        if (entry.position) node.position = entry.position;
-        if (entry.rotation) node.rotation = entry.rotation;
-        if (entry.scale) node.scale = entry.scale;
+        overlay(out_.nodes[root], entry);
         if (!entry.parentId.empty()) parents_.push_back({root, &scope, &entry});
         for (const PartEdit& edit : entry.edits) applyEdit(scope, inner, entry, root, edit);
         return root;
@@ -158,13 +168,7 @@ private:
             return;
         }
         Node& node = out_.nodes[target];
-        if (edit.name) node.name = edit.name;
-        if (edit.tag) node.tag = edit.tag;
-        if (edit.layer) node.layer = edit.layer;
-        if (edit.active) node.active = edit.active;
-        if (edit.position) node.position = edit.position;
-        if (edit.rotation) node.rotation = edit.rotation;
-        if (edit.scale) node.scale = edit.scale;
+        overlay(node, edit);
         for (const FieldEdit& field : edit.fields) addWrite(scope, entry, node, edit, field);
         for (const ComponentEntry& c : edit.components) node.components.push_back({&c, &scope, &entry});
     }
@@ -203,7 +207,8 @@ private:
         for (const PendingParent& p : parents_) {
             const Resolved found = out_.resolve(*p.scope, p.entry->parentId);
             if (found.node == kNoNode) {
-                fail(*p.scope, *p.entry, "parent: no object with id " + inQuotes(p.entry->parentId));
+                if (!found.intoBroken)
+                    fail(*p.scope, *p.entry, "parent: no object with id " + inQuotes(p.entry->parentId));
                 continue;
             }
             out_.nodes[p.node].parent = found.node;

@@ -73,6 +73,7 @@ std::string writeHead(const PartEdit& part, const FieldEdit& edit);
 struct Resolved {
     std::size_t node = kNoNode;  // kNoNode: names nothing
     bool outward = false;        // its first id is in no file up to the top: it points outside the top file
+    bool intoBroken = false;     // it points into an instance that could not be written out (already an error)
 };
 
 class Expansion {

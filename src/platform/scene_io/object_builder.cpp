@@ -6,8 +6,8 @@
 
 namespace railhop::scene_io {
 
-DocumentBuilder::DocumentBuilder(Scene& scene, const Expansion& expansion, bool asTemplate)
-    : scene_(scene), exp_(expansion), asTemplate_(asTemplate), made_(expansion.nodes.size()) {}
+DocumentBuilder::DocumentBuilder(Scene& scene, const Expansion& expansion, bool asTemplate, const Palette* palette)
+    : scene_(scene), exp_(expansion), asTemplate_(asTemplate), palette_(palette), made_(expansion.nodes.size()) {}
 
 void DocumentBuilder::createObjects() {
     std::size_t total = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene_io/expansion.h"
+#include "platform/scene_io/palette.h"
 
 namespace railhop {
 class Scene;
@@ -19,7 +20,8 @@ class DocumentBuilder final : public FieldReader {
 public:
     /// `asTemplate`: objects go into the scene's template store and never run. References
     /// outside the expansion (a template's outward ones, built on its own) stay empty.
-    DocumentBuilder(Scene& scene, const Expansion& expansion, bool asTemplate);
+    /// `palette` (may be null) gives materials named by palette their values.
+    DocumentBuilder(Scene& scene, const Expansion& expansion, bool asTemplate, const Palette* palette);
 
     /// Creates every object with its components (not woken).
     void createObjects();
@@ -36,6 +38,7 @@ public:
     GameObject* object(std::string_view id) const override;
     GameObject* templateRoot(std::string_view name) const override;
     Component* pickedComponent(std::string_view id, const ComponentType& type, const ComponentPick& pick) const override;
+    const Json* paletteMaterial(std::string_view name) const override { return palette_ ? palette_->find(name) : nullptr; }
 
 private:
     struct Made {
@@ -46,6 +49,7 @@ private:
     Scene& scene_;
     const Expansion& exp_;
     bool asTemplate_;
+    const Palette* palette_;
     std::vector<Made> made_;  // parallel to exp_.nodes
     std::vector<Component*> components_;
     const Scope* scope_ = nullptr;  // where the values being read were written

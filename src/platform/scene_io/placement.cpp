@@ -89,6 +89,7 @@ private:
         std::string_view id, type;
         parseReference(place.spline, id, type);
         const Resolved found = exp_.resolve(scope, id);
+        if (found.intoBroken) return;
         if (found.outward && exp_.top().doc->kind == Document::Kind::Template) return;  // posed where it is used
         if (found.node == kNoNode) {
             fail(scope, entry, "\"spline\": no object with id " + inQuotes(id));

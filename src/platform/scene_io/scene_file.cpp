@@ -115,7 +115,7 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
 LoadedScene SceneFile::create(Scene& scene) {
     if (!state_ || !state_->ok) throw std::logic_error("SceneFile::create needs a check without errors first");
     state_->templates->createAll(scene);
-    DocumentBuilder builder(scene, state_->expansion, false);
+    DocumentBuilder builder(scene, state_->expansion, false, &state_->templates->palette());
     builder.createObjects();
     builder.readValues();
     // Outside a frame the scene destroys at once, and an awake may destroy its own object
@@ -204,7 +204,14 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
         const auto canonical = std::filesystem::weakly_canonical(path, ec);
         if (!seen.insert(ec ? std::filesystem::path(path) : canonical).second) continue;
         const std::filesystem::path file(path);
-        if (file.filename() == "build.json") {
+        if (file.filename() == "palette.json") {
+            // The palette beside the templates is read (and reported) by the library itself.
+            std::error_code sameError;
+            if (!std::filesystem::equivalent(file, scene_io::Palette::pathFor(templatesDir), sameError)) {
+                scene_io::Palette other;
+                other.read(path, errors);
+            }
+        } else if (file.filename() == "build.json") {
             std::vector<std::string> scenes;
             checkBuildList(path, scenes, errors);
             for (const std::string& s : scenes)

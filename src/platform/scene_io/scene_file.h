@@ -9,6 +9,9 @@
 //   makeBuildListLoader   a SceneLoader for Scene::setSceneLoader over the build list
 //   validateFiles         checks scene, template and build-list files; creates nothing
 //
+// Templates may hold instances of templates to any depth; a load writes every instance out
+// in place (scene_io/expansion.h) before it checks or creates anything.
+//
 // Every message names the file, the object (id and name) and the field, e.g.
 //   assets/scenes/level1.json: object "stop1" (Stop 1): component Triggers:
 //     field "OnEvent"[1].op: unknown operation "StartBoarding" on platformManager
@@ -80,8 +83,8 @@ std::vector<std::string> readBuildListFile(const std::string& assetsDir);
 SceneLoader makeBuildListLoader(const std::string& assetsDir);
 
 /// Checks files without creating anything live: a build.json is checked as a build list, a
-/// file inside `templatesDir` as a template, a folder as every .json file under it (in path
-/// order), anything else as a scene. Every file is checked, whatever an earlier one held.
+/// palette.json as a palette, a file inside `templatesDir` as a template, a folder as every
+/// .json file under it (in path order), anything else as a scene. Every file is checked, whatever an earlier one held.
 /// Returns every problem; `filesChecked` (may be null) gets the number of files read.
 std::vector<std::string> validateFiles(const ComponentTypes& types, const std::vector<std::string>& paths,
                                        const std::string& templatesDir, std::size_t* filesChecked = nullptr);

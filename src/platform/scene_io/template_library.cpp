@@ -33,7 +33,7 @@ public:
     bool hasObject(std::string_view id) const override {
         const Resolved found = exp_.resolve(*scope_, id);
         if (found.outward && acceptsOutward()) return true;
-        return found.node != kNoNode;
+        return found.node != kNoNode || found.intoBroken;  // a broken instance says so itself
     }
     bool hasComponent(std::string_view id, const std::type_index& type, std::string_view typeName) const override {
         return hasPickedComponent(id, type, typeName, {});
@@ -42,6 +42,7 @@ public:
                             const ComponentPick& pick) const override {
         const Resolved found = exp_.resolve(*scope_, id);
         if (found.outward && acceptsOutward()) return true;
+        if (found.intoBroken) return true;
         if (found.node == kNoNode) return false;
         std::size_t matches = 0;
         bool picked = false;
@@ -56,6 +57,9 @@ public:
         return typeName.empty() ? matches == 1 : matches > 0;
     }
     bool hasTemplate(std::string_view name) const override { return templates_.has(name); }
+    std::string paletteMaterialProblem(std::string_view name) const override {
+        return templates_.palette().problem(name);
+    }
     const ComponentTypes& types() const override { return types_; }
     std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
                                const AssetFileCheck& check) override {
@@ -63,15 +67,23 @@ public:
     }
 
     void run() {
-        for (const Node& node : exp_.nodes) {
+        std::vector<bool> sound(exp_.nodes.size(), true);
+        for (std::size_t i = 0; i < exp_.nodes.size(); ++i) {
+            const Node& node = exp_.nodes[i];
             const std::size_t errorsBefore = errors_.size();
             for (const NodeComponent& c : node.components) checkComponent(node, c);
             for (const NodeWrite& w : node.writes) checkWrite(node, w);
-            const bool ownPlainObject = !node.scope->outer && !node.entry->isInstance();
-            if (doc_.kind == Document::Kind::Scene && ownPlainObject && errors_.size() == errorsBefore)
-                checkRules(*node.entry);
-            if (errors_.size() == errorsBefore) checkAssets(node);
+            const bool fieldsSound = errors_.size() == errorsBefore;
+            if (fieldsSound) checkAssets(node);
+            sound[i] = fieldsSound;
+            for (const NodeComponent& c : node.components) sound[i] = sound[i] && c.scope->doc->clean;
         }
+        // The types' own rules judge what the level ends up with: every object, inside instances
+        // too, with the instances' writes applied. A template alone is not judged: its
+        // references out are only known where it is used.
+        if (doc_.kind != Document::Kind::Scene) return;
+        for (std::size_t i = 0; i < exp_.nodes.size(); ++i)
+            if (sound[i]) checkRules(i);
     }
 
 private:
@@ -115,38 +127,62 @@ private:
         checkValue(*w.scope, *w.writtenAt, writeHead(*w.part, *w.edit), w.edit->fieldName, *w.field, value);
     }
 
+    // The entry of component `j` of node `i` as the load will read it: as written, with the
+    // instances' writes over it.
+    const Json& finalEntry(std::size_t i, std::size_t j) {
+        const Node& node = exp_.nodes[i];
+        const Json& written = *node.components[j].entry->json;
+        bool written_over = false;
+        for (const NodeWrite& w : node.writes) written_over = written_over || w.component == j;
+        if (!written_over) return written;
+        const auto key = std::make_pair(i, j);
+        if (const auto it = merged_.find(key); it != merged_.end()) return it->second;
+        Json out = written;
+        for (const NodeWrite& w : node.writes)
+            if (w.component == j) out[w.edit->fieldName] = *w.edit->value;
+        return merged_.emplace(key, std::move(out)).first->second;
+    }
+
     // The types' own rules, once the fields of the object are sound.
-    void checkRules(const ObjectEntry& entry) {
-        scope_ = &exp_.top();
-        for (const ComponentEntry& c : entry.components) {
-            if (!c.type->checkEntry) continue;
-            const std::string at = "component " + c.type->name + ": ";
+    void checkRules(std::size_t i) {
+        const Node& node = exp_.nodes[i];
+        for (std::size_t j = 0; j < node.components.size(); ++j) {
+            const NodeComponent& c = node.components[j];
+            if (!c.entry->type->checkEntry) continue;
+            // Ids in the entry mean what they mean in the file it was written in.
+            const Scope& scope = *c.scope;
+            const std::string at = exp_.context(scope) + scope.doc->where(*c.writtenAt) + "component " +
+                                   c.entry->type->name + ": ";
+            const auto componentAt = [this, &scope](std::string_view id, const std::type_index& type) -> const Json* {
+                const Resolved found = exp_.resolve(scope, id);
+                if (found.node == kNoNode) return nullptr;
+                const Node& other = exp_.nodes[found.node];
+                for (std::size_t k = 0; k < other.components.size(); ++k)
+                    if (other.components[k].entry->type->isA(type)) return &finalEntry(found.node, k);
+                return nullptr;
+            };
             ComponentEntryCheck check{
-                *c.json,
-                [&entry](const std::type_index& type) -> const Json* {
-                    for (const ComponentEntry& other : entry.components)
-                        if (other.type && other.type->isA(type)) return other.json;
+                finalEntry(i, j),
+                [this, i, &node](const std::type_index& type) -> const Json* {
+                    for (std::size_t k = 0; k < node.components.size(); ++k)
+                        if (node.components[k].entry->type->isA(type)) return &finalEntry(i, k);
                     return nullptr;
                 },
-                [this, &entry, &at](const std::string& message) { objectError(entry, at + message); },
-                [this](std::string_view id, const std::type_index& type) { return hasComponent(id, type, "Component"); },
-                [this](std::string_view id, const std::type_index& type) -> const Json* {
-                    const ObjectEntry* other = doc_.find(id);
-                    if (!other || other->isInstance()) return nullptr;
-                    for (const ComponentEntry& candidate : other->components)
-                        if (candidate.type && candidate.type->isA(type)) return candidate.json;
-                    return nullptr;
-                },
+                [this, &at](const std::string& message) { errors_.push_back(at + message); },
+                [componentAt](std::string_view id, const std::type_index& type) { return componentAt(id, type) != nullptr; },
+                componentAt,
+                // Every object of the expanded tree, inside instances too, as the load reads it.
                 [this](const std::type_index& type) {
                     std::vector<ComponentEntryCheck::Found> found;
-                    for (const ObjectEntry& other : doc_.objects) {
-                        if (other.isInstance()) continue;
-                        for (const ComponentEntry& candidate : other.components)
-                            if (candidate.type && candidate.type->isA(type)) found.push_back({other.id, candidate.json});
+                    for (std::size_t n = 0; n < exp_.nodes.size(); ++n) {
+                        const Node& other = exp_.nodes[n];
+                        for (std::size_t k = 0; k < other.components.size(); ++k)
+                            if (other.components[k].entry->type->isA(type))
+                                found.push_back({other.path, &finalEntry(n, k)});
                     }
                     return found;
                 }};
-            c.type->checkEntry(check);
+            c.entry->type->checkEntry(check);
         }
     }
 
@@ -200,6 +236,7 @@ private:
     TemplateLibrary& templates_;
     std::vector<std::string>& errors_;
     const Scope* scope_ = nullptr;  // where the value being checked was written
+    std::map<std::pair<std::size_t, std::size_t>, Json> merged_;  // node, component -> entry with writes
     mutable bool outwardSeen_ = false;
     std::string context_;   // "file: object "id" (name): "
     std::string head_;      // "component T: field "f"" or "set "T.f""
@@ -227,7 +264,9 @@ static std::string assetsDirOf(const std::string& templatesDir) {
 }
 
 TemplateLibrary::TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene)
-    : types_(types), dir_(std::move(templatesDir)), assetsDir_(assetsDirOf(dir_)), scene_(scene) {}
+    : types_(types), dir_(std::move(templatesDir)), assetsDir_(assetsDirOf(dir_)), scene_(scene) {
+    palette_.read(Palette::pathFor(dir_), errors_);
+}
 
 std::string TemplateLibrary::checkAssetFile(std::string_view kind, const std::string& relativePath,
                                             const FieldChecker::AssetFileCheck& check) {
@@ -256,6 +295,7 @@ TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {
         entry.missing = !(scene_ && scene_->findTemplate(name));
         return entry;
     }
+    const std::size_t errorsBefore = errors_.size();
     std::shared_ptr<Document> doc = parseDocument(path, Document::Kind::Template, types_, errors_);
     if (!doc) {
         // Unreadable or not JSON: its own message says why; uses of it are not reported again.
@@ -268,6 +308,7 @@ TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {
         errors_.push_back(doc->path + ": the template's \"name\" is " + inQuotes(doc->name) + ", not " + inQuotes(name) +
                           " as its file name says");
     checkDocument(*doc, types_, *this, entry.expansion, errors_);
+    doc->clean = errors_.size() == errorsBefore;
     return entry;
 }
 
@@ -287,7 +328,7 @@ void TemplateLibrary::createAll(Scene& scene) {
         Entry& entry = entries_.at(name);
         kept->files[name] = entry.doc;
         if (scene.findTemplate(name)) continue;  // made by code: that one stays
-        auto builder = std::make_unique<DocumentBuilder>(scene, entry.expansion, true);
+        auto builder = std::make_unique<DocumentBuilder>(scene, entry.expansion, true, &palette_);
         builder->createObjects();
         scene.registerTemplate(name, *builder->root());
         builders.push_back(std::move(builder));

@@ -12,6 +12,7 @@
 #include "platform/core/service.h"
 #include "platform/scene_io/document.h"
 #include "platform/scene_io/expansion.h"
+#include "platform/scene_io/palette.h"
 
 namespace railhop {
 class Scene;
@@ -27,7 +28,8 @@ struct KeptTemplateFiles : Service {
 
 class TemplateLibrary {
 public:
-    /// `scene` (may be null) supplies templates loaded by earlier scenes.
+    /// `scene` (may be null) supplies templates loaded by earlier scenes. The palette beside
+    /// the templates folder is read now; its problems go to errors().
     TemplateLibrary(const ComponentTypes& types, std::string templatesDir, const Scene* scene);
 
     /// True when template `name` exists: held by the scene, or a readable, parseable file.
@@ -38,6 +40,7 @@ public:
     /// The file a template is read from.
     std::string pathOf(std::string_view name) const;
     const ComponentTypes& types() const { return types_; }
+    const Palette& palette() const { return palette_; }
     /// Every problem found in the template files read so far.
     const std::vector<std::string>& errors() const { return errors_; }
     /// The assets folder: the one that holds the templates folder (empty without one).
@@ -70,6 +73,7 @@ private:
     std::vector<std::string> order_;  // names read from disk, in reading order
     std::vector<std::string> errors_;
     std::map<std::pair<std::string, std::string>, std::string> assetChecks_;  // (kind, path) -> problem
+    Palette palette_;
 };
 
 /// Expands `doc` into `out` and checks everything in it that `doc` decides: its own field

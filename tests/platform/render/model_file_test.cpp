@@ -141,6 +141,7 @@ const BrokenModelCase kBrokenModels[] = {
     {"JsonButNoModel", nullptr, "is not a glTF file", "[1, 2, 3]"},
     {"NoAsset", [](auto& m) { m.erase("asset"); }, "not a valid glTF 2.0 file"},
     {"OldVersion", [](auto& m) { m["asset"]["version"] = "1.0"; }, "only 2.0 is read"},
+    {"BrokenBase64", [](auto& m) { setBufferUri(m, "data:application/octet-stream;base64,AAA*"); }, "not valid base64"},
     {"MissingBufferFile", [](auto& m) { setBufferUri(m, "gone.bin"); }, "/models/gone.bin: no such file"},
     {"BufferOutsideTheAssets", [](auto& m) { setBufferUri(m, "../../outside.bin"); }, "has a '..' part"},
     {"BufferUpAFolder", [](auto& m) { setBufferUri(m, "%2E%2E/outside.bin"); }, "has a '..' part"},
@@ -174,13 +175,13 @@ TEST(ModelFileTest, ABrokenBinaryHeaderIsNamed) {
     std::filesystem::create_directories(dir);
     const char version1[] = "glTF\x01\0\0\0 and then some more bytes";
     std::ofstream(dir + "/a.glb") << std::string(version1, sizeof version1 - 1);
-    std::ofstream(dir + "/b.glb") << "PNG and more bytes here";
+    std::ofstream(dir + "/b.glb") << "glTF\x02";
     MeshData mesh;
     std::string error;
     EXPECT_FALSE(loadModelFile(dir, "a.glb", mesh, error));
     EXPECT_THAT(error, HasSubstr("only version 2 is read"));
     EXPECT_FALSE(loadModelFile(dir, "b.glb", mesh, error));
-    EXPECT_THAT(error, HasSubstr("no \"glTF\" header"));
+    EXPECT_THAT(error, HasSubstr("the file ends inside its header"));
     std::filesystem::remove_all(dir);
 }
 

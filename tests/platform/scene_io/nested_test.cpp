@@ -114,7 +114,6 @@ TEST_F(NestedTemplateTest, TheTemplateStoreHoldsTheNestedTreeForCopiesMadeByCode
 TEST_F(NestedTemplateTest, ALaterSceneUsesTheKeptTemplatesWithTheirPaths) {
     writeTemplates();
     load(write("scenes/nested.json", kNested));
-    Scene& same = *scene;
     // The files are gone: the second load must manage with what the scene kept.
     std::filesystem::remove_all(dir / "templates");
     std::filesystem::create_directories(dir / "templates");
@@ -126,7 +125,6 @@ TEST_F(NestedTemplateTest, ALaterSceneUsesTheKeptTemplatesWithTheirPaths) {
     EXPECT_EQ(second.objects.at("w")->getComponent<Probe>()->target.get(), second.objects.at("again/waiting/p2/head").get());
     EXPECT_EQ(second.objects.at("again/waiting/p1")->getComponent<Probe>()->target.get(),
               second.objects.at("stations").get());
-    (void)same;
 }
 
 TEST_F(NestedTemplateTest, ATemplateWithOutwardReferencesValidatesAndItsSceneIsChecked) {
@@ -223,11 +221,65 @@ const NestedBrokenCase kNestedBroken[] = {
     {"ComponentIdTwiceOnOneObject",
      R"({"objects": [{"id": "b", "components": [{"type": "Receiver", "id": "r"}, {"type": "Receiver", "id": "r"}]}]})",
      "components[1]: component id \"r\" is used twice on the object"},
-    {"IdWithAPathSeparator", R"({"objects": [{"id": "a/b"}]})", "\"id\" \"a/b\" may not contain ':', '/' or '#'"},
+    {"IdWithAPathSeparator", R"({"objects": [{"id": "a/b"}]})", "\"id\" \"a/b\" may not contain ':', '/', '#' or '.'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, NestedBrokenTest, ::testing::ValuesIn(kNestedBroken),
                          [](const ::testing::TestParamInfo<NestedBrokenCase>& p) { return std::string(p.param.label); });
+
+}  // namespace
+}  // namespace railhop::test
+
+namespace railhop::test {
+namespace {
+
+/// A component with rules of its own: `count` at least 1, and a `target` carrying a Receiver.
+struct Gate : Component {
+    int count = 0;
+    Ref<GameObject> target;
+    static void describe(TypeBuilder<Gate>& t) {
+        t.field("count", &Gate::count);
+        t.field("target", &Gate::target);
+    }
+    static void rules(const ComponentEntryCheck& c) {
+        if (c.entry.value("count", 0) < 1) c.error("count must be at least 1");
+        const std::string target = c.entry.value("target", std::string());
+        if (target.size() > 1 && !c.componentOf(target.substr(1), typeid(Receiver)))
+            c.error("the target " + target + " has no Receiver");
+    }
+};
+
+class RulesInsideInstancesTest : public SceneFilesTest {
+protected:
+    RulesInsideInstancesTest() {
+        types.add<Gate>("Gate").checkEntry = &Gate::rules;
+        scene = std::make_unique<Scene>(types);
+        journal = &scene->addService(std::make_unique<Journal>());
+        write("templates/gated.json", R"({"name": "gated", "objects": [
+            {"id": "g", "components": [{"type": "Gate", "target": "@stations"}]}]})");
+        write("templates/yard.json", R"({"name": "yard", "objects": [
+            {"id": "y"}, {"id": "inner", "template": "gated", "parent": "@y", "set": {"Gate.count": 3}}]})");
+    }
+};
+
+TEST_F(RulesInsideInstancesTest, RulesJudgeEveryCopyWithItsWritesAndItsScene) {
+    EXPECT_THAT(validateFiles(types, {templatesDir()}, templatesDir()), IsEmpty())
+        << "a template alone is not judged: its count may be set where it is used";
+    const auto errors = validateFiles(types, {write("scenes/yard.json", R"({"objects": [
+        {"id": "stations", "components": [{"type": "Receiver"}]},
+        {"id": "set", "template": "gated", "set": {"Gate.count": 2}},
+        {"id": "unset", "template": "gated"},
+        {"id": "deep", "template": "yard"},
+        {"id": "elsewhere", "template": "gated", "set": {"Gate.count": 1, "Gate.target": "@bare"}},
+        {"id": "bare"}]})")},
+                                      templatesDir());
+    const std::string gated = (dir / "templates/gated.json").string();
+    EXPECT_THAT(errors, ::testing::UnorderedElementsAre(
+                            HasSubstr("yard.json: instance \"unset\": " + gated +
+                                      ": object \"g\" (g): component Gate: count must be at least 1"),
+                            HasSubstr("instance \"elsewhere\": " + gated + ": object \"g\" (g): component Gate: "
+                                      "the target @bare has no Receiver")));
+}
 
 }  // namespace
 }  // namespace railhop::test
