@@ -5,7 +5,7 @@
 // BM_LevelLoad/N: build index N loaded and started, the previous copy of it destroyed first.
 // BM_LevelRun/N: 90 s of frames from the level's start with a finger held from the first frame
 // (tutorials already seen) along a route that finishes the level: a swipe to the goods branch in
-// level 2, a wait for the other train in level 5. Boarding, junctions, pickups, hazards and the
+// level 2, a wait for the other train in levels 4 and 5. Boarding, junctions, pickups, hazards and the
 // end of the run are among the frames. Counters: "us/frame" (mean), "worst_us" (slowest frame), "allocs/frame" (mean,
 // events included), "delivered" of "total" after the 90 s of the last run (a crash delivers less).
 #include <benchmark/benchmark.h>
@@ -83,6 +83,7 @@ struct Touch {
 };
 std::vector<Touch> route(int level) {
     if (level == 2) return {{0.2, Touch::Move, 390}, {0.3, Touch::Move, 240}};
+    if (level == 4) return {{29.2, Touch::Lift, 0}, {33.5, Touch::Press, 540}};
     if (level == 5) return {{37.8, Touch::Lift, 0}, {43.6, Touch::Press, 540}};
     return {};
 }

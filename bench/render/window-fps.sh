@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window renderer's frame rate on the sandbox at a phone's full-HD portrait size, under
 # Mesa's software renderer pinned to two cores. Several builds are run interleaved, so that a
-# busy machine weighs on each alike; prints each one's median, min and max frames per second.
+# busy machine weighs on each alike; prints each one's median, min and max frames per second
+# and the draw calls of the last frame of its last run.
 #
 # Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]
 #
@@ -46,14 +47,19 @@ one_run() {
   # A fresh copy of the save each run, so that no run starts from what the last one bought.
   rm -rf "$save/run" && mkdir -p "$save/run"
   if [ -n "$level" ]; then cp "$save"/progress.sqlite3* "$save/run/"; fi
+  # "FPS DRAWCALLS" (the draw calls of the run's last frame)
   "${priority[@]}" taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" \
     "$1" "${what[@]}" --save-dir "$save/run" --window "$size" --fps --frames "$frames" 2>&1 |
-    sed -n 's/.*ms (\([0-9.]*\) fps).*/\1/p'
+    sed -n 's/.*ms (\([0-9.]*\) fps).*, \([0-9]*\) draw calls.*/\1 \2/p'
 }
 
-declare -A results
+declare -A results calls
 for _ in $(seq "$runs"); do
-  for b in "$@"; do results[$b]+="$(one_run "$b") "; done
+  for b in "$@"; do
+    read -r fps drawn <<< "$(one_run "$b")"
+    results[$b]+="$fps "
+    calls[$b]=$drawn
+  done
 done
 label=sandbox
 [ -z "$level" ] || label="level $level"
@@ -61,5 +67,6 @@ echo "$label at $size, $frames frames a run, $runs runs each, cores 0-1${priorit
 for b in "$@"; do
   printf '%s\n' ${results[$b]} | sort -n | awk -v name="$b" '
     { v[NR] = $1 }
-    END { printf "%-40s median %6.1f fps   min %6.1f   max %6.1f\n", name, v[int((NR + 1) / 2)], v[1], v[NR] }'
+    END { printf "%-40s median %6.1f fps   min %6.1f   max %6.1f", name, v[int((NR + 1) / 2)], v[1], v[NR] }'
+  echo "   ${calls[$b]} draw calls"
 done
