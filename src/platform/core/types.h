@@ -431,32 +431,33 @@ struct OpInfo {
     std::function<void(void* target, const ArgValue&)> call;
 };
 
-/// What a component type's own rules see of one component entry of a scene file: every
-/// component the scene creates, those inside template instances too.
+/// What a component type's own rules see of one component entry of a scene file. Rules run on
+/// every object the scene's load creates, inside template instances too, and see entries as
+/// the load applies them: the template's values with the instances' "set" writes over them,
+/// every reference ("@id", "@id:Type") naming its object by its full path ("@platform1/stop").
 struct ComponentEntryCheck {
-    /// The component's entry: "type" and the fields its file sets, with any instance's writes
-    /// over them.
+    /// The component's entry: "type" and the fields set on it.
     const Json& entry;
     /// The entry of the first component of the same object whose type is `type` or derives from
     /// it, or null.
     std::function<const Json*(const std::type_index& type)> sibling;
     /// Reports one problem; the message gets the file, object and component in front.
     std::function<void(const std::string& message)> error;
-    /// True when the object `objectId` carries a component whose type is `type` or derives from
-    /// it. The id (or path, "platform1/stop") means what it means in the file the entry was
-    /// written in: a template's own object, or outwards the scene's.
+    /// True when the object at full path `objectId` carries a component whose type is `type`
+    /// or derives from it.
     std::function<bool(std::string_view objectId, const std::type_index& type)> objectHas;
-    /// The entry of the first such component on that object (with writes over it), or null.
+    /// The entry of the first such component on the object at full path `objectId` (the id of
+    /// a reference, "platform1/stop"), or null when there is no such object or component.
     std::function<const Json*(std::string_view objectId, const std::type_index& type)> componentOf;
 
-    /// One component entry found in the file, with the id of its object.
+    /// One component entry found in the scene, with the full path of its object.
     struct Found {
-        std::string_view objectId;  ///< the object's path ("platformA#0/stop1" inside an instance)
-        const Json* entry;          ///< as the load reads it: written, with the instances' writes over it
+        std::string_view objectId;
+        const Json* entry;
     };
     /// Every entry of a component whose type is `type` or derives from it, on every object the
-    /// file creates (inside template instances too), in creation order. For rules that span the
-    /// level: a count that must match another, a binding every trigger must carry.
+    /// load creates, in creation order. For rules that span the level: a count that must match
+    /// another, a binding every trigger must carry.
     std::function<std::vector<Found>(const std::type_index& type)> componentsOfType;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <utility>
 
 #include "platform/core/scene.h"
 #include "platform/scene_io/object_builder.h"
@@ -127,63 +129,73 @@ private:
         checkValue(*w.scope, *w.writtenAt, writeHead(*w.part, *w.edit), w.edit->fieldName, *w.field, value);
     }
 
-    // The entry of component `j` of node `i` as the load will read it: as written, with the
-    // instances' writes over it.
-    const Json& finalEntry(std::size_t i, std::size_t j) {
-        const Node& node = exp_.nodes[i];
-        const Json& written = *node.components[j].entry->json;
-        bool written_over = false;
-        for (const NodeWrite& w : node.writes) written_over = written_over || w.component == j;
-        if (!written_over) return written;
-        const auto key = std::make_pair(i, j);
-        if (const auto it = merged_.find(key); it != merged_.end()) return it->second;
-        Json out = written;
-        for (const NodeWrite& w : node.writes)
-            if (w.component == j) out[w.edit->fieldName] = *w.edit->value;
-        return merged_.emplace(key, std::move(out)).first->second;
-    }
-
-    // The types' own rules, once the fields of the object are sound.
-    void checkRules(std::size_t i) {
-        const Node& node = exp_.nodes[i];
-        for (std::size_t j = 0; j < node.components.size(); ++j) {
-            const NodeComponent& c = node.components[j];
-            if (!c.entry->type->checkEntry) continue;
-            // Ids in the entry mean what they mean in the file it was written in.
-            const Scope& scope = *c.scope;
-            const std::string at = exp_.context(scope) + scope.doc->where(*c.writtenAt) + "component " +
-                                   c.entry->type->name + ": ";
-            const auto componentAt = [this, &scope](std::string_view id, const std::type_index& type) -> const Json* {
-                const Resolved found = exp_.resolve(scope, id);
-                if (found.node == kNoNode) return nullptr;
-                const Node& other = exp_.nodes[found.node];
-                for (std::size_t k = 0; k < other.components.size(); ++k)
-                    if (other.components[k].entry->type->isA(type)) return &finalEntry(found.node, k);
-                return nullptr;
-            };
+    // The types' own rules, once the fields of the object are sound. They run on every object
+    // the load creates, inside instances too, and see the level as the load will build it:
+    // each entry with the instances' writes over it and its references as full object paths.
+    void checkRules(std::size_t nodeIndex) {
+        const Node& node = exp_.nodes[nodeIndex];
+        scope_ = &exp_.top();
+        for (std::size_t i = 0; i < node.components.size(); ++i) {
+            const ComponentType* type = node.components[i].entry->type;
+            if (!type->checkEntry) continue;
+            const std::string at = exp_.context(*node.scope) + node.scope->doc->where(*node.entry) + "component " +
+                                   type->name + ": ";
             ComponentEntryCheck check{
-                finalEntry(i, j),
-                [this, i, &node](const std::type_index& type) -> const Json* {
-                    for (std::size_t k = 0; k < node.components.size(); ++k)
-                        if (node.components[k].entry->type->isA(type)) return &finalEntry(i, k);
-                    return nullptr;
-                },
+                ruleEntry(nodeIndex, i),
+                [this, nodeIndex](const std::type_index& wanted) { return componentOfNode(nodeIndex, wanted); },
                 [this, &at](const std::string& message) { errors_.push_back(at + message); },
-                [componentAt](std::string_view id, const std::type_index& type) { return componentAt(id, type) != nullptr; },
-                componentAt,
-                // Every object of the expanded tree, inside instances too, as the load reads it.
-                [this](const std::type_index& type) {
+                [this](std::string_view id, const std::type_index& wanted) { return hasComponent(id, wanted, "Component"); },
+                [this](std::string_view path, const std::type_index& wanted) -> const Json* {
+                    const std::size_t other = exp_.find(path);
+                    return other == kNoNode ? nullptr : componentOfNode(other, wanted);
+                },
+                [this](const std::type_index& wanted) {
                     std::vector<ComponentEntryCheck::Found> found;
-                    for (std::size_t n = 0; n < exp_.nodes.size(); ++n) {
-                        const Node& other = exp_.nodes[n];
-                        for (std::size_t k = 0; k < other.components.size(); ++k)
-                            if (other.components[k].entry->type->isA(type))
-                                found.push_back({other.path, &finalEntry(n, k)});
-                    }
+                    for (std::size_t n = 0; n < exp_.nodes.size(); ++n)
+                        for (std::size_t c = 0; c < exp_.nodes[n].components.size(); ++c)
+                            if (exp_.nodes[n].components[c].entry->type->isA(wanted))
+                                found.push_back({exp_.nodes[n].path, &ruleEntry(n, c)});
                     return found;
                 }};
-            c.entry->type->checkEntry(check);
+            type->checkEntry(check);
         }
+    }
+
+    const Json* componentOfNode(std::size_t nodeIndex, const std::type_index& wanted) {
+        const Node& node = exp_.nodes[nodeIndex];
+        for (std::size_t c = 0; c < node.components.size(); ++c)
+            if (node.components[c].entry->type->isA(wanted)) return &ruleEntry(nodeIndex, c);
+        return nullptr;
+    }
+
+    // Component `c` of node `n` as the rules see it; made on first use and kept for the check.
+    const Json& ruleEntry(std::size_t n, std::size_t c) {
+        const auto key = std::make_pair(n, c);
+        if (const auto it = ruleEntries_.find(key); it != ruleEntries_.end()) return it->second;
+        const Node& node = exp_.nodes[n];
+        const NodeComponent& component = node.components[c];
+        Json entry = withFullPaths(*component.entry->json, *component.scope);
+        for (const NodeWrite& w : node.writes)
+            if (w.component == c) entry[w.edit->fieldName] = withFullPaths(*w.edit->value, *w.scope);
+        return ruleEntries_.emplace(key, std::move(entry)).first->second;
+    }
+
+    // `value` with each reference ("@id", "@part/id:Type") naming its object by its full path,
+    // resolved in the file that wrote it; what names nothing stays as written.
+    Json withFullPaths(const Json& value, const Scope& scope) const {
+        if (value.is_array() || value.is_object()) {
+            Json out = value;
+            for (auto it = out.begin(); it != out.end(); ++it) *it = withFullPaths(*it, scope);
+            return out;
+        }
+        if (!value.is_string()) return value;
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.size() < 2 || text.front() != '@') return value;
+        const std::size_t end = text.find(':');
+        const std::string_view id = std::string_view(text).substr(1, end == std::string::npos ? std::string::npos : end - 1);
+        const Resolved found = exp_.resolve(scope, id);
+        if (found.node == kNoNode) return value;
+        return "@" + exp_.nodes[found.node].path + (end == std::string::npos ? std::string() : text.substr(end));
     }
 
     // Rules about the files and child objects a component of this file names.
@@ -236,7 +248,7 @@ private:
     TemplateLibrary& templates_;
     std::vector<std::string>& errors_;
     const Scope* scope_ = nullptr;  // where the value being checked was written
-    std::map<std::pair<std::size_t, std::size_t>, Json> merged_;  // node, component -> entry with writes
+    std::map<std::pair<std::size_t, std::size_t>, Json> ruleEntries_;  // (node, component) as the rules see it
     mutable bool outwardSeen_ = false;
     std::string context_;   // "file: object "id" (name): "
     std::string head_;      // "component T: field "f"" or "set "T.f""
