@@ -81,14 +81,14 @@ bool parseReference(std::string_view text, std::string_view& id, std::string_vie
     return true;
 }
 
-bool parseComponentSpec(std::string_view spec, std::string_view& typeName, ComponentPick& pick) {
+bool parseComponentPick(std::string_view written, std::string_view& typeName, ComponentPick& pick) {
     pick = {};
-    const std::size_t mark = spec.find_first_of("[#");
-    typeName = spec.substr(0, mark);
+    const std::size_t mark = written.find_first_of("[#");
+    typeName = written.substr(0, mark);
     if (typeName.empty()) return false;
     if (mark == std::string_view::npos) return true;
-    const std::string_view rest = spec.substr(mark + 1);
-    if (spec[mark] == '#') {
+    const std::string_view rest = written.substr(mark + 1);
+    if (written[mark] == '#') {
         pick.id = rest;
         return !rest.empty() && rest.find_first_of("[#") == std::string_view::npos;
     }
@@ -205,9 +205,9 @@ void checkComponentRef(const Json& v, FieldChecker& c, const std::type_index& wa
                     std::string(id) + ":Type\"");
         return;
     }
-    std::string_view spec = typeName;
+    std::string_view written = typeName;
     ComponentPick pick;
-    if (!parseComponentSpec(spec, typeName, pick)) {
+    if (!parseComponentPick(written, typeName, pick)) {
         c.error("expected a component \"Type\", \"Type[n]\" or \"Type#id\" after the ':', got " + v.dump());
         return;
     }
@@ -225,10 +225,10 @@ void checkComponentRef(const Json& v, FieldChecker& c, const std::type_index& wa
 }
 
 // The component "Type", "Type[n]" or "Type#id" names on `object` (found as `id`), or null.
-Component* readPickedComponent(const FieldReader& r, std::string_view id, GameObject& object, std::string_view spec) {
+Component* readPickedComponent(const FieldReader& r, std::string_view id, GameObject& object, std::string_view written) {
     std::string_view typeName;
     ComponentPick pick;
-    if (!parseComponentSpec(spec, typeName, pick)) return nullptr;
+    if (!parseComponentPick(written, typeName, pick)) return nullptr;
     const ComponentType* named = object.scene().types().find(typeName);
     if (!named) return nullptr;
     return pick.any() ? componentOfType(object, *named) : r.pickedComponent(id, *named, pick);
@@ -679,9 +679,9 @@ void FieldCodec<SceneEvent>::check(const Json& v, FieldChecker& c) {
             shapeOk = false;
         } else if (!target.typeName.empty()) {
             ComponentPick pick;
-            const std::string_view spec = target.typeName;
+            const std::string_view written = target.typeName;
             const ComponentType* type = nullptr;
-            if (!parseComponentSpec(spec, target.typeName, pick)) {
+            if (!parseComponentPick(written, target.typeName, pick)) {
                 c.error("expected a target \"@id:Type\", \"@id:Type[n]\" or \"@id:Type#id\", got " + t->dump());
                 shapeOk = false;
             } else if (!(type = c.types().find(target.typeName))) {
@@ -731,7 +731,7 @@ void FieldCodec<SceneEvent>::read(const Json& v, SceneEvent& out, const FieldRea
         std::string_view bareType;
         ComponentPick pick;
         const ComponentType* type =
-            typeName.empty() || !parseComponentSpec(typeName, bareType, pick) ? nullptr : types.find(bareType);
+            typeName.empty() || !parseComponentPick(typeName, bareType, pick) ? nullptr : types.find(bareType);
         if (type && type->op(opName)) {
             binding.op = type->op(opName);
             binding.component = Ref<Component>(readPickedComponent(r, id, *object, typeName));

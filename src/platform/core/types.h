@@ -76,7 +76,7 @@ struct ComponentPick {
 };
 
 /// Splits "Type", "Type[n]" or "Type#name" into the type name and the pick; false when malformed.
-bool parseComponentSpec(std::string_view spec, std::string_view& typeName, ComponentPick& pick);
+bool parseComponentPick(std::string_view written, std::string_view& typeName, ComponentPick& pick);
 
 /// Collects what is wrong with field values before anything is created.
 class FieldChecker {

@@ -179,7 +179,7 @@ private:
         std::string_view typeName;
         ComponentPick pick;
         if (dot == std::string::npos || dot + 1 == key.size() ||
-            !parseComponentSpec(std::string_view(key).substr(0, dot), typeName, pick)) {
+            !parseComponentPick(std::string_view(key).substr(0, dot), typeName, pick)) {
             fail(entry, at + "set " + inQuotes(key) + ": expected a key \"Type.field\" (or \"Type[n].field\", "
                                                      "\"Type#id.field\"), or an object path");
             return false;
