@@ -17,7 +17,8 @@ namespace railhop {
 namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;
-constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
+/// The game step of runs that do not follow the clock (screenshots, unpaced measuring runs).
+constexpr double kFixedFrameSeconds = 1.0 / 60.0;
 /// The mouse acts as one finger with an id no touch screen hands out.
 constexpr std::int64_t kMouseFinger = -1000;
 
@@ -39,7 +40,7 @@ Vec2 WindowSize::toCanvas(Vec2 point) const {
 FrameRunner::FrameRunner(Scene& scene, const WindowOptions& options, std::ostream& err)
     : scene_(scene), options_(options), err_(err), screenshot_(!options.screenshotPath.empty()) {
     screenshotFrames_ =
-        std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kScreenshotFrameSeconds - 1e-6)));
+        std::max(1, static_cast<int>(std::ceil(options.screenshotAt / kFixedFrameSeconds - 1e-6)));
 }
 
 FrameRunner::~FrameRunner() = default;
@@ -77,6 +78,8 @@ bool FrameRunner::start(bool es, WindowSize size, const std::function<void(Scene
     }
     size_ = size;
     fitScreen();
+    // Room for every frame time of a measured run, so that keeping them never allocates.
+    if (options_.showFps && options_.maxFrames > 0) frameTimes_.reserve(static_cast<std::size_t>(options_.maxFrames));
     scene_.runPendingStarts();
     running_ = true;
     failed_ = false;
@@ -163,7 +166,8 @@ void FrameRunner::fingerCancel(std::int64_t finger) {
 
 void FrameRunner::frame(double realSeconds) {
     if (!running_) return;
-    const double step = screenshot_ ? kScreenshotFrameSeconds : std::min(realSeconds, kMaxFrameSeconds);
+    // A measuring run steps like a screenshot run, so that every run of it draws the same frames.
+    const double step = screenshot_ || options_.unpaced ? kFixedFrameSeconds : std::min(realSeconds, kMaxFrameSeconds);
     frameAverage_ += (realSeconds - frameAverage_) * 0.1;
 
     fitScreen();
@@ -179,9 +183,22 @@ void FrameRunner::frame(double realSeconds) {
     }
     const int w = size_.pixelWidth, h = size_.pixelHeight;
     renderer_.draw(scene_, w, h, Vec2(static_cast<float>(w), static_cast<float>(h)));
-    if (framesRun_ > 1) {  // the first frame pays for uploads and shader compiles
+    // The summary covers the scene the run ends in; the first frame of each scene pays for its
+    // uploads and shader compiles, so the count starts after it.
+    if (scene_.buildIndex() != timedScene_) {
+        timedScene_ = scene_.buildIndex();
+        realTotal_ = 0.0;
+        realFrames_ = 0;
+        frameTimes_.clear();
+        drawCallsTotal_ = 0;
+        drawCallsMost_ = 0;
+    } else {
         realTotal_ += realSeconds;
         ++realFrames_;
+        if (frameTimes_.size() < frameTimes_.capacity()) frameTimes_.push_back(realSeconds);
+        const int drawn = renderer_.stats().drawCalls;
+        drawCallsTotal_ += drawn;
+        drawCallsMost_ = std::max(drawCallsMost_, drawn);
     }
 
     if (screenshot_ && framesRun_ >= screenshotFrames_) {
@@ -197,13 +214,23 @@ void FrameRunner::frame(double realSeconds) {
     }
 }
 
+double FrameRunner::slowFrameSeconds(double share) {
+    if (frameTimes_.empty()) return 0.0;
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(frameTimes_.size()))) - 1;
+    const auto nth = frameTimes_.begin() + static_cast<std::ptrdiff_t>(std::min(rank, frameTimes_.size() - 1));
+    std::nth_element(frameTimes_.begin(), nth, frameTimes_.end());
+    return *nth;
+}
+
 int FrameRunner::finish() {
     running_ = false;
     if (failed_) return 1;
     if (options_.showFps && realFrames_ > 0 && !screenshot_)
-        err_ << "frames " << framesRun_ << ", average " << realTotal_ / realFrames_ * 1000.0 << " ms ("
-             << realFrames_ / realTotal_ << " fps) at " << size_.pixelWidth << "x" << size_.pixelHeight << ", "
-             << renderer_.stats().drawCalls << " draw calls per frame\n";
+        err_ << "frames " << framesRun_ << " (" << realFrames_ << " timed in \"" << scene_.sceneName()
+             << "\"), average " << realTotal_ / realFrames_ * 1000.0 << " ms (" << realFrames_ / realTotal_
+             << " fps) at " << size_.pixelWidth << "x" << size_.pixelHeight << ", "
+             << (drawCallsTotal_ + realFrames_ / 2) / realFrames_ << " draw calls per frame (most "
+             << drawCallsMost_ << "), 99 % of frames within " << slowFrameSeconds(0.99) * 1000.0 << " ms\n";
     return 0;
 }
 

@@ -94,8 +94,8 @@ public:
     bool running() const { return running_; }
     /// The application pause holds: the backend waits for events instead of running frames.
     bool paused() const;
-    /// False in screenshot runs: frames run back to back at a fixed step, unpaced.
-    bool realTime() const { return !screenshot_; }
+    /// False in screenshot and unpaced runs: frames run back to back at a fixed step.
+    bool realTime() const { return !screenshot_ && !options_.unpaced; }
     /// The frame rate the game asks for, 0 when it does not say (as fast as the display).
     int targetFrameRate() const;
     /// Steps and draws one frame; `realSeconds` is the real time since the previous frame.
@@ -108,6 +108,8 @@ private:
     void fitScreen();
     void updatePause();
     bool acceptsInput() const;
+    /// The frame time that `share` of the timed frames stay within (reorders frameTimes_).
+    double slowFrameSeconds(double share);
 
     Scene& scene_;
     const WindowOptions& options_;
@@ -126,8 +128,12 @@ private:
     bool minimised_ = false;
     bool mouseDown_ = false;
     double frameAverage_ = 1.0 / 60.0;  // smoothed real frame time, for the overlay
-    double realTotal_ = 0.0;            // real time of the frames after the first
+    int timedScene_ = -2;               // build index whose frames the summary times
+    double realTotal_ = 0.0;            // real time of that scene's frames after its first
     int realFrames_ = 0;
+    std::vector<double> frameTimes_;    // the timed frames' real times, with --fps and --frames
+    long long drawCallsTotal_ = 0;
+    int drawCallsMost_ = 0;
     std::array<char, 96> overlay_{};
     std::vector<std::uint8_t> pixels_;
 };

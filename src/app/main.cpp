@@ -48,6 +48,7 @@ struct CommandLine {
     railhop::WindowSize window{540, 960};
     bool fullscreen = false;
     bool showFps = false;
+    bool unpaced = false;
     std::string screenshot;
     double screenshotAt = 0.0;
     int maxFrames = 0;
@@ -91,7 +92,7 @@ void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless, bool autopla
             if (app.count(name) > 0)
                 throw railhop::OptionError(std::string(name) + " is an option of the automatic player (add --autoplay)");
     const std::vector<std::string> headlessOnly = {"--seconds", "--dt", "--state"};
-    const std::vector<std::string> windowOnly = {"--window", "--fullscreen", "--fps", "--screenshot", "--at", "--frames"};
+    const std::vector<std::string> windowOnly = {"--window", "--fullscreen", "--fps", "--unpaced", "--screenshot", "--at", "--frames"};
     for (const std::string& name : headless ? windowOnly : headlessOnly) {
         if (app.count(name) == 0) continue;
         throw railhop::OptionError(name +
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     app.add_option("--window", numbers.window, "Window size WxH in pixels (default 540x960)")->type_name("WxH");
     app.add_flag("--fullscreen", cl.fullscreen, "Open full screen");
     app.add_flag("--fps", cl.showFps, "Show a frame-time overlay");
+    app.add_flag("--unpaced", cl.unpaced,
+                 "Window runs: draw frames back to back, without vsync or the game's frame-rate cap (to measure)");
     auto* shotOpt = app.add_option("--screenshot", cl.screenshot, "Write the frame at --at SECONDS to this PNG and exit");
     app.add_option("--at", numbers.at, "Game time of the screenshot in seconds")->type_name("S")->needs(shotOpt);
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
@@ -253,6 +256,7 @@ int main(int argc, char** argv) {
         window.height = cl.window.height;
         window.fullscreen = cl.fullscreen;
         window.showFps = cl.showFps;
+        window.unpaced = cl.unpaced;
         window.screenshotPath = cl.screenshot;
         window.screenshotAt = cl.screenshotAt;
         window.maxFrames = cl.maxFrames;

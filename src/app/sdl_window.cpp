@@ -188,6 +188,7 @@ int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, c
     if (!runner.start(window.es(), window.size(), loadFirst)) return runner.finish();
 
     Pacing pacing;
+    if (o.unpaced) SDL_GL_SetSwapInterval(0);
     FrameClock clock;
     while (runner.running()) {
         SDL_Event e;

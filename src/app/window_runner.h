@@ -22,6 +22,10 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;      ///< full screen at the desktop's resolution
     bool showFps = false;         ///< small frame-time overlay at the top-left
+    /// Frames back to back: no vsync and no wait for the game's target frame rate, and the game
+    /// steps a fixed 1/60 s a frame, so that every run draws the same frames; for measuring
+    /// what a frame costs.
+    bool unpaced = false;
     /// PNG to write and exit; empty: play normally. The run uses a fixed frame time of 1/60 s.
     std::string screenshotPath;
     /// Game time of the screenshot, seconds: frames run until this time is reached (at least one).
