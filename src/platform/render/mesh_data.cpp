@@ -90,8 +90,8 @@ void appendArc(std::vector<Vec2>& profile, float r, float cy, float a0, float a1
     }
 }
 
-constexpr int kRoundSegments = 16;
-constexpr int kSphereRings = 10;
+constexpr int kRoundSegments = 12;
+constexpr int kSphereRings = 8;
 constexpr int kPlaneCells = 16;  // along each side
 
 }  // namespace
@@ -164,6 +164,7 @@ void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color) {
         case MeshShape::Track:
             return;  // built from a spline by buildTrack
     }
+    out.closed = shape != MeshShape::Plane && (first == 0 || out.closed);  // every shape but the plane is closed
     fillOutlineNormals(out, first);
 }
 
@@ -172,62 +173,107 @@ void buildTrack(MeshData& out, const TrackStyle& style, double length,
     if (length <= 0.0) return;
     const std::size_t first = out.vertices.size();
     const int pieces = std::max(1, static_cast<int>(std::ceil(length / static_cast<double>(style.step))));
+    const double pieceLength = length / pieces;
+    const int piecesPerPart =
+        std::max(1, static_cast<int>(std::lround(static_cast<double>(style.partLength) / pieceLength)));
     const float railLift = style.sleeperHeight + style.railHeight * 0.5f;
     const float hw = style.railWidth * 0.5f;
     const float hh = style.railHeight * 0.5f;
-
-    // Rails: a rectangular section swept along the curve, one flat piece per step.
-    for (float side : {-0.5f, 0.5f}) {
-        std::array<Vec3, 4> prev{};
-        Vec3 prevCentre{};
-        for (int i = 0; i <= pieces; ++i) {
-            const SplineSample s = sample(static_cast<double>(i) / pieces);
-            const Vec3 right = glm::normalize(glm::cross(s.up, s.forward));
-            const Vec3 centre = s.position + right * (side * style.gauge) + s.up * railLift;
-            const std::array<Vec3, 4> ring{centre - right * hw - s.up * hh, centre + right * hw - s.up * hh,
-                                           centre + right * hw + s.up * hh, centre - right * hw + s.up * hh};
-            if (i == 0 || i == pieces) {
-                // End cap, facing away from the rest of the rail.
-                const Vec3 inside = centre + s.forward * (i == 0 ? 1.0f : -1.0f);
-                addQuad(out, ring[0], ring[1], ring[2], ring[3], style.railColor, inside);
-            }
-            if (i > 0) {
-                const Vec3 mid = (centre + prevCentre) * 0.5f;
-                for (int k = 0; k < 4; ++k) {
-                    const int k1 = (k + 1) % 4;
-                    addQuad(out, prev[k], prev[k1], ring[k1], ring[k], style.railColor, mid);
-                }
-            }
-            prev = ring;
-            prevCentre = centre;
-        }
-    }
+    auto frameAt = [&](int piece, Vec3& right) {
+        const SplineSample s = sample(static_cast<double>(piece) / pieces);
+        right = glm::normalize(glm::cross(s.up, s.forward));
+        return s;
+    };
 
     // Sleepers, centred in their spacing so both ends of the track get the same margin.
     const int sleepers = std::max(1, static_cast<int>(length / static_cast<double>(style.sleeperSpacing)));
     const double margin = (length - (sleepers - 1) * static_cast<double>(style.sleeperSpacing)) * 0.5;
-    for (int k = 0; k < sleepers; ++k) {
-        const double d = margin + k * static_cast<double>(style.sleeperSpacing);
-        const SplineSample s = sample(std::clamp(d / length, 0.0, 1.0));
-        const Vec3 right = glm::normalize(glm::cross(s.up, s.forward));
-        const Vec3 centre = s.position + s.up * (style.sleeperHeight * 0.5f);
-        addOrientedBox(out, centre, right * (style.sleeperLength * 0.5f), s.up * (style.sleeperHeight * 0.5f),
-                       s.forward * (style.sleeperWidth * 0.5f), style.sleeperColor);
+    int sleeper = 0;
+
+    // Part by part along the track: so that what lies together is drawn together.
+    for (int start = 0; start < pieces; start += piecesPerPart) {
+        const int end = std::min(pieces, start + piecesPerPart);
+        const auto firstIndex = static_cast<std::uint32_t>(out.indices.size());
+
+        // Rails: a rectangular section swept along the curve, one flat piece per step.
+        for (float side : {-0.5f, 0.5f}) {
+            std::array<Vec3, 4> prev{};
+            Vec3 prevCentre{};
+            for (int i = start; i <= end; ++i) {
+                Vec3 right;
+                const SplineSample s = frameAt(i, right);
+                const Vec3 centre = s.position + right * (side * style.gauge) + s.up * railLift;
+                const std::array<Vec3, 4> ring{centre - right * hw - s.up * hh, centre + right * hw - s.up * hh,
+                                               centre + right * hw + s.up * hh, centre - right * hw + s.up * hh};
+                if (i == 0 || i == pieces) {
+                    // End cap, facing away from the rest of the rail.
+                    const Vec3 inside = centre + s.forward * (i == 0 ? 1.0f : -1.0f);
+                    addQuad(out, ring[0], ring[1], ring[2], ring[3], style.railColor, inside);
+                }
+                if (i > start) {
+                    const Vec3 mid = (centre + prevCentre) * 0.5f;
+                    for (int k = 0; k < 4; ++k) {
+                        const int k1 = (k + 1) % 4;
+                        addQuad(out, prev[k], prev[k1], ring[k1], ring[k], style.railColor, mid);
+                    }
+                }
+                prev = ring;
+                prevCentre = centre;
+            }
+        }
+
+        // The sleepers whose centre lies in this part (the last part takes the rest).
+        const double partEnd = end == pieces ? length + 1.0 : end * pieceLength;
+        for (; sleeper < sleepers; ++sleeper) {
+            const double d = margin + sleeper * static_cast<double>(style.sleeperSpacing);
+            if (d >= partEnd) break;
+            const SplineSample s = sample(std::clamp(d / length, 0.0, 1.0));
+            const Vec3 right = glm::normalize(glm::cross(s.up, s.forward));
+            const Vec3 centre = s.position + s.up * (style.sleeperHeight * 0.5f);
+            addOrientedBox(out, centre, right * (style.sleeperLength * 0.5f), s.up * (style.sleeperHeight * 0.5f),
+                           s.forward * (style.sleeperWidth * 0.5f), style.sleeperColor);
+        }
+        out.parts.push_back(MeshPart{firstIndex, static_cast<std::uint32_t>(out.indices.size()) - firstIndex});
     }
     fillOutlineNormals(out, first);
 }
 
+namespace {
+
+/// A corner position, rounded to 1e-4, so that corners of neighbouring flat faces meet.
+using PositionKey = std::tuple<long long, long long, long long>;
+
+PositionKey positionKey(const Vec3& p) {
+    constexpr double q = 1e4;
+    return PositionKey{std::llround(p.x * q), std::llround(p.y * q), std::llround(p.z * q)};
+}
+
+}  // namespace
+
+bool isClosedSurface(const MeshData& mesh) {
+    if (mesh.indices.empty()) return false;
+    // Each triangle walks its edges a to b; a neighbour on the other side walks the same edge b to a.
+    std::map<std::pair<PositionKey, PositionKey>, int> walks;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const PositionKey a = positionKey(mesh.vertices[mesh.indices[t + k]].position);
+            const PositionKey b = positionKey(mesh.vertices[mesh.indices[t + (k + 1) % 3]].position);
+            if (a == b) continue;  // a corner of a sliver: no edge
+            ++walks[{a, b}];
+        }
+    for (const auto& [edge, count] : walks) {
+        const auto back = walks.find({edge.second, edge.first});
+        if (back == walks.end() || back->second != count) return false;
+    }
+    return true;
+}
+
 void fillOutlineNormals(MeshData& mesh, std::size_t firstVertex) {
-    using Key = std::tuple<long long, long long, long long>;
-    auto keyOf = [](const Vec3& p) {
-        constexpr double q = 1e4;
-        return Key{std::llround(p.x * q), std::llround(p.y * q), std::llround(p.z * q)};
-    };
-    std::map<Key, Vec3> sums;
-    for (std::size_t i = firstVertex; i < mesh.vertices.size(); ++i) sums[keyOf(mesh.vertices[i].position)] += mesh.vertices[i].normal;
+    std::map<PositionKey, Vec3> sums;
+    for (std::size_t i = firstVertex; i < mesh.vertices.size(); ++i) sums[positionKey(mesh.vertices[i].position)] += mesh.vertices[i].normal;
     for (std::size_t i = firstVertex; i < mesh.vertices.size(); ++i) {
         MeshVertex& v = mesh.vertices[i];
-        const Vec3 sum = sums[keyOf(v.position)];
+        const Vec3 sum = sums[positionKey(v.position)];
         const float len = glm::length(sum);
         v.outlineNormal = len > 1e-6f ? sum / len : v.normal;
     }

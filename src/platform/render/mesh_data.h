@@ -8,6 +8,7 @@
 //   buildPrimitive              box, cylinder, sphere, capsule, cone, plane
 //   TrackStyle, buildTrack      rails and sleepers along a curve
 //   fillOutlineNormals          the per-corner normals the outline pushes along
+//   isClosedSurface             whether a mesh has no holes (its front faces hide its back)
 //
 // Conventions. Object space, world units, +Y up, +Z forward. Faces are flat: each
 // triangle carries its own normal, so shading is faceted by construction. Triangles
@@ -39,13 +40,27 @@ struct MeshVertex {
     Vec3 color{1, 1, 1};          ///< multiplied by the material colour
 };
 
+/// A run of a mesh's triangles that lie near one another: indices [firstIndex, firstIndex + indexCount).
+struct MeshPart {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  ///< three per triangle
+    /// A long mesh (a track) in stretches, in order, covering every index; the renderer leaves out
+    /// the stretches that cannot show. Empty: the mesh is one piece.
+    std::vector<MeshPart> parts;
+    /// Every edge has a face on either side (isClosedSurface): from any side, the faces turned
+    /// to the viewer cover the mesh's whole outline.
+    bool closed = false;
 
     void clear() {
         vertices.clear();
         indices.clear();
+        parts.clear();
+        closed = false;
     }
     std::size_t triangleCount() const { return indices.size() / 3; }
     /// Smallest box holding every vertex; zero box when empty.
@@ -60,7 +75,8 @@ std::string_view meshShapeName(MeshShape shape);
 std::optional<MeshShape> meshShapeFromName(std::string_view name);
 
 /// Appends primitive `shape` (any shape but Track) to `out`; `color` becomes the vertex colour.
-/// Also fills the outline normals of the new vertices.
+/// Also fills the outline normals of the new vertices, and keeps `out.closed` true for every
+/// shape but the plane.
 void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color = {1, 1, 1});
 
 /// How a track looks. World units.
@@ -73,15 +89,21 @@ struct TrackStyle {
     float sleeperWidth = 0.35f;    ///< along the track
     float sleeperHeight = 0.12f;
     float step = 0.5f;             ///< rail pieces are at most this long
+    float partLength = 16.0f;      ///< the mesh comes in parts of about this length of track
     Vec3 railColor{0.62f, 0.64f, 0.70f};
     Vec3 sleeperColor{0.55f, 0.36f, 0.22f};
 };
 
 /// Appends a track along a curve of length `length` (> 0) to `out`. `sample(percent)` gives the
 /// curve's position, forward and up at a percent (0..1, by arc length). The rails sit on top of
-/// the sleepers, whose bottom is at the curve. Fills the outline normals.
+/// the sleepers, whose bottom is at the curve. Fills the outline normals. The triangles come in
+/// parts (`MeshData::parts`), one per `partLength` of track, rails and sleepers together.
 void buildTrack(MeshData& out, const TrackStyle& style, double length,
                 const std::function<SplineSample(double percent)>& sample);
+
+/// True when each edge between two corner positions (equal within 1e-4) is walked as often one
+/// way as the other by the triangles: a surface, or several, with no hole and consistent winding.
+bool isClosedSurface(const MeshData& mesh);
 
 /// Recomputes the outline normal of every vertex from `firstVertex` on: the normalised sum of
 /// the face normals of all vertices at the same position (within 1e-4).

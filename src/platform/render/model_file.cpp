@@ -594,6 +594,7 @@ bool readModel(const std::string& assetsDir, std::string_view relativePath, Mesh
 
     ModelReader reader(model, out, outlines);
     if (!reader.run()) return failed(reader.error());
+    out.closed = isClosedSurface(out);
     return true;
 }
 

@@ -176,12 +176,39 @@ void main() {
 }
 )";
 
+/// A sphere round some vertices, in the mesh's own space.
+struct Bounds {
+    Vec3 centre{0, 0, 0};
+    float radius = 0.0f;
+};
+
+/// The sphere round `count` vertices, the i-th at `vertexAt(i)`.
+template <typename VertexAt>
+Bounds boundsOf(std::size_t count, VertexAt vertexAt) {
+    Bounds b;
+    if (count == 0) return b;
+    Vec3 lo = vertexAt(0), hi = lo;
+    for (std::size_t i = 1; i < count; ++i) {
+        lo = glm::min(lo, vertexAt(i));
+        hi = glm::max(hi, vertexAt(i));
+    }
+    b.centre = 0.5f * (lo + hi);
+    for (std::size_t i = 0; i < count; ++i) b.radius = std::max(b.radius, glm::length(vertexAt(i) - b.centre));
+    return b;
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     std::size_t triangles = 0;
-    Vec3 centre{0, 0, 0};  // a sphere round every vertex, in the mesh's own space
-    float radius = 0.0f;
+    Bounds bounds;  // round every vertex
+    bool closed = false;  // MeshData::closed
+    /// A long mesh's stretches (MeshData::parts), each with its own sphere; empty for one piece.
+    struct Part {
+        MeshPart range;
+        Bounds bounds;
+    };
+    std::vector<Part> parts;
 };
 
 bool compileShader(GLenum kind, const std::string& source, GLuint& out, std::string& error) {
@@ -241,15 +268,14 @@ void upload(GpuMesh& mesh, const MeshData& data) {
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
     mesh.triangles = data.triangleCount();
-    Vec3 lo(0.0f), hi(0.0f);
-    if (!data.vertices.empty()) lo = hi = data.vertices.front().position;
-    for (const MeshVertex& v : data.vertices) {
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
-    }
-    mesh.centre = 0.5f * (lo + hi);
-    mesh.radius = 0.0f;
-    for (const MeshVertex& v : data.vertices) mesh.radius = std::max(mesh.radius, glm::length(v.position - mesh.centre));
+    mesh.closed = data.closed;
+    mesh.bounds = boundsOf(data.vertices.size(), [&](std::size_t i) { return data.vertices[i].position; });
+    mesh.parts.clear();
+    if (data.parts.size() > 1)
+        for (const MeshPart& part : data.parts)
+            mesh.parts.push_back(GpuMesh::Part{part, boundsOf(part.indexCount, [&](std::size_t i) {
+                                                   return data.vertices[data.indices[part.firstIndex + i]].position;
+                                               })});
 }
 
 void destroyMesh(GpuMesh& mesh) {
@@ -265,6 +291,10 @@ void destroyMesh(GpuMesh& mesh) {
 /// shadows count overlaps in the bits below it.
 constexpr GLuint kOutlineMark = 0x80;
 constexpr GLuint kShadowBits = 0x7F;
+
+/// Mesh draw calls between flushes (see Renderer::drawIssued); measured under llvmpipe on two
+/// cores, 16 to 48 all gain about a sixth of the frame rate.
+constexpr int kDrawsPerFlush = 32;
 
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
@@ -302,6 +332,7 @@ struct Renderer::Gpu {
         std::uint64_t drawnInFrame = 0;
     };
     std::uint64_t frame = 0;
+    bool culling = true;  // GL_CULL_FACE, off only for open meshes in the shadow pass
     // The view this frame, for leaving out what cannot show: the six planes of the frustum
     // (normals inward, unit length), the row of viewProj that gives a point's clip w, and
     // the screen pixels a world unit covers at clip w = 1 (the smaller of the two axes).
@@ -619,15 +650,56 @@ bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
     const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    if (!mayShow(Vec3(model * Vec4(mesh->centre, 1.0f)), mesh->radius * scale, reach, hullPixels)) return false;
+    auto shows = [&](const Bounds& b) {
+        return mayShow(Vec3(model * Vec4(b.centre, 1.0f)), b.radius * scale, reach, hullPixels);
+    };
+    if (!shows(mesh->bounds)) return false;
+    if (reach == Reach::Shadow && g.culling != mesh->closed) {
+        // Flattened, the faces of a closed mesh that look to the sun cover its whole shadow and
+        // keep their winding, so the others are culled; an open mesh needs all of its faces.
+        g.culling = mesh->closed;
+        if (g.culling) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+    }
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (mesh->parts.empty()) {
+        glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        drawIssued(mesh->triangles);
+        return true;
+    }
+    // A long mesh draws only the stretches that can show, neighbours in one call.
+    std::uint32_t runStart = 0, runCount = 0;
+    bool drawn = false;
+    auto drawRun = [&] {
+        if (runCount == 0) return;
+        drawn = true;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(runStart) * sizeof(std::uint32_t)));
+        drawIssued(runCount / 3);
+        runCount = 0;
+    };
+    for (const GpuMesh::Part& part : mesh->parts) {
+        if (!shows(part.bounds)) {
+            drawRun();
+            continue;
+        }
+        if (runCount == 0) runStart = part.range.firstIndex;
+        runCount += part.range.indexCount;
+    }
+    drawRun();
+    return drawn;
+}
+
+void Renderer::drawIssued(std::size_t triangles) {
     ++stats_.drawCalls;
-    stats_.trianglesDrawn += mesh->triangles;
-    return true;
+    stats_.trianglesDrawn += triangles;
+    // A software rasteriser starts shading only when draws are flushed; left to the swap, its
+    // shading threads would wait while this thread prepares the whole frame. A GPU driver
+    // submits on its own and takes the flush as a hint.
+    if (stats_.drawCalls % kDrawsPerFlush == 0) glFlush();
 }
 
 void Renderer::drawLit(const Drawn& d) {
@@ -692,7 +764,6 @@ void Renderer::drawShadows() {
     glStencilMask(kShadowBits);
     glStencilFunc(GL_EQUAL, 0, kShadowBits);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    glDisable(GL_CULL_FACE);  // a flattened mesh may face either way
     const MeshProgram& p = useProgram(MeshPass::Shadow);
     setColor(p.color, Color{0.05f, 0.07f, 0.12f, lighting_.shadowAlpha});
     for (const Drawn& d : opaque_) {
@@ -701,7 +772,8 @@ void Renderer::drawShadows() {
     }
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);
-    glEnable(GL_CULL_FACE);
+    if (!gpu_->culling) glEnable(GL_CULL_FACE);
+    gpu_->culling = true;
 }
 
 void Renderer::drawSeeThrough() {

@@ -146,6 +146,8 @@ private:
     /// what the draw would put on the screen lies wholly outside the view (nothing is drawn).
     /// `hullPixels`: how far a hull reaches past the mesh's silhouette.
     bool drawMesh(MeshRenderer& r, Reach reach = Reach::Mesh, float hullPixels = 0.0f);
+    /// Counts a mesh draw call of `triangles`, and every few dozen calls hands the queued ones on.
+    void drawIssued(std::size_t triangles);
     /// False when a mesh in a world sphere (`centre`, `radius`) cannot put anything on the screen.
     bool mayShow(const Vec3& centre, float radius, Reach reach, float hullPixels) const;
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/render/mesh_renderer.h"
@@ -45,6 +47,8 @@ TEST_P(PrimitiveTest, HasTheDocumentedSizeAndFacesOutwards) {
         EXPECT_NEAR(max[k], c.max[k], 1e-4f) << meshShapeName(c.shape) << " axis " << k;
     }
     expectWindingMatchesNormals(mesh);
+    EXPECT_EQ(mesh.closed, c.shape != MeshShape::Plane) << meshShapeName(c.shape);
+    EXPECT_EQ(isClosedSurface(mesh), mesh.closed) << meshShapeName(c.shape);
     for (const MeshVertex& v : mesh.vertices) EXPECT_EQ(v.color, (Vec3{0.5f, 0.25f, 1.0f}));
     // Convex shapes round the origin: every face looks away from it (the plane looks up).
     for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
@@ -62,6 +66,28 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                                            PrimitiveCase{MeshShape::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                                            PrimitiveCase{MeshShape::Plane, {-5, 0, -5}, {5, 0, 5}}),
                          [](const auto& param) { return std::string(meshShapeName(param.param.shape)); });
+
+TEST(ClosedSurface, AHoleOrAFlippedFaceOpensIt) {
+    struct Case {
+        const char* what;
+        void (*change)(MeshData& mesh);
+        bool closed;
+    };
+    const Case cases[] = {
+        {"a box", [](MeshData&) {}, true},
+        {"a box and a sphere in one mesh", [](MeshData& m) { buildPrimitive(MeshShape::Sphere, m); }, true},
+        {"a box with a triangle missing", [](MeshData& m) { m.indices.resize(m.indices.size() - 3); }, false},
+        {"a box with a triangle flipped", [](MeshData& m) { std::swap(m.indices[0], m.indices[1]); }, false},
+        {"a box and a plane", [](MeshData& m) { buildPrimitive(MeshShape::Plane, m); }, false},
+        {"nothing", [](MeshData& m) { m.clear(); }, false},
+    };
+    for (const Case& c : cases) {
+        MeshData mesh;
+        buildPrimitive(MeshShape::Box, mesh);
+        c.change(mesh);
+        EXPECT_EQ(isClosedSurface(mesh), c.closed) << c.what;
+    }
+}
 
 TEST(OutlineNormals, AverageTheFacesMeetingAtABoxCorner) {
     MeshData mesh;
@@ -141,6 +167,37 @@ TEST(Track, RailsFollowACurve) {
         EXPECT_LE(d, farthest + 0.02f);
         EXPECT_GE(std::fabs(std::hypot(v.position.x - 20.0f, v.position.z) - 20.0f), style.gauge * 0.5f - style.railWidth);
     }
+}
+
+TEST(Track, ComesInPartsThatFollowOneAnotherAlongTheTrack) {
+    // 100 units straight along z: parts of about 16 units, in order, covering every triangle,
+    // each holding only what lies in its own stretch (a sleeper may reach a little past it).
+    const SplineCurve curve = curveThrough({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}});
+    TrackStyle style;
+    const MeshData mesh = trackAlong(curve, style);
+    ASSERT_GE(mesh.parts.size(), 5u);
+    ASSERT_LE(mesh.parts.size(), 8u);
+    std::uint32_t next = 0;
+    float lastEnd = 0.0f;
+    for (const MeshPart& part : mesh.parts) {
+        EXPECT_EQ(part.firstIndex, next);
+        ASSERT_GT(part.indexCount, 0u);
+        next += part.indexCount;
+        float lo = 1e9f, hi = -1e9f;
+        for (std::uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i) {
+            lo = std::min(lo, mesh.vertices[mesh.indices[i]].position.z);
+            hi = std::max(hi, mesh.vertices[mesh.indices[i]].position.z);
+        }
+        EXPECT_NEAR(lo, lastEnd, style.sleeperWidth) << "the part starts where the last one ended";
+        EXPECT_LE(hi - lo, style.partLength * 1.5f + style.sleeperWidth);
+        lastEnd = hi;
+    }
+    EXPECT_EQ(next, mesh.indices.size());
+    EXPECT_NEAR(lastEnd, 100.0f, 1e-3f);
+    // The same rails and sleepers as in one piece: 111 sleepers of 12 triangles, and two rails
+    // of 200 pieces of 8 triangles with an end cap of 2 at each end.
+    EXPECT_EQ(mesh.triangleCount(), 111u * 12u + 2u * (200u * 8u + 4u));
+    expectWindingMatchesNormals(mesh);
 }
 
 TEST(Track, NothingForAnEmptyCurve) {

@@ -96,6 +96,25 @@ TEST(ModelFileTest, FaceNormalsAreWorkedOutWhenTheFileHasNone) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ModelFileTest, TheGameModelsAreClosedAndAnOpenOneIsNot) {
+    // Built from closed solids, every model of the game may have its shadow drawn from the faces
+    // turned to the sun only; the one-triangle fixture has edges with nothing behind them.
+    const std::string assets = RAILHOP_TEST_ASSETS_DIR;
+    MeshData mesh;
+    std::string error;
+    int models = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assets + "/models")) {
+        if (entry.path().extension() != ".gltf") continue;
+        const std::string path = "models/" + entry.path().filename().string();
+        ASSERT_TRUE(loadModelFile(assets, path, mesh, error)) << error;
+        EXPECT_TRUE(mesh.closed) << path;
+        ++models;
+    }
+    EXPECT_GT(models, 10);
+    ASSERT_TRUE(loadModelFile(kFixtureAssets, "models/tiny.gltf", mesh, error)) << error;
+    EXPECT_FALSE(mesh.closed);
+}
+
 // ---------------------------------------------------------------------------
 // Broken files
 

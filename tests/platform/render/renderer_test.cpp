@@ -294,6 +294,59 @@ TEST_P(RendererTest, PicturesAreTintedAndBlendedWithTheirAlpha) {
     EXPECT_EQ(renderer_.stats().drawCalls, 4) << "shapes, picture, text, picture: a run each";
 }
 
+TEST_P(RendererTest, EveryShapeCastsItsWholeShadow) {
+    // Seen from above, a slanting sun throws the shadow out beside the shape, over the sky
+    // (the ground is not drawn). Only the faces of a shape that look to the sun are flattened
+    // into its shadow: the shadow must still be whole.
+    GameObject& eye = *scene_->find("camera");
+    eye.transform().setPosition({0, 10, 0});
+    eye.transform().setLocalEulerAngles({90, 0, 0});
+    renderer_.lighting().groundHeight = -2;
+    renderer_.lighting().sunDirection = glm::normalize(Vec3{-1, -1, 0});
+    boxLook_->castShadow = true;
+    const Pixel clear = sky();
+    auto shadowed = [&](Pixel p) {
+        return p.r < clear.r - 20 && p.g < clear.g - 20 && p.b < clear.b - 20 && !(p.r > 200 && p.g < 60);
+    };
+    int boxShadow = 0;
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cone}) {
+        boxLook_->mesh = shape;
+        drawAndRead(0, 0);
+        EXPECT_EQ(renderer_.stats().shadowsDrawn, 1) << meshShapeName(shape);
+        int dark = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) dark += shadowed(read(x, y)) ? 1 : 0;
+        if (shape == MeshShape::Box) boxShadow = dark;
+        // A 2 unit box 3 units above the ground throws about 3 x 2 units beside it: at about 4.6
+        // pixels a unit, some 120 pixels. The others are as wide; the cone's is a triangle.
+        EXPECT_GT(dark, 40) << meshShapeName(shape);
+        if (shape == MeshShape::Sphere) EXPECT_LT(dark, boxShadow) << "the sphere fits in the box";
+    }
+}
+
+TEST_P(RendererTest, ALongTrackDrawsOnlyTheStretchesInView) {
+    // 200 units across the view, of which the camera sees some 7: a few parts of 16 are drawn.
+    registerSplineTypes(types_);
+    box_->setActive(false);
+    GameObject& track = scene_->createObject("track");
+    track.addComponent<Spline>().setPoints({{-100, -1, 0}, {0, -1, 0}, {100, -1, 0}});
+    track.addComponent<MeshRenderer>().mesh = MeshShape::Track;
+    drawAndRead(32, 32);
+    EXPECT_EQ(renderer_.stats().meshesDrawn, 1);
+    const std::size_t drawn = renderer_.stats().trianglesDrawn;
+    EXPECT_GT(drawn, 0u);
+    // The whole track: 222 sleepers and two rails of 400 pieces.
+    const std::size_t whole = 222u * 12u + 2u * (400u * 8u + 4u);
+    EXPECT_LT(drawn, whole / 4);
+
+    // Turned away, farther than a part's reach, nothing of it.
+    scene_->find("camera")->transform().setPosition({0, 0, -20});
+    scene_->find("camera")->transform().setLocalEulerAngles({0, 180, 0});
+    drawAndRead(32, 32);
+    EXPECT_EQ(renderer_.stats().meshesDrawn, 0);
+    EXPECT_EQ(renderer_.stats().trianglesDrawn, 0u);
+}
+
 TEST_P(RendererTest, AFrameAfterTheFirstAllocatesNothing) {
     registerSplineTypes(types_);
     GameObject& track = scene_->createObject("track");
