@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,7 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
         {"--frames 0", "--frames: \"0\" is out of range"},
         {"--headless --screenshot a.png", "--screenshot is for window runs"},
         {"--headless --frames 10", "--frames is for window runs"},
+        {"--headless --unpaced", "--unpaced is for window runs"},
         {"--seconds 3", "--seconds is for headless runs"},
         {"--state s.json", "--state is for headless runs"},
         {"--headless --attempts 3", "--attempts is an option of the automatic player (add --autoplay)"},
@@ -167,6 +169,20 @@ TEST_F(CommandLine, AScreenshotWithoutAScreenPrintsNoDisplayNoise) {
     EXPECT_TRUE(fs::exists(at("shot.png")));
     EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
     EXPECT_TRUE(everyLinePrefixed(r.output));
+}
+
+// A measuring run times the level it ends in, not the splash screen that loaded it; unpaced, its
+// game steps 1/60 s a frame, so the splash's two seconds always take the same frames.
+TEST_F(CommandLine, TheFrameSummaryTimesTheLevelNotItsSplash) {
+    const Result r = run("--level 1 --fps --unpaced --frames 160 --window 135x240 --save-dir " + at("save"),
+                         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=offscreen ");
+    EXPECT_EQ(r.code, 0) << r.output;
+    const std::regex summary(R"(railhop: frames 160 \((\d+) timed in "level1"\), average [0-9.]+ ms \([0-9.]+ fps\) at 135x240, )"
+                             R"(\d+ draw calls per frame \(most \d+\), 99 % of frames within [0-9.]+ ms\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, summary)) << r.output;
+    EXPECT_GT(std::stoi(m[1]), 20);
+    EXPECT_LT(std::stoi(m[1]), 60) << "the splash's frames are not timed";
 }
 
 // A window run with no display to open it on says so in one line and names the headless
