@@ -8,8 +8,8 @@
 //   damaged     a store that is not a database is set aside and the game starts on defaults
 //   same-trace  level 1 without a window in the page, with an input script, gives the native
 //               build's trace byte for byte
-//   figures     load time, wasm size, frame rate on level 1 while driving (printed, and written
-//               as JSON with --report)
+//   figures     load time, wasm size, frame rate on level 1 while driving, after the tutorials
+//               (printed, and written as JSON with --report)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
 //        [--only play,hidden,damaged,same-trace,figures] [--seconds S] [--report FILE]
@@ -215,17 +215,25 @@ const tests = {
     await page.emulatePhone({ deviceScaleFactor: Number(process.env.RAILHOP_DPR || 1) });
     const rect = await openPlaying(page, `${url}?level=1`);
     const startedMs = await page.evaluate('railhopPage.startedAt');
+    // The frames of one second from the first one on span the splash and the level's load.
+    const frameGaps = (count) => page.evaluate(`new Promise((resolve) => {
+      const times = []; const step = (t) => { times.push(t); if (times.length <= ${count}) requestAnimationFrame(step); else resolve(times); };
+      requestAnimationFrame(step); })`).then((times) => times.slice(1).map((t, i) => t - times[i]));
+    const loading = await frameGaps(150);
+    await tapTutorialsAway(page, rect);
+    // Driving: the frames of five seconds with the hold control held, from half a second on.
     const hold = toPage(rect, holdPoint);
     await page.touch('touchStart', 1, hold.x, hold.y);
-    const frames = await page.evaluate(`new Promise((resolve) => {
-      const times = []; const step = (t) => { times.push(t); if (times.length < 301) requestAnimationFrame(step); else resolve(times); };
-      requestAnimationFrame(step); })`);
+    await sleep(500);
+    const gaps = (await frameGaps(300)).sort((x, y) => x - y);
     await page.touch('touchEnd', 1, 0, 0);
-    const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((x, y) => x - y);
-    const fps = (gaps.length * 1000) / (frames[frames.length - 1] - frames[0]);
+    check(ofKind(await lines(page), 'money').length > 0, 'the train earned nothing while the frames were timed');
+    const fps = (gaps.length * 1000) / gaps.reduce((a, b) => a + b, 0);
+    const tenth = (ms) => Math.round(ms * 10) / 10;
     const figures = {
       loadMs: Math.round(startedMs), wasmBytes: wasm.length, wasmGzipBytes: sizes[0], jsGzipBytes: sizes[1],
-      dataGzipBytes: sizes[2], fps: Math.round(fps * 10) / 10, slowestFrameMs: Math.round(gaps[gaps.length - 1] * 10) / 10,
+      dataGzipBytes: sizes[2], fps: tenth(fps), slowestFrameMs: tenth(gaps[gaps.length - 1]),
+      frameMs99: tenth(gaps[Math.ceil(gaps.length * 0.99) - 1]), slowestLoadingFrameMs: tenth(Math.max(...loading)),
       canvas: await page.evaluate("`${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`"),
     };
     check(figures.loadMs < 3000, `the page took ${figures.loadMs} ms to its first frame (the aim is under 3 s)`);
