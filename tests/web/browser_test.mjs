@@ -215,7 +215,7 @@ const tests = {
     await page.emulatePhone({ deviceScaleFactor: Number(process.env.RAILHOP_DPR || 1) });
     const rect = await openPlaying(page, `${url}?level=1`);
     const startedMs = await page.evaluate('railhopPage.startedAt');
-    // The frames of one second from the first one on span the splash and the level's load.
+    // The gaps between the next count + 1 frames; the first 150 span the splash and the level's load.
     const frameGaps = (count) => page.evaluate(`new Promise((resolve) => {
       const times = []; const step = (t) => { times.push(t); if (times.length <= ${count}) requestAnimationFrame(step); else resolve(times); };
       requestAnimationFrame(step); })`).then((times) => times.slice(1).map((t, i) => t - times[i]));

@@ -179,8 +179,9 @@ void buildTrack(MeshData& out, const TrackStyle& style, double length,
     const float railLift = style.sleeperHeight + style.railHeight * 0.5f;
     const float hw = style.railWidth * 0.5f;
     const float hh = style.railHeight * 0.5f;
-    auto frameAt = [&](int piece, Vec3& right) {
-        const SplineSample s = sample(static_cast<double>(piece) / pieces);
+    // The curve's sample at `percent`, and the track's right there.
+    auto frameAt = [&](double percent, Vec3& right) {
+        const SplineSample s = sample(percent);
         right = glm::normalize(glm::cross(s.up, s.forward));
         return s;
     };
@@ -201,7 +202,7 @@ void buildTrack(MeshData& out, const TrackStyle& style, double length,
             Vec3 prevCentre{};
             for (int i = start; i <= end; ++i) {
                 Vec3 right;
-                const SplineSample s = frameAt(i, right);
+                const SplineSample s = frameAt(static_cast<double>(i) / pieces, right);
                 const Vec3 centre = s.position + right * (side * style.gauge) + s.up * railLift;
                 const std::array<Vec3, 4> ring{centre - right * hw - s.up * hh, centre + right * hw - s.up * hh,
                                                centre + right * hw + s.up * hh, centre - right * hw + s.up * hh};
@@ -227,8 +228,8 @@ void buildTrack(MeshData& out, const TrackStyle& style, double length,
         for (; sleeper < sleepers; ++sleeper) {
             const double d = margin + sleeper * static_cast<double>(style.sleeperSpacing);
             if (d >= partEnd) break;
-            const SplineSample s = sample(std::clamp(d / length, 0.0, 1.0));
-            const Vec3 right = glm::normalize(glm::cross(s.up, s.forward));
+            Vec3 right;
+            const SplineSample s = frameAt(std::clamp(d / length, 0.0, 1.0), right);
             const Vec3 centre = s.position + s.up * (style.sleeperHeight * 0.5f);
             addOrientedBox(out, centre, right * (style.sleeperLength * 0.5f), s.up * (style.sleeperHeight * 0.5f),
                            s.forward * (style.sleeperWidth * 0.5f), style.sleeperColor);

@@ -594,14 +594,15 @@ bool readModel(const std::string& assetsDir, std::string_view relativePath, Mesh
 
     ModelReader reader(model, out, outlines);
     if (!reader.run()) return failed(reader.error());
-    out.closed = isClosedSurface(out);
     return true;
 }
 
 }  // namespace
 
 bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error) {
-    return readModel(assetsDir, relativePath, out, error, true);
+    if (!readModel(assetsDir, relativePath, out, error, true)) return false;
+    out.closed = isClosedSurface(out);  // only drawing needs it, not a scene's check
+    return true;
 }
 
 std::string modelFileProblem(const std::string& assetsDir, std::string_view relativePath) {

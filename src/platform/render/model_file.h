@@ -42,7 +42,7 @@ inline constexpr std::uintmax_t kMaxModelFileBytes = 64ull * 1024 * 1024;
 inline constexpr std::size_t kMaxModelTriangles = 200'000;
 
 /// Reads the model `relativePath` (inside `assetsDir`, e.g. "models/locomotive.gltf") into `out`
-/// (cleared first), with outline normals filled. On failure returns false, leaves `out` empty and
+/// (cleared first), with outline normals filled and `closed` worked out. On failure returns false, leaves `out` empty and
 /// sets `error` to one line naming the file and what is wrong, e.g.
 ///   model file assets/models/cube.gltf: accessor 0 (POSITION of mesh 0, primitive 0): 40 elements from byte 0 do not fit in its buffer view of 96 bytes
 bool loadModelFile(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error);
