@@ -75,8 +75,8 @@ void BM_PassengersPosedFromClips(benchmark::State& state) {
 }
 BENCHMARK(BM_PassengersPosedFromClips)->Arg(40)->Arg(200);
 
-// Reading a clip set of N clips of two tracks each: linear in N (the time per clip stays
-// flat from 10,000 to 40,000 clips; duplicates are found by name sets, not by searching).
+// Reading a clip set of N clips of two tracks each: linear in N (about 3 us a clip from
+// 10,000 to 40,000 clips, release build; repeats are found by name sets, not by searching).
 void BM_ReadClipSet(benchmark::State& state) {
     Json root = {{"clips", Json::array()}};
     for (int i = 0; i < state.range(0); ++i) {
