@@ -80,6 +80,8 @@ struct LevelRun {
     ~LevelRun() { fs::remove_all(dir); }
 };
 
+std::string levelName(const ::testing::TestParamInfo<int>& param) { return "Level" + std::to_string(param.param); }
+
 class HazardTourTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinishesTheLevel) {
@@ -170,8 +172,9 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
         const std::string kind = line["kind"];
         if (kind == "autoplay" && line["do"] == "target") aim = line;
         if (kind == "crash" && line["endsRun"] == true && aim.is_object() && aim["shielded"] == false &&
-            causeOf.count(aim["hazard"]))
+            causeOf.count(aim["hazard"])) {
             EXPECT_EQ(line["cause"], causeOf.at(aim["hazard"])) << "a crash on the way to " << aim["target"];
+        }
         if (kind == "autoplay" && line["do"] == "run") runs.emplace_back();
         if (kind == "crash" && line["endsRun"] == true) ++runs.back().ends;
         if (kind == "analytics" && line["service"] == "attribution" && line["op"] == "sendEvent" &&
@@ -192,7 +195,7 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HazardTourTest, ::testing::Values(1, 2, 3, 4, 5),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         levelName);
 
 
 // Out of fuel right after the first platform: the load stays aboard (nothing throws it out), TRY
@@ -241,7 +244,7 @@ TEST_P(FuelOutRestartTest, TheRunAfterAFuelOutWithLoadAboardStillReachesAnEndPan
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FuelOutRestartTest, ::testing::Values(2, 3, 4),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         levelName);
 
 }  // namespace
 }  // namespace railhop
