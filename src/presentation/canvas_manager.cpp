@@ -410,6 +410,7 @@ void canvasManager::describe(TypeBuilder<canvasManager>& t) {
     t.field("DownPos", &canvasManager::DownPos);
     t.field("toggle", &canvasManager::toggle);
     t.field("msgText", &canvasManager::msgText);
+    t.field("lossCause", &canvasManager::lossCause);
     t.field("tut1", &canvasManager::tut1);
     t.field("tut2", &canvasManager::tut2);
     t.field("LossPanel", &canvasManager::LossPanel);

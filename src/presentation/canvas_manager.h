@@ -51,6 +51,8 @@ public:
     Ref<Button> toggle;
     /// Message line of the end panels; callers write it.
     Ref<Text> msgText;
+    /// The loss panel's line saying why the run was lost (setLossCause writes it).
+    Ref<Text> lossCause;
     Ref<GameObject> tut1, tut2;
     Ref<GameObject> LossPanel;
     Ref<GameObject> winPanelCompleted;
