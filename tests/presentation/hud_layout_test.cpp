@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_manager.h"
 #include "level_test.h"
 #include "platform/core/game_object.h"
 #include "platform/render/font_atlas.h"
@@ -193,7 +194,6 @@ TEST_F(HudLayoutTest, EveryScreenShowsItsTextsWholeReadableAndApart) {
             expectReadable("driving with the objective card");
         }
         // The end panels, with the longest texts the game writes into them.
-        component<Text>("hud/lossCause").setText("You hit the other train... \n FYI - Let go and let it pass");
         component<Text>("hud/msgText").setText("Bring All Passenger... \n FYI - Upgrade Capacity");
         hud().thisGameEarned = 1234567;
         hud().setEarnedMoneyText();
@@ -205,6 +205,16 @@ TEST_F(HudLayoutTest, EveryScreenShowsItsTextsWholeReadableAndApart) {
                 expectReadable(panel);
             }
             hudObject(panel).setActive(false);
+        }
+        // Every cause the loss panel can give.
+        hudObject("lossPanel").setActive(true);
+        using C = gameManager::lossCause;
+        for (const C cause : {C::fuel, C::wall, C::car, C::otherTrain, C::obstacle}) {
+            component<Text>("hud/lossCause").setText(gameManager::lossCauseText(cause));
+            for (const ScreenSize size : kScreens) {
+                setScreen(size);
+                expectReadable(gameManager::lossCauseText(cause));
+            }
         }
     }
 }
