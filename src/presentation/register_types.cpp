@@ -4,6 +4,7 @@
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
 #include "presentation/fill.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/money.h"
 #include "presentation/my_smoke_particle.h"
@@ -30,6 +31,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<fill>("fill");
     types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
     types.add<mySmokeParticle>("mySmokeParticle");
+    types.add<GameSounds>("GameSounds").checkAssets = &GameSounds::checkAssets;
 }
 
 }  // namespace railhop

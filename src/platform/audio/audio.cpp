@@ -99,11 +99,15 @@ void Audio::mixDue() {
     // Whole blocks up to the run's unscaled time: the floor keeps a block from being mixed early.
     const auto due = static_cast<std::uint64_t>(std::floor(clock_.unscaledTime() * kSampleRate));
     while (mixedFrames_ + kBlockFrames <= due) {
+        mixedFrames_ += kBlockFrames;
+        if (outputs_.empty()) {  // nobody listens: the voices move on all the same
+            mixer_.skip(kBlockFrames);
+            continue;
+        }
         mixer_.mix(mixed_.data(), kBlockFrames);
         for (std::size_t i = 0; i < mixed_.size(); ++i)
             block_[i] = static_cast<std::int16_t>(std::lround(mixed_[i] * 32767.0f));
         for (const auto& output : outputs_) output->write(block_);
-        mixedFrames_ += kBlockFrames;
     }
 }
 

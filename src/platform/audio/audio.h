@@ -13,6 +13,8 @@
 // kBlockFrames until it has mixed the run's unscaled time, and hands each block to its outputs
 // (a device's queue, a WAV file). So a run's sound depends only on the run: the same seed, time
 // step and input give the same samples, whichever device plays them, and none at all headless.
+// With no output attached the blocks are skipped, not mixed: the voices start and end at the
+// same frames, but no samples are made for nobody.
 //
 // Every play is traced as kind "sound": {"name": "coin.ogg", "bus": "effects", "volume": 0.8}.
 // Sound files are Ogg Vorbis under the sounds folder (assets/sounds), named relative to it.

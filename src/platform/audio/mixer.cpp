@@ -236,10 +236,7 @@ bool Mixer::render(Voice& v, float* out, int frames, float g0, float g1) {
     return true;
 }
 
-void Mixer::mix(float* out, int frames) {
-    if (frames <= 0) return;
-    std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
-
+std::array<std::array<float, 2>, 2> Mixer::stepBuses(int frames) {
     // The duck level walks towards its target at a fixed rate; the buses ramp to their new gains.
     const float duckStep = static_cast<float>(frames / (kDuckRamp * sampleRate_));
     const float target = duckTarget();
@@ -253,7 +250,48 @@ void Mixer::mix(float* out, int frames) {
         to[b] = bus.enabled ? bus.volume * (b == busIndex(AudioBus::Music) ? duckLevel_ : 1.0f) : 0.0f;
         bus.applied = to[b];
     }
+    return {from, to};
+}
 
+bool Mixer::advance(Voice& v, int frames) {
+    // The same steps as render, in closed form: where the last frame of the call reads from
+    // decides whether a one-shot ended and where a loop stands.
+    const std::uint64_t clipEnd = static_cast<std::uint64_t>(v.clip->frames()) << 32;
+    const std::uint64_t last = v.position + static_cast<std::uint64_t>(frames - 1) * v.step;
+    if (!v.loop) {
+        // render ends the voice at the first frame found at or past the end.
+        if (last >= clipEnd) {
+            end(v);
+            return false;
+        }
+    }
+    if (v.fadeLength > 0) {
+        if (v.fadeDone + static_cast<std::uint64_t>(frames) >= v.fadeLength) {
+            v.fadeLength = v.fadeDone = 0;
+            v.fadeFrom = v.fadeTo;
+            if (v.fadeTo <= 0.0f) {
+                end(v);
+                return false;
+            }
+        } else {
+            v.fadeDone += static_cast<std::uint32_t>(frames);
+        }
+    }
+    v.position = (v.loop && last >= clipEnd ? last % clipEnd : last) + v.step;
+    return true;
+}
+
+void Mixer::skip(int frames) {
+    if (frames <= 0) return;
+    stepBuses(frames);
+    for (Voice& v : voices_)
+        if (v.clip) advance(v, frames);
+}
+
+void Mixer::mix(float* out, int frames) {
+    if (frames <= 0) return;
+    std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
+    const auto [from, to] = stepBuses(frames);
     for (Voice& v : voices_) {
         if (!v.clip) continue;
         const std::size_t b = busIndex(v.bus);

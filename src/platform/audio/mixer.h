@@ -110,6 +110,10 @@ public:
     /// Mixes the next `frames` frames into `out` (2 × frames floats: left, right, ...),
     /// overwriting it, and advances every voice. Allocates nothing.
     void mix(float* out, int frames);
+    /// Advances every voice, fade, duck and bus ramp by `frames` exactly as mix() would, without
+    /// making the samples: for a run that nobody hears (headless, no WAV), whose voices must
+    /// still start and end when they would.
+    void skip(int frames);
     /// The limiter's gain now (1: not limiting).
     float limiterGain() const { return 1.0f - limiterGap_; }
 
@@ -164,6 +168,10 @@ private:
     std::uint64_t stepFor(const SoundClip& clip, float pitch) const;
     /// Adds `frames` of `v` into `out`, with the bus gain ramping from g0 to g1; false once it ended.
     bool render(Voice& v, float* out, int frames, float g0, float g1);
+    /// skip() for one voice; false once it ended.
+    bool advance(Voice& v, int frames);
+    /// The bus gains a call of `frames` ramps between: {from, to} per bus. Advances the duck.
+    std::array<std::array<float, 2>, 2> stepBuses(int frames);
     float duckTarget() const { return duckFramesLeft_ > 0 ? duckGain_ : 1.0f; }
 
     int sampleRate_;

@@ -207,5 +207,41 @@ TEST(Mixer, AFadeOutEndsTheVoice) {
     EXPECT_FALSE(mixer.playing(voice));
 }
 
+TEST(Mixer, SkippingBlocksLeavesTheVoicesWhereMixingWould) {
+    const SoundClip blocks3 = constantClip(0.1f, 768);  // ends exactly on a block's last frame
+    const SoundClip odd = constantClip(0.2f, 700);
+    std::vector<float> ramp(300);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 600.0f;
+    const SoundClip loop = monoClip(ramp);
+    const SoundClip track = constantClip(0.05f, 5000, kRate / 2);
+
+    Mixer mixed(kRate);
+    Mixer skipped(kRate);
+    std::vector<VoiceHandle> handles;
+    for (Mixer* m : {&mixed, &skipped}) {
+        m->play(blocks3);
+        m->play(odd, {.pitch = 1.3f});
+        const VoiceHandle looping = m->play(loop, {.pitch = 1.7f, .loop = true});
+        m->fadeOut(looping, 2000.0 / kRate);
+        m->playMusic(&track, 900.0 / kRate);
+        m->duckMusic(0.5f, 0.01);
+    }
+    std::vector<float> out(2 * 256);
+    for (int block = 0; block < 12; ++block) {
+        mixed.mix(out.data(), 256);
+        skipped.skip(256);
+        ASSERT_EQ(mixed.voiceCount(), skipped.voiceCount()) << "block " << block;
+        if (block == 5) {
+            for (Mixer* m : {&mixed, &skipped}) m->playMusic(&loop, 300.0 / kRate);
+        }
+    }
+    // The positions are the same too: the next block sounds the same from both.
+    std::vector<float> fromSkipped(2 * 256);
+    mixed.mix(out.data(), 256);
+    skipped.mix(fromSkipped.data(), 256);
+    EXPECT_EQ(out, fromSkipped);
+    EXPECT_NE(out[0], 0.0f);
+}
+
 }  // namespace
 }  // namespace railhop::testing
