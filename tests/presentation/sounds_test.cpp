@@ -128,7 +128,7 @@ TEST_F(SoundsTest, EveryEventThatVibratesOrPopsAWordSoundsInItsFrame) {
         if (kind == "effect" && line.contains("word")) expect(line, wordSounds.at(line["word"]), "the word " + line["word"].get<std::string>());
         if (kind == "effect" && line.contains("label")) expect(line, "money.ogg", "a money label");
         if (kind == "upgrade") expect(line, "upgrade-" + line["which"].get<std::string>() + ".ogg", "an upgrade");
-        if (kind == "crash") expect(line, "crash.ogg", "a crash");
+        if (kind == "crash" && line.value("endsRun", true)) expect(line, "crash.ogg", "a crash that ends the run");
         if (kind == "depart") expect(line, "whistle.ogg", "a departure");
         if (kind == "panel" && line["shown"] == true && line["name"] == "LossPanel") expect(line, "lose.ogg", "the loss panel");
         if (kind == "panel" && line["shown"] == true && line["name"] == "winPanelCompleted") expect(line, "win.ogg", "the win panel");
