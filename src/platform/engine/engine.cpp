@@ -8,6 +8,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/particles/particle_system.h"
 #include "platform/core/state_report.h"
 #include "platform/engine/lifetime.h"
 #include "platform/physics/physics_world.h"
@@ -31,6 +32,7 @@ void registerEngineTypes(ComponentTypes& types) {
     registerRenderTypes(types);
     registerUiTypes(types);
     registerServiceTypes(types);
+    registerParticleTypes(types);
     types.add<Lifetime>("Lifetime");
 }
 
@@ -45,6 +47,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<PhysicsWorld>());
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
+    scene.addService(std::make_unique<ParticleSystem>(scene.seed()));
     scene.addService(std::make_unique<Haptics>(scene.trace()));
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
     scene.addService(std::make_unique<StateReport>());
