@@ -22,6 +22,9 @@ constexpr float kAtlasColumns = 3.0f;
 constexpr float kAtlasRows = 2.0f;
 // Below this alpha a sprite adds nothing a player could see.
 constexpr float kClearAlpha = 1.0f / 255.0f;
+// Sprites are drawn this much nearer the eye than they are (world units): an effect that starts
+// inside what made it (a coin, a coach, a wall) still shows in front of it.
+constexpr float kPullToEye = 2.5f;
 
 // The corners of a quad come from the vertex number (a strip of four), so only the sprites
 // themselves are sent: one instance each.
@@ -33,6 +36,8 @@ uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec2 uGrid;
+uniform vec3 uEye;
+uniform float uPull;
 out vec2 vUv;
 out vec4 vColor;
 out float vAlphaBlend;
@@ -41,7 +46,11 @@ void main() {
     vec2 c = (corner - 0.5) * aCentre.w;
     float s = sin(aSprite.x), k = cos(aSprite.x);
     vec2 turned = vec2(c.x * k - c.y * s, c.x * s + c.y * k);
-    gl_Position = uViewProj * vec4(aCentre.xyz + uRight * turned.x + uUp * turned.y, 1.0);
+    vec3 world = aCentre.xyz + uRight * turned.x + uUp * turned.y;
+    // Along the ray from the eye, scaled about it: the same pixels, only nearer.
+    float away = length(aCentre.xyz - uEye);
+    float keep = away > 0.0 ? max(away - uPull, 0.5 * away) / away : 1.0;
+    gl_Position = uViewProj * vec4(uEye + (world - uEye) * keep, 1.0);
     vec2 cell = vec2(mod(aSprite.y, uGrid.x), floor(aSprite.y / uGrid.x));
     vUv = (cell + vec2(corner.x, 1.0 - corner.y)) / uGrid;  // picture rows run downwards
     vColor = aColor;
@@ -66,7 +75,7 @@ void main() {
 
 struct ParticlePass::Gpu {
     GLuint program = 0, vao = 0, quad = 0, atlas = 0;
-    GLint viewProj = -1, right = -1, up = -1, grid = -1, atlasUnit = -1;
+    GLint viewProj = -1, right = -1, up = -1, grid = -1, eye = -1, pull = -1, atlasUnit = -1;
     std::size_t capacity = 0;  // instances the buffer holds
 
     ~Gpu() {
@@ -88,6 +97,8 @@ bool ParticlePass::init(const std::string& header, ProgramLinker link, std::stri
     g.right = glGetUniformLocation(g.program, "uRight");
     g.up = glGetUniformLocation(g.program, "uUp");
     g.grid = glGetUniformLocation(g.program, "uGrid");
+    g.eye = glGetUniformLocation(g.program, "uEye");
+    g.pull = glGetUniformLocation(g.program, "uPull");
     g.atlasUnit = glGetUniformLocation(g.program, "uAtlas");
 
     glGenVertexArrays(1, &g.vao);
@@ -198,6 +209,8 @@ void ParticlePass::draw(Scene& scene, const Camera& camera, int pixelWidth, int 
     glUniform3f(g.right, right.x, right.y, right.z);
     glUniform3f(g.up, up.x, up.y, up.z);
     glUniform2f(g.grid, kAtlasColumns, kAtlasRows);
+    glUniform3f(g.eye, eye_.x, eye_.y, eye_.z);
+    glUniform1f(g.pull, kPullToEye);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.atlas);
     glUniform1i(g.atlasUnit, 0);

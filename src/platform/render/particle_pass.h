@@ -4,7 +4,9 @@
 // and alpha-blended sprites share that call: colours are premultiplied, and an additive
 // sprite writes no alpha, so it adds its light to whatever is behind it.
 //
-// Sprites are tested against the depth of the solid world but write no depth. A sprite wholly
+// Sprites are tested against the depth of the solid world but write no depth; each is drawn a
+// little nearer the eye than it is (the same pixels, a smaller depth), so an effect that starts
+// inside what made it (a coin, a coach, a wall) shows in front of it. A sprite wholly
 // outside the view, or wholly clear, is not drawn. The pass keeps its buffers between frames:
 // once they have grown to the busiest frame, drawing allocates nothing.
 //

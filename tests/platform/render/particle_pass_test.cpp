@@ -1,5 +1,5 @@
 // Sprites drawn into a real GL context and read back: additive ones add their light, alpha
-// ones cover what is behind them, the solid world hides those behind it, and the pass counts
+// ones cover what is behind them, the solid world hides those well behind it, and the pass counts
 // the pixels it blends. Without the atlas every sprite is a plain square, which keeps the
 // pixels easy to predict. Needs a display (Xvfb) or Mesa's surfaceless EGL, else it skips.
 #include <gtest/gtest.h>
@@ -98,15 +98,19 @@ TEST_P(ParticlePassTest, AdditiveSpritesAddTheirLightAndAlphaSpritesCover) {
     }
 }
 
-TEST_P(ParticlePassTest, TheWorldHidesSpritesBehindItAndTheFillIsCounted) {
-    sprite(2.0f, ParticleBlend::Alpha, {1, 1, 1, 1}, 1.0f);
-    const Pixel p = centre();
-    EXPECT_NEAR(p.r, 128, 3) << "behind the wall: the wall shows";
+TEST_P(ParticlePassTest, TheWorldHidesSpritesWellBehindItAndTheFillIsCounted) {
+    Billboard& far = sprite(4.0f, ParticleBlend::Alpha, {1, 1, 1, 1}, 1.0f);
+    Pixel p = centre();
+    EXPECT_NEAR(p.r, 128, 3) << "well behind the wall: the wall shows";
     EXPECT_NEAR(p.g, 0, 3);
-    // A one-unit square eight units from the eye covers (1 / 8 * the projection's scale * 32)^2 pixels.
+    // A one-unit square ten units from the eye covers (1 / 10 * the projection's scale * 32)^2 pixels.
     const Mat4 projection = scene_->find("camera")->getComponent<Camera>()->projectionMatrix();
-    const double side = 1.0 / 8.0 * projection[1][1] * kSize / 2.0;
+    const double side = 1.0 / 10.0 * projection[1][1] * kSize / 2.0;
     EXPECT_NEAR(renderer_.stats().particlePixels, side * side, side * side * 0.05);
+    scene_->destroy(far.gameObject());
+    sprite(1.0f, ParticleBlend::Alpha, {1, 1, 1, 1}, 1.0f);
+    p = centre();
+    EXPECT_NEAR(p.g, 255, 3) << "just behind it, as an effect starting inside what made it: drawn in front";
 }
 
 TEST_P(ParticlePassTest, ParticlesOfTheSystemAreDrawnToo) {
