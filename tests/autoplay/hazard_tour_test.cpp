@@ -61,24 +61,33 @@ std::vector<Json> readTrace(const fs::path& path) {
     return lines;
 }
 
+/// A real level played by the automatic player from a fresh save in a folder of its own (other
+/// checkouts run the same tests at once), seed 7.
+struct LevelRun {
+    fs::path dir;
+    RunOptions options;
+    LevelRun(const std::string& name, int level, AutoPlayOptions play) {
+        dir = fs::path(::testing::TempDir()) /
+              ("railhop-" + name + "-" + std::to_string(level) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+        options.seed = 7;
+        options.saveDir = (dir / "save").string();
+        options.tracePath = (dir / "trace.jsonl").string();
+        play.lastLevel = level;
+        options.autoplay = play;
+    }
+    ~LevelRun() { fs::remove_all(dir); }
+};
+
 class HazardTourTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinishesTheLevel) {
     const int level = GetParam();
-    // Other checkouts run the same test at once: a folder of this process's own.
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("railhop-tour-" + std::to_string(level) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "save");
-    RunOptions options;
-    options.seed = 7;
-    options.saveDir = (dir / "save").string();
-    options.tracePath = (dir / "trace.jsonl").string();
     AutoPlayOptions play;
     play.hazardTour = true;
     play.attemptsPerLevel = 4;
-    play.lastLevel = level;
-    options.autoplay = play;
+    const LevelRun run("tour", level, play);
 
     // The first time each problem shows, with when (a fault would otherwise repeat every frame).
     std::vector<std::string> problems;
@@ -87,7 +96,7 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
         if (seen.insert(what).second) problems.push_back(what + " (at " + std::to_string(at) + " s)");
     };
     {
-        Runtime runtime(options);
+        Runtime runtime(run.options);
         runtime.startLevel(level);
         Scene& scene = runtime.scene();
         AutoPlayer* player = runtime.autoPlayer();
@@ -146,7 +155,7 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
     for (const std::string& p : problems) ADD_FAILURE() << p;
 
     // From the trace: every run ends once, and every visit of the tour was made.
-    const std::vector<Json> trace = readTrace(dir / "trace.jsonl");
+    const std::vector<Json> trace = readTrace(run.dir / "trace.jsonl");
     struct Run {
         int ends = 0, reports = 0, shown = 0;
     };
@@ -180,7 +189,6 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
         EXPECT_LE(runs[i].shown, 1) << "run " << i << " showed more than one end panel";
     }
     for (const auto& [visit, made] : visits) EXPECT_TRUE(made) << "the tour never met " << visit;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HazardTourTest, ::testing::Values(1, 2, 3, 4, 5),
@@ -193,19 +201,11 @@ class FuelOutRestartTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(FuelOutRestartTest, TheRunAfterAFuelOutWithLoadAboardStillReachesAnEndPanel) {
     const int level = GetParam();
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("railhop-fuel-out-" + std::to_string(level) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "save");
-    RunOptions options;
-    options.seed = 7;
-    options.saveDir = (dir / "save").string();
     AutoPlayOptions play;
     play.attemptsPerLevel = 3;
-    play.lastLevel = level;
-    options.autoplay = play;
+    const LevelRun run("fuel-out", level, play);
     {
-        Runtime runtime(options);
+        Runtime runtime(run.options);
         runtime.startLevel(level);
         Scene& scene = runtime.scene();
         AutoPlayer* player = runtime.autoPlayer();
@@ -238,7 +238,6 @@ TEST_P(FuelOutRestartTest, TheRunAfterAFuelOutWithLoadAboardStillReachesAnEndPan
         EXPECT_NE(game->runOutcome, gameManager::runEnd::None)
             << "the run after the restart never ended (" << scene.time().time() - restartedAt << " s)";
     }
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FuelOutRestartTest, ::testing::Values(2, 3, 4),
