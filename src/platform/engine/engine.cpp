@@ -8,6 +8,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/core/state_report.h"
 #include "platform/engine/lifetime.h"
 #include "platform/physics/physics_world.h"
@@ -30,6 +31,7 @@ void registerEngineTypes(ComponentTypes& types) {
     registerAnimTypes(types);
     registerRenderTypes(types);
     registerUiTypes(types);
+    registerInputScriptFiles(types);
     registerServiceTypes(types);
     types.add<Lifetime>("Lifetime");
 }

@@ -8,6 +8,7 @@
 #include <stb_image.h>  // implementation comes from libstb
 
 #include "platform/textio/asset_path.h"
+#include "platform/textio/text_file.h"
 
 namespace railhop {
 namespace {
@@ -91,6 +92,18 @@ void checkPictureField(const Json& value, FieldChecker& checker) {
             return error;
         });
     if (!problem.empty()) checker.error(problem);
+}
+
+void checkPictureFile(const AssetFile& file, std::vector<std::string>& errors) {
+    std::string bytes, why;
+    if (!readTextFile(file.path, bytes, why)) {
+        errors.push_back(file.path + ": cannot read the file: " + why);
+        return;
+    }
+    Picture picture;
+    std::string error;
+    if (!decodePng(std::vector<unsigned char>(bytes.begin(), bytes.end()), picture, error))
+        errors.push_back(file.path + ": " + error);
 }
 
 }  // namespace railhop
