@@ -339,7 +339,7 @@ TEST_F(CommandLine, AnInputScriptDrivesClicksAndTheHoldControlIntoTheTrace) {
 // Level 3 has many coins of one name and cars of one name: each keeps its own entry in the state,
 // and the trace line of a pickup keeps its kind and says which entry it took.
 TEST_F(CommandLine, EveryPickupAndHazardOfARealLevelKeepsItsOwnNameInTraceAndState) {
-    Result r = run("--headless --level 3 --autoplay --seconds 90 --save-dir " + at("s") + " --trace " + at("t.jsonl") +
+    Result r = run("--headless --level 3 --last-level 3 --autoplay --seconds 300 --save-dir " + at("s") + " --trace " + at("t.jsonl") +
                    " --state " + at("state.json"));
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json state = nlohmann::json::parse(readFile(at("state.json")));
