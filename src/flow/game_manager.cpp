@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/numeric/saturating.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/outline.h"
@@ -50,7 +51,7 @@ nlohmann::ordered_json textOf(const Ref<Text>& label) {
 
 void gameManager::awake() {
     instance = this;
-    if (auto* prefs = scene().findService<PrefStore>()) Money = readSavedInt(*prefs, keys::Money);
+    if (auto* prefs = scene().findService<PrefStore>()) Money = readSavedInt64(*prefs, keys::Money);
     if (canvasManager* hud = canvasManager::instance)
         if (Text* label = hud->levelText.get()) label->setText("Level " + std::to_string(runningLevel()));
     scene().time().setTargetFrameRate(300);
@@ -88,6 +89,7 @@ void gameManager::start() {
             s["Fuel"] = Fuel;
             s["shieldPower"] = shieldPower;
             s["gameState"] = EnumText<gstate>::nameOf(gameState);
+            s["runOutcome"] = EnumText<runEnd>::nameOf(runOutcome);
             s["gameMode"] = EnumText<gMode>::nameOf(gameMode);
             s["costMultiplier"] = costMultiplier;
             s["HowManyCoaches"] = UpgradeSystem::instance ? UpgradeSystem::instance->HowManyCoaches : 0;
@@ -121,33 +123,61 @@ Routine gameManager::restoreCoaches(int num) {
 
 // ---- The crash ----
 
-void gameManager::LossCondition() { LossCondition(std::string()); }
+bool gameManager::claimRunEnd(runEnd how) {
+    if (runOutcome != runEnd::None) return false;
+    runOutcome = how;
+    return true;
+}
 
-void gameManager::LossCondition(const std::string& hit) {
-    if (scene().trace().enabled()) scene().trace().record("crash", {{"hit", hit}});
-    if (HapticController::instance) HapticController::instance->HapticMedium();
-    if (myInput::instance) myInput::instance->wobble();
+const char* gameManager::lossCauseText(lossCause cause) {
+    switch (cause) {
+        case lossCause::fuel: return "Fuel Finished... \n FYI - Upgrade Fuel";
+        case lossCause::wall: return "You hit a wall... \n FYI - Pick the other track or a shield";
+        case lossCause::car: return "You hit a car... \n FYI - Let go while the barrier is down";
+        case lossCause::otherTrain: return "You hit the other train... \n FYI - Let go and let it pass";
+        case lossCause::obstacle: return "You hit an obstacle... \n FYI - A shield breaks it";
+        case lossCause::unknown: break;
+    }
+    return "You crashed... \n FYI - Let go before you hit something";
+}
+
+void gameManager::LossCondition() { LossCondition(lossCause::unknown, std::string()); }
+
+void gameManager::LossCondition(lossCause cause, const std::string& hit) {
+    // A second detector, or a crash after the fuel ran out, meets a run that has ended: the
+    // train still stops and tumbles, but the player is told only once.
+    const bool endsRun = claimRunEnd(runEnd::Lost);
+    if (scene().trace().enabled())
+        scene().trace().record("crash", {{"hit", hit}, {"cause", EnumText<lossCause>::nameOf(cause)}, {"endsRun", endsRun}});
+    if (endsRun) {
+        if (HapticController::instance) HapticController::instance->HapticMedium();
+        if (myInput::instance) myInput::instance->wobble();
+    }
     if (SpeedManager::instance) SpeedManager::instance->StopImmediately();
     if (TrainManager::instance) TrainManager::instance->mythrow();
     if (myInput::instance) myInput::instance->BreakTrain();
     if (cameraManger::instance) cameraManger::instance->gotoLossCam();
-    if (canvasManager::instance) canvasManager::instance->showLossPanel(3.0f);
+    if (endsRun)
+        if (canvasManager* hud = canvasManager::instance) {
+            hud->showLossPanel(3.0f);
+            hud->setLossCause(lossCauseText(cause));
+        }
     gameState = gstate::UI;
 }
 
 // ---- Money ----
 
-void gameManager::saveMoney(const char* source, int amount) {
+void gameManager::saveMoney(const char* source, std::int64_t amount) {
     if (canvasManager::instance) canvasManager::instance->setMoneyText();
-    if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::Money, Money);
+    if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt64(keys::Money, Money);
     Trace& trace = scene().trace();
     if (trace.enabled()) trace.record("money", {{"amount", amount}, {"balance", Money}, {"source", source}});
 }
 
 void gameManager::addMoney(int addmoney, Transform* t, bool showBlast) {
-    const int paid = addmoney * costMultiplier;
-    Money += paid;
-    if (canvasManager::instance) canvasManager::instance->thisGameEarned += addmoney;
+    const std::int64_t paid = saturating::mul(addmoney, costMultiplier);
+    Money = saturating::add(Money, paid);
+    if (canvasManager* hud = canvasManager::instance) hud->thisGameEarned = saturating::add(hud->thisGameEarned, addmoney);
     ShowMoneyPrefab(t, paid);
     if (showBlast && t)
         if (GameObject* blast = moneyBlast.get()) {
@@ -158,7 +188,7 @@ void gameManager::addMoney(int addmoney, Transform* t, bool showBlast) {
     saveMoney("reward", paid);
 }
 
-void gameManager::ShowMoneyPrefab(Transform* t, int money) {
+void gameManager::ShowMoneyPrefab(Transform* t, std::int64_t money) {
     GameObject* label = moneyPrefab.get();
     const canvasManager* hud = canvasManager::instance;
     const Camera* camera = findMainCamera(scene());
@@ -175,16 +205,16 @@ void gameManager::ShowMoneyPrefab(Transform* t, int money) {
 }
 
 void gameManager::addMoneyWithoutText(int addmoney) {
-    Money += addmoney;
-    if (canvasManager::instance) canvasManager::instance->thisGameEarned += addmoney;
+    Money = saturating::add(Money, addmoney);
+    if (canvasManager* hud = canvasManager::instance) hud->thisGameEarned = saturating::add(hud->thisGameEarned, addmoney);
     saveMoney("drive", addmoney);
 }
 
 void gameManager::moveTrainMoney() { addMoneyWithoutText(costMultiplier); }
 
 void gameManager::deductMoney(int _deductmoney) {
-    Money -= _deductmoney;
-    saveMoney("purchase", -_deductmoney);
+    Money = saturating::sub(Money, _deductmoney);
+    saveMoney("purchase", -std::int64_t{_deductmoney});
 }
 
 // ---- Fuel ----
@@ -193,9 +223,12 @@ void gameManager::DecreaseFull() {
     canvasManager* hud = canvasManager::instance;
     Fuel -= fuelRate * static_cast<float>(scene().time().deltaTime());
     if (hud) hud->setFuel(Fuel);
-    if (Fuel < 0.0f && hud) {
+    // Out of fuel ends the run only if nothing ended it before (a crash with the finger held).
+    if (Fuel < 0.0f && hud && claimRunEnd(runEnd::Lost)) {
         hud->showLossPanel(3.0f);
-        if (Text* message = hud->msgText.get()) message->setText("Fuel Finished... \n FYI - Upgrade Fuel");
+        const char* message = lossCauseText(lossCause::fuel);
+        if (Text* label = hud->msgText.get()) label->setText(message);
+        hud->setLossCause(message);
         if (TrainManager::instance) TrainManager::instance->showInTrainEmoji();
         hud->lowFuelIndicate();
     }
@@ -280,6 +313,7 @@ void gameManager::addPassengerCoach() {
 
 void gameManager::WinButton() {
     if (auto* prefs = scene().findService<PrefStore>()) {
+        const PrefTransaction runKeys(prefs);  // the four go back together or not at all
         prefs->setFloat(keys::TrainSpeed, 9.0f);
         prefs->setInt(keys::coach, 1);
         prefs->setInt(keys::CapacityForGoods, 6);
@@ -300,6 +334,9 @@ void gameManager::retryButton(bool final) {
         // Never below 1: a saved 0 would start the next launch on the loader's own scene.
         const int saved = std::max(runningLevel() - 1, 1);
         if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::onLevel, saved);
+        // The replay is the level just completed: it shows that number, and completing it
+        // leads to the next one, not to the one after.
+        if (splashScreen* loader = splashScreen::instance) loader->onLevel = saved;
         scene().log().write("LLL" + std::to_string(saved));
     }
     scene().loadScene(scene().buildIndex());
