@@ -92,6 +92,7 @@ TEST_F(ShippedAssets, ABrokenFileOfAnyKindIsNamedWithWhatIsWrong) {
         {"animations/passenger.json", "\"clips\"", "\"clip\"", "unknown key \"clip\""},
         {"models/coin.gltf", nullptr, nullptr, "model file"},
         {"images/coin.png", nullptr, nullptr, "PNG"},
+        {"sounds/bell.ogg", nullptr, nullptr, "does not decode"},
         {"input/input-demo.jsonl", "\"touch\": \"down\"", "\"touch\": \"press\"", ":2:"},
         {"palette.json", "\"color\": \"#ffffff\"", "\"colour\": \"#ffffff\"", "colour"},
         {"build.json", "scenes/level5.json", "scenes/level6.json", "no file"},

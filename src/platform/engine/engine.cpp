@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/sound_clip.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -33,6 +34,14 @@ void registerEngineTypes(ComponentTypes& types) {
     registerRenderTypes(types);
     registerUiTypes(types);
     registerInputScriptFiles(types);
+    // Sound files decode as the audio service will decode them.
+    types.addAssetKind({"sound", "", {".ogg"}, [](const AssetFile& file, std::vector<std::string>& errors) {
+                            try {
+                                readSoundFile(file.path);
+                            } catch (const std::runtime_error& e) {
+                                errors.push_back(e.what());
+                            }
+                        }});
     registerServiceTypes(types);
     types.add<Lifetime>("Lifetime");
 }

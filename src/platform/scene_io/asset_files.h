@@ -8,7 +8,8 @@
 //   palette.json                the palette of named materials
 //   templates/NAME.json         a template, checked alone and again in each scene that uses it
 //   a registered kind's folder  that kind (animations/NAME.json: a clip set)
-//   a registered kind's ending  that kind (.gltf/.glb: a model, .png: a picture, .jsonl: an input script)
+//   a registered kind's ending  that kind (.gltf/.glb: a model, .png: a picture, .jsonl: an input
+//                               script, .ogg: a sound)
 //   any other .json             a scene
 // A file in no assets folder is judged the same way against the templates folder the caller
 // names (the one the game runs with) and the folder that holds it.
