@@ -17,7 +17,7 @@ void collectable::start() {
     if (auto* report = scene().findService<StateReport>())
         report->add(*this, "pickups", [this](nlohmann::ordered_json& s) {
             static constexpr const char* kKinds[] = {"fuelCan", "Money", "Shield"};
-            s[gameObject().name()] = {{"kind", kKinds[static_cast<int>(thisCollectable)]}, {"taken", taken()}};
+            s[scene().pathOf(gameObject())] = {{"kind", kKinds[static_cast<int>(thisCollectable)]}, {"taken", taken()}};
         });
 }
 

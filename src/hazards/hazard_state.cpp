@@ -10,7 +10,7 @@ void reportHazard(Component& hazard, const char* section, std::function<void(nlo
     if (!report) return;
     // The section dies with its owner, so the reference to it never dangles.
     report->add(hazard, section, [&hazard, write = std::move(write)](nlohmann::ordered_json& s) {
-        write(s[hazard.gameObject().name()]);
+        write(s[hazard.scene().pathOf(hazard.gameObject())]);
     });
 }
 

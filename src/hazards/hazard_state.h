@@ -1,6 +1,7 @@
 #pragma once
-// How the hazards show up in the headless state snapshot: each adds one entry, named after its
-// object, to a shared section ("obstacles", "walls", "crossings"), for as long as it lives.
+// How the hazards show up in the headless state snapshot: each adds one entry, keyed by its
+// object's path (Scene::pathOf, so two cars of one name stay two entries), to a shared section
+// ("obstacles", "walls", "crossings"), for as long as it lives.
 #include <functional>
 
 #include <nlohmann/json.hpp>

@@ -30,7 +30,9 @@ void shrinkAway(Component& owner, double seconds) {
 
 void tracePickup(Component& owner, std::string_view kind) {
     Trace& trace = owner.scene().trace();
-    if (trace.enabled()) trace.record("pickup", {{"kind", kind}, {"name", owner.gameObject().name()}});
+    if (!trace.enabled()) return;
+    const GameObject& object = owner.gameObject();
+    trace.record("pickup", {{"pickup", kind}, {"name", object.name()}, {"path", owner.scene().pathOf(object)}});
 }
 
 }  // namespace railhop

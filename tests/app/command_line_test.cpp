@@ -408,6 +408,43 @@ TEST_F(CommandLine, AnInputScriptDrivesClicksAndTheHoldControlIntoTheTrace) {
     EXPECT_NE(bad.output.find("bad.jsonl:1:"), std::string::npos) << bad.output;
 }
 
+// Level 3 has many coins of one name and cars of one name: each keeps its own entry in the state,
+// and the trace line of a pickup keeps its kind and says which entry it took.
+TEST_F(CommandLine, EveryPickupAndHazardOfARealLevelKeepsItsOwnNameInTraceAndState) {
+    Result r = run("--headless --level 3 --last-level 3 --autoplay --seconds 300 --save-dir " + at("s") + " --trace " + at("t.jsonl") +
+                   " --state " + at("state.json"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    const nlohmann::json state = nlohmann::json::parse(readFile(at("state.json")));
+    const nlohmann::json& pickups = state["pickups"];
+    std::size_t coins = 0;
+    for (const auto& [path, entry] : pickups.items()) coins += entry["kind"] == "Money";
+    EXPECT_GT(coins, 10u) << pickups.dump();
+    std::size_t cars = 0;
+    for (const auto& [path, entry] : state["obstacles"].items()) cars += entry["kind"] == "car";
+    EXPECT_GE(cars, 2u) << state["obstacles"].dump();
+
+    // What the run since the last load or restart took is what the state shows taken.
+    std::vector<std::string> taken;
+    std::istringstream lines(readFile(at("t.jsonl")));
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e["kind"] == "scene" || e["kind"] == "restart") taken.clear();
+        if (!e.contains("pickup")) continue;
+        EXPECT_EQ(e["kind"], "pickup") << line;
+        taken.push_back(e["path"]);
+    }
+    std::size_t coinsTaken = 0;
+    for (const std::string& path : taken) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(pickups.contains(path));
+        EXPECT_EQ(pickups[path]["taken"], true);
+        coinsTaken += pickups[path]["kind"] == "Money";
+    }
+    EXPECT_GT(coinsTaken, 1u) << "the automatic player takes the coins on its way";
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end()) << "one pickup taken twice in one run";
+}
+
 TEST_F(CommandLine, ProgressToolsTakeTheSaveFolderBeforeOrAfterTheAction) {
     const std::string saveDir = " --save-dir " + at("save");
     ASSERT_EQ(run("progress set _Money 42" + saveDir).code, 0);

@@ -35,7 +35,7 @@ protected:
     }
     int pickupsOf(const char* kind) {
         int n = 0;
-        for (const Json& line : traceLines("pickup")) n += line["kind"] == kind;
+        for (const Json& line : traceLines("pickup")) n += line["pickup"] == kind;
         return n;
     }
     /// Puts `id` on the engine again, as a second pass would.

@@ -133,10 +133,9 @@ TEST_F(SoundsTest, EveryEventThatVibratesOrPopsAWordSoundsInItsFrame) {
         if (kind == "panel" && line["shown"] == true && line["name"] == "LossPanel") expect(line, "lose.ogg", "the loss panel");
         if (kind == "panel" && line["shown"] == true && line["name"] == "winPanelCompleted") expect(line, "win.ogg", "the win panel");
     }
-    // A pickup's line carries its own "kind" (money, fuel, shield), which hides the line's.
     for (const Json& line : traceLines("pickup")) {
         events.insert("pickup");
-        expect(line, pickupSounds.at(line["kind"]), "a pickup");
+        expect(line, pickupSounds.at(line["pickup"]), "a pickup");
     }
     for (const char* kind : {"haptic", "effect", "pickup", "depart", "panel", "unload"}) {
         EXPECT_TRUE(events.count(kind)) << kind;

@@ -405,9 +405,9 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 
 void registerAnimTypes(ComponentTypes& types) {
     types.add<Animator>("Animator").checkAssets = &checkAnimatorClips;
-    types.addAssetFolder(kClipFolder, [](const std::string& path, std::vector<std::string>& errors) {
-        readClipSetFile(path, errors);
-    });
+    types.addAssetKind({"clip set", kClipFolder, {".json"}, [](const AssetFile& file, std::vector<std::string>& errors) {
+                            readClipSetFile(file.path, errors);
+                        }});
 }
 
 }  // namespace railhop

@@ -197,7 +197,7 @@ private:
 };
 
 /// Adds Animator to `types` as "Animator", with its check of clip sets and of the objects
-/// its tracks name, and the asset folder "animations" of clip-set files.
+/// its tracks name, and the asset kind of clip sets (the .json files in "animations").
 void registerAnimTypes(ComponentTypes& types);
 
 }  // namespace railhop

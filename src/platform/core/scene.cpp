@@ -274,6 +274,34 @@ std::vector<GameObject*> Scene::rootObjects() const {
     return out;
 }
 
+std::string Scene::pathOf(const GameObject& object) const {
+    std::vector<const GameObject*> chain;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const GameObject& step = **it;
+        std::size_t same = 0, index = 0;
+        const auto count = [&](const GameObject& sibling) {
+            if (sibling.name() != step.name()) return;
+            if (&sibling == &step) index = same;
+            ++same;
+        };
+        if (const Transform* parent = step.transform().parent()) {
+            for (const Transform* child : parent->children()) count(child->gameObject());
+        } else {
+            for (const auto& root : step.isTemplate() ? templates_ : objects_)
+                if (!root->transform().parent()) count(*root);
+        }
+        if (!path.empty()) path += '/';
+        for (const char ch : step.name()) {
+            if (ch == '/' || ch == '#' || ch == '\\') path += '\\';
+            path += ch;
+        }
+        if (same > 1) path += '#' + std::to_string(index);
+    }
+    return path;
+}
+
 void Scene::stopOwned(Component& c) {
     timers_.cancelAll(c.id_);
     routines_.stopAll(c.id_);

@@ -103,6 +103,12 @@ public:
     GameObject* find(std::string_view name) const;
     /// Every live (non-template) root object, in creation order.
     std::vector<GameObject*> rootObjects() const;
+    /// A name for `object` that no other object of the scene has: the names from its root down,
+    /// joined by "/", each followed by "#k" when siblings share it (k counts them from 0, in
+    /// creation order for roots, child order below). "/", "#" and "\" inside a name are written
+    /// with a "\" before them. Ten coins named "Coin" read "Coin#0" ... "Coin#9";
+    /// "Platform B/Passengers/p2". Walks the scene: for reports, not for every frame.
+    std::string pathOf(const GameObject& object) const;
     /// Every live component (non-template), in creation order; destroyed ones are gone after the frame.
     std::size_t componentCount() const { return order_.size(); }
     /// First live component that is a T (the registry's is-a test), in creation order, or null.

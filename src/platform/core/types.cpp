@@ -495,9 +495,7 @@ ComponentType& ComponentTypes::insert(std::unique_ptr<ComponentType> type) {
     return ref;
 }
 
-void ComponentTypes::addAssetFolder(std::string folder, AssetFolderCheck check) {
-    assetFolders_.emplace_back(std::move(folder), std::move(check));
-}
+void ComponentTypes::addAssetKind(AssetKind kind) { assetKinds_.push_back(std::move(kind)); }
 
 const ComponentType* ComponentTypes::find(std::string_view name) const {
     auto it = byName_.find(name);

@@ -474,9 +474,25 @@ struct ComponentAssetCheck {
     std::function<void(const std::string& message)> error;
 };
 
-/// Checks one asset file that is not a scene (a clip set); problems go to `errors`, each
-/// naming the file.
-using AssetFolderCheck = std::function<void(const std::string& path, std::vector<std::string>& errors)>;
+/// One asset file as a check of its kind sees it.
+struct AssetFile {
+    std::string path;       ///< as the user gave it (every message names the file by it)
+    std::string assetsDir;  ///< the assets folder it lies in (its own folder when in none)
+    std::string relative;   ///< its path inside `assetsDir` ("models/coin.gltf")
+};
+
+/// A kind of asset file that is neither a scene nor a template: clip sets, models, pictures,
+/// input scripts. The module that reads the kind registers it, so a validation checks each file
+/// exactly as the game would read it.
+struct AssetKind {
+    std::string name;  ///< "clip set", "model": for messages
+    /// Files directly in this subfolder of the assets folder ("animations"); empty: anywhere.
+    std::string folder;
+    /// File name endings, with the dot (".gltf", ".glb").
+    std::vector<std::string> extensions;
+    /// Checks one file; every problem goes to `errors`, each naming the file.
+    std::function<void(const AssetFile& file, std::vector<std::string>& errors)> check;
+};
 
 /// A registered component type.
 struct ComponentType {
@@ -704,18 +720,18 @@ public:
     /// Number of registered types; ComponentType::index is below it.
     std::size_t size() const { return byName_.size(); }
 
-    /// Files in the assets subfolder `folder` ("animations") are `check`ed as what they are,
-    /// not as scenes, when a validation reaches them.
-    void addAssetFolder(std::string folder, AssetFolderCheck check);
-    /// Each asset folder with its check, in the order added.
-    const std::vector<std::pair<std::string, AssetFolderCheck>>& assetFolders() const { return assetFolders_; }
+    /// Files of `kind` are checked as what they are, not as scenes, when a validation reaches
+    /// them (scene_io/asset_files.h tells the kinds apart).
+    void addAssetKind(AssetKind kind);
+    /// Every registered kind, in the order added.
+    const std::vector<AssetKind>& assetKinds() const { return assetKinds_; }
 
 private:
     ComponentType& insert(std::unique_ptr<ComponentType> type);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
     std::vector<OpInfo> objectOps_;
-    std::vector<std::pair<std::string, AssetFolderCheck>> assetFolders_;
+    std::vector<AssetKind> assetKinds_;
 };
 
 template <class T>

@@ -5,13 +5,15 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/sound_clip.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
-#include "platform/input/input.h"
-#include "platform/particles/particle_system.h"
 #include "platform/core/state_report.h"
 #include "platform/engine/lifetime.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/particles/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
@@ -32,6 +34,15 @@ void registerEngineTypes(ComponentTypes& types) {
     registerAnimTypes(types);
     registerRenderTypes(types);
     registerUiTypes(types);
+    registerInputScriptFiles(types);
+    // Sound files decode as the audio service will decode them.
+    types.addAssetKind({"sound", "", {".ogg"}, [](const AssetFile& file, std::vector<std::string>& errors) {
+                            try {
+                                readSoundFile(file.path);
+                            } catch (const std::runtime_error& e) {
+                                errors.push_back(e.what());
+                            }
+                        }});
     registerServiceTypes(types);
     registerParticleTypes(types);
     types.add<Lifetime>("Lifetime");

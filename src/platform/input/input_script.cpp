@@ -272,4 +272,14 @@ void InputScript::poll(Input& input, double sceneTime) {
     }
 }
 
+void registerInputScriptFiles(ComponentTypes& types) {
+    types.addAssetKind({"input script", "", {".jsonl"}, [](const AssetFile& file, std::vector<std::string>& errors) {
+                            try {
+                                InputScript::load(file.path);
+                            } catch (const InputScriptError& e) {
+                                errors.push_back(e.what());
+                            }
+                        }});
+}
+
 }  // namespace railhop

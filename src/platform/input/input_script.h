@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/types.h"
 #include "platform/input/input.h"
 
 namespace railhop {
@@ -87,5 +88,8 @@ private:
     std::size_t next_ = 0;
     std::vector<Finger> fingers_;
 };
+
+/// Adds the asset kind of input scripts (.jsonl): a validation checks them as a replay would.
+void registerInputScriptFiles(ComponentTypes& types);
 
 }  // namespace railhop

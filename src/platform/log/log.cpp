@@ -15,6 +15,13 @@ void Trace::removeSink(const TraceSink* sink) {
 }
 
 void Trace::record(std::string_view kind, const nlohmann::json& fields) {
+#ifndef NDEBUG
+    if (fields.is_object())
+        for (std::string_view key : kTraceStampKeys)
+            if (fields.contains(key))
+                throw std::logic_error("trace event \"" + std::string(kind) + "\" has a field \"" + std::string(key) +
+                                       "\", a key every trace line stamps itself with");
+#endif
     for (auto& sink : sinks_)
         sink->event(clock_.frameCount(), clock_.time(), clock_.unscaledTime(), kind, fields);
 }
@@ -35,7 +42,8 @@ std::string traceLine(std::uint64_t frame, double time, double real, std::string
     line["real"] = real;
     line["kind"] = kind;
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (!line.contains(it.key())) line[it.key()] = it.value();
     // Names from the file system need not be UTF-8 (a scene file's stem): write a replacement
     // character rather than fail the line.
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -17,6 +17,9 @@ namespace railhop {
 
 class GameClock;
 
+/// The keys every trace line stamps itself with; an event's own fields never use them.
+inline constexpr std::string_view kTraceStampKeys[] = {"frame", "time", "real", "kind"};
+
 /// Receives trace events. `fields` holds the event's own content (without frame and times).
 class TraceSink {
 public:
@@ -32,7 +35,9 @@ public:
     void addSink(std::shared_ptr<TraceSink> sink) { sinks_.push_back(std::move(sink)); }
     void removeSink(const TraceSink* sink);
     bool enabled() const { return !sinks_.empty(); }
-    /// Records one event of `kind`; a no-op without sinks.
+    /// Records one event of `kind`; a no-op without sinks. A field named like a stamp key
+    /// (kTraceStampKeys) would hide the line's own: debug builds throw std::logic_error naming
+    /// the kind and the field, and every line keeps its stamp regardless.
     void record(std::string_view kind, const nlohmann::json& fields);
 
 private:
@@ -40,7 +45,8 @@ private:
     std::vector<std::shared_ptr<TraceSink>> sinks_;
 };
 
-/// One event as its line of JSON, without the newline: {"frame","time","real","kind", ...fields}.
+/// One event as its line of JSON, without the newline: {"frame","time","real","kind", ...fields}
+/// (fields named like a stamp key are left out).
 /// Every sink that writes lines writes these, so traces of any run compare byte for byte.
 std::string traceLine(std::uint64_t frame, double time, double real, std::string_view kind,
                       const nlohmann::json& fields);

@@ -91,6 +91,12 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("model", &MeshRenderer::model, &checkModel);
 }
 
-void registerRenderTypes(ComponentTypes& types) { types.add<MeshRenderer>("MeshRenderer"); }
+void registerRenderTypes(ComponentTypes& types) {
+    types.add<MeshRenderer>("MeshRenderer");
+    types.addAssetKind({"model", "", {".gltf", ".glb"}, [](const AssetFile& file, std::vector<std::string>& errors) {
+                            if (std::string problem = modelFileProblem(file.assetsDir, file.relative); !problem.empty())
+                                errors.push_back(std::move(problem));
+                        }});
+}
 
 }  // namespace railhop

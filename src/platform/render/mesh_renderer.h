@@ -82,7 +82,7 @@ private:
     std::uint64_t materialVersion_ = 0;
 };
 
-/// Registers MeshRenderer under "MeshRenderer".
+/// Registers MeshRenderer under "MeshRenderer", and the asset kind of models (.gltf, .glb).
 void registerRenderTypes(ComponentTypes& types);
 
 }  // namespace railhop

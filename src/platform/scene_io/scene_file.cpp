@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "platform/scene_io/asset_files.h"
 #include "platform/scene_io/document.h"
 #include "platform/scene_io/object_builder.h"
 #include "platform/scene_io/template_library.h"
+#include "platform/textio/text_file.h"
 
 namespace railhop {
 
@@ -53,21 +56,6 @@ void checkBuildList(const std::string& path, std::vector<std::string>& scenes, s
         if (!std::filesystem::is_regular_file(scenePath)) errors.push_back(at + "no file " + scenePath);
         scenes.push_back(scenePath);
     }
-}
-
-bool isInside(const std::filesystem::path& file, const std::string& dir) {
-    std::error_code ec;
-    const auto parent = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec).parent_path(), ec);
-    const auto folder = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
-    return !ec && parent == folder;
-}
-
-// The check of the asset folder `file` is in, if it is in one.
-const AssetFolderCheck* assetCheckOf(const ComponentTypes& types, const std::filesystem::path& file,
-                                   const std::string& assetsDir) {
-    for (const auto& [folder, check] : types.assetFolders())
-        if (isInside(file, assetsDir + "/" + folder)) return &check;
-    return nullptr;
 }
 
 }  // namespace
@@ -159,33 +147,118 @@ SceneLoader makeBuildListLoader(const std::string& assetsDir) {
 }
 
 namespace {
-// The .json files under `dir`, in path order; unreadable parts of the tree are reported.
-void addFolder(const std::string& dir, std::vector<std::string>& queue, std::vector<std::string>& errors) {
+// The asset files under `dir` of every kind it knows, in path order; unreadable parts of the tree are reported.
+void addFolder(const ComponentTypes& types, const std::string& dir, const std::string& defaultTemplatesDir,
+               std::vector<std::string>& queue, std::vector<std::string>& errors) {
     std::vector<std::string> found;
     std::error_code ec;
     std::filesystem::recursive_directory_iterator it(dir, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        if (it->path().extension() == ".json" && it->is_regular_file(typeError)) found.push_back(it->path().string());
+        if (!it->is_regular_file(typeError)) continue;
+        const std::string path = it->path().string();
+        if (recogniseAssetFile(types, path, defaultTemplatesDir).kind != RecognisedAssetFile::Kind::Unknown)
+            found.push_back(path);
     }
     if (ec) errors.push_back(dir + ": cannot read the folder: " + ec.message());
-    if (found.empty() && !ec) errors.push_back(dir + ": no .json files in the folder");
+    if (found.empty() && !ec) errors.push_back(dir + ": no asset files in the folder (" + knownAssetFileKinds(types) + ")");
     std::sort(found.begin(), found.end());
     queue.insert(queue.end(), found.begin(), found.end());
+}
+
+// One template library per templates folder, so a broken template is reported once however
+// many files use it, and each assets folder's scenes see their own templates.
+class Libraries {
+public:
+    explicit Libraries(const ComponentTypes& types) : types_(types) {}
+    TemplateLibrary& at(const std::string& templatesDir) {
+        std::error_code ec;
+        const auto key = std::filesystem::weakly_canonical(templatesDir, ec);
+        auto& slot = byFolder_[ec ? std::filesystem::path(templatesDir) : key];
+        if (!slot) {
+            slot = std::make_unique<TemplateLibrary>(types_, templatesDir, nullptr);
+            order_.push_back(slot.get());
+        }
+        return *slot;
+    }
+    void collectErrors(std::vector<std::string>& errors) const {
+        for (const TemplateLibrary* library : order_)
+            errors.insert(errors.end(), library->errors().begin(), library->errors().end());
+    }
+
+private:
+    const ComponentTypes& types_;
+    std::map<std::filesystem::path, std::unique_ptr<TemplateLibrary>> byFolder_;
+    std::vector<const TemplateLibrary*> order_;
+};
+
+void checkOneFile(const ComponentTypes& types, const RecognisedAssetFile& found, Libraries& libraries,
+                  std::vector<std::string>& queue, std::vector<std::string>& errors) {
+    const std::string& path = found.file.path;
+    using Kind = RecognisedAssetFile::Kind;
+    switch (found.kind) {
+        case Kind::Palette: {
+            // The palette beside the templates is read (and reported) by their library.
+            std::error_code sameError;
+            if (std::filesystem::equivalent(path, scene_io::Palette::pathFor(found.templatesDir), sameError)) {
+                libraries.at(found.templatesDir);
+            } else {
+                scene_io::Palette other;
+                other.read(path, errors);
+            }
+            return;
+        }
+        case Kind::BuildList: {
+            std::vector<std::string> scenes;
+            checkBuildList(path, scenes, errors);
+            for (const std::string& s : scenes)
+                if (std::filesystem::is_regular_file(s)) queue.push_back(s);
+            return;
+        }
+        case Kind::Template: {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) {
+                std::string text, why;
+                readTextFile(path, text, why);
+                errors.push_back(path + ": cannot read the file: " + why);
+                return;
+            }
+            libraries.at(found.templatesDir).has(std::filesystem::path(path).stem().string());
+            return;
+        }
+        case Kind::Registered:
+            found.registered->check(found.file, errors);
+            return;
+        case Kind::Scene: {
+            TemplateLibrary& templates = libraries.at(found.templatesDir);
+            auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
+            scene_io::Expansion expansion;
+            if (doc) scene_io::checkDocument(*doc, types, templates, expansion, errors);
+            return;
+        }
+        case Kind::Unknown: {
+            std::error_code ec;
+            std::string text, why;
+            if (!std::filesystem::is_regular_file(path, ec) && !readTextFile(path, text, why, 0))
+                errors.push_back(path + ": cannot read the file: " + why);
+            else
+                errors.push_back(path + ": not a kind of file the game reads; it reads " + knownAssetFileKinds(types));
+            return;
+        }
+    }
 }
 }  // namespace
 
 std::vector<std::string> validateFiles(const ComponentTypes& types, const std::vector<std::string>& paths,
                                        const std::string& templatesDir, std::size_t* filesChecked) {
     std::vector<std::string> errors;
-    // One library for all files, so a broken template is reported once.
-    TemplateLibrary templates(types, templatesDir, nullptr);
+    Libraries libraries(types);
     std::set<std::filesystem::path> seen;
     std::vector<std::string> queue;
     for (const std::string& path : paths) {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec))
-            addFolder(path, queue, errors);
+            addFolder(types, path, templatesDir, queue, errors);
         else
             queue.push_back(path);
     }
@@ -194,30 +267,9 @@ std::vector<std::string> validateFiles(const ComponentTypes& types, const std::v
         std::error_code ec;
         const auto canonical = std::filesystem::weakly_canonical(path, ec);
         if (!seen.insert(ec ? std::filesystem::path(path) : canonical).second) continue;
-        const std::filesystem::path file(path);
-        if (file.filename() == "palette.json") {
-            // The palette beside the templates is read (and reported) by the library itself.
-            std::error_code sameError;
-            if (!std::filesystem::equivalent(file, scene_io::Palette::pathFor(templatesDir), sameError)) {
-                scene_io::Palette other;
-                other.read(path, errors);
-            }
-        } else if (file.filename() == "build.json") {
-            std::vector<std::string> scenes;
-            checkBuildList(path, scenes, errors);
-            for (const std::string& s : scenes)
-                if (std::filesystem::is_regular_file(s)) queue.push_back(s);
-        } else if (isInside(file, templatesDir) && std::filesystem::is_regular_file(file, ec)) {
-            templates.has(file.stem().string());
-        } else if (const AssetFolderCheck* check = assetCheckOf(types, file, templates.assetsDir())) {
-            (*check)(path, errors);
-        } else {
-            auto doc = scene_io::parseDocument(path, Document::Kind::Scene, types, errors);
-            scene_io::Expansion expansion;
-            if (doc) scene_io::checkDocument(*doc, types, templates, expansion, errors);
-        }
+        checkOneFile(types, recogniseAssetFile(types, path, templatesDir), libraries, queue, errors);
     }
-    errors.insert(errors.end(), templates.errors().begin(), templates.errors().end());
+    libraries.collectErrors(errors);
     if (filesChecked) *filesChecked = seen.size();
     return errors;
 }

@@ -7,7 +7,7 @@
 //   loadSceneFile         both steps on a live scene
 //   readBuildListFile     assets/build.json -> scene paths, index = position
 //   makeBuildListLoader   a SceneLoader for Scene::setSceneLoader over the build list
-//   validateFiles         checks scene, template and build-list files; creates nothing
+//   validateFiles         checks asset files of every kind; creates nothing
 //
 // Templates may hold instances of templates to any depth; a load writes every instance out
 // in place (scene_io/expansion.h) before it checks or creates anything.
@@ -82,10 +82,13 @@ std::vector<std::string> readBuildListFile(const std::string& assetsDir);
 /// with templates from `assetsDir`/templates. The build list is read (and checked) now.
 SceneLoader makeBuildListLoader(const std::string& assetsDir);
 
-/// Checks files without creating anything live: a build.json is checked as a build list, a
-/// palette.json as a palette, a file inside `templatesDir` as a template, a folder as every
-/// .json file under it (in path order), anything else as a scene. Every file is checked, whatever an earlier one held.
-/// Returns every problem; `filesChecked` (may be null) gets the number of files read.
+/// Checks files without creating anything live, each as the kind of file it is
+/// (scene_io/asset_files.h): a build list with the scenes it lists, a palette, a template, a
+/// scene with the templates of its own assets folder, a clip set, model, picture or input
+/// script by the check its module registered. A folder stands for every file under it of a
+/// known kind (in path order). `templatesDir` serves files that lie in no assets folder.
+/// Every file is checked, whatever an earlier one held. Returns every problem;
+/// `filesChecked` (may be null) gets the number of files read.
 std::vector<std::string> validateFiles(const ComponentTypes& types, const std::vector<std::string>& paths,
                                        const std::string& templatesDir, std::size_t* filesChecked = nullptr);
 

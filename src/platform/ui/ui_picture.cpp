@@ -142,4 +142,16 @@ void checkPictureField(const Json& value, FieldChecker& checker) {
     if (!problem.empty()) checker.error(problem);
 }
 
+void checkPictureFile(const AssetFile& file, std::vector<std::string>& errors) {
+    std::string bytes, why;
+    if (!readTextFile(file.path, bytes, why)) {
+        errors.push_back(file.path + ": cannot read the file: " + why);
+        return;
+    }
+    Picture picture;
+    std::string error;
+    if (!decodePng(std::vector<unsigned char>(bytes.begin(), bytes.end()), picture, error))
+        errors.push_back(file.path + ": " + error);
+}
+
 }  // namespace railhop

@@ -43,4 +43,7 @@ bool loadPicture(const std::string& assetsDir, std::string_view path, Picture& o
 /// string is no picture and passes.
 void checkPictureField(const Json& value, FieldChecker& checker);
 
+/// The check of a picture file on its own (`railhop validate assets/images`): it decodes.
+void checkPictureFile(const AssetFile& file, std::vector<std::string>& errors);
+
 }  // namespace railhop

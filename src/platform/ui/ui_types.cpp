@@ -2,6 +2,7 @@
 
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
+#include "platform/ui/ui_picture.h"
 #include "platform/ui/ui_rect.h"
 
 namespace railhop {
@@ -15,6 +16,7 @@ void registerUiTypes(ComponentTypes& types) {
     types.add<Slider>("Slider");
     types.add<Button>("Button");
     types.add<HoldControl>("HoldControl");
+    types.addAssetKind({"picture", "", {".png"}, &checkPictureFile});
 }
 
 }  // namespace railhop

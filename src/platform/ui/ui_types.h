@@ -4,7 +4,8 @@
 
 namespace railhop {
 
-/// Adds Canvas, UiRect, Text, Image, CanvasGroup, Slider, Button and HoldControl.
+/// Adds Canvas, UiRect, Text, Image, CanvasGroup, Slider, Button and HoldControl, and the
+/// asset kind of pictures (.png).
 void registerUiTypes(ComponentTypes& types);
 
 }  // namespace railhop
