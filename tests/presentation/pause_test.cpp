@@ -34,7 +34,6 @@ protected:
     }
     PauseMenu& menu() { return component<PauseMenu>("hud/pauseMenu"); }
     bool shows(const char* path) { return object(path).activeInHierarchy(); }
-    int money() { return component<gameManager>("game").Money; }
     std::vector<Role> roles() {
         ScreenControls screen;
         screen.read(scene(), service<UiSystem>());
