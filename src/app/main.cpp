@@ -54,6 +54,7 @@ struct CommandLine {
     int maxFrames = 0;
     // the automatic player
     bool autoplay = false;
+    bool randomPlayer = false;
     int attempts = 5;
     bool noUpgrades = false;
     bool progress = false;
@@ -165,7 +166,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
         ->type_name("N");
 
-    app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    auto* autoplayOpt =
+        app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    app.add_flag("--random-player", cl.randomPlayer,
+                 "Touch the screen at random instead (taps, holds, swipes; drawn from --seed), for soaks")
+        ->excludes(autoplayOpt);
     app.add_option("--attempts", numbers.attempts, "Autoplay: runs of one level before it gives up (default 5)")
         ->type_name("N");
     app.add_flag("--no-upgrades", cl.noUpgrades, "Autoplay: never buy upgrades");
@@ -239,6 +244,7 @@ int main(int argc, char** argv) {
         options.tracePath = cl.tracePath;
         options.inputScriptPath = cl.inputPath;
         options.logToStderr = cl.logToStderr;
+        options.randomPlayer = cl.randomPlayer;
         if (cl.autoplay) {
             railhop::AutoPlayOptions autoplay;
             autoplay.attemptsPerLevel = cl.attempts;

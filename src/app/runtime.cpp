@@ -7,6 +7,7 @@
 
 #include "app/game_types.h"
 #include "app/sample_components.h"
+#include "autoplay/random_player.h"
 #include "autoplay/run_report.h"
 #include "flow/splash_screen.h"
 #include "platform/engine/engine.h"
@@ -64,6 +65,8 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     if (options_.autoplay) {
         scene.trace().addSink(std::make_shared<RunReport>(std::cout, options_.autoplayProgress));
         autoPlayer_ = &AutoPlayer::attach(scene, *options_.autoplay);
+    } else if (options_.randomPlayer) {
+        RandomPlayer::attach(scene, options_.seed);
     }
 
     buildList_ = readBuildListFile(options_.assetsDir);

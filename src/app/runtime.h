@@ -31,6 +31,8 @@ struct RunOptions {
     std::optional<AutoPlayOptions> autoplay;
     /// With the automatic player: keep a progress line on stdout below the report's lines.
     bool autoplayProgress = false;
+    /// Touches at random from the run's seed instead (autoplay/random_player.h).
+    bool randomPlayer = false;
     /// Screen size in pixels that the cameras and the canvas lay out for.
     int screenWidth = 1080;
     int screenHeight = 1920;
