@@ -25,6 +25,7 @@ void show(const Ref<GameObject>& object, bool shown) {
 bool PauseMenu::runIsLive() const {
     const gameManager* game = gameManager::instance;
     if (!game || game->gameState != gameManager::gstate::Game || game->Fuel < 0.0f) return false;
+    if (game->runOutcome != gameManager::runEnd::None) return false;  // an end panel is on its way
     if (scene().loadPending()) return false;
     if (const SpeedManager* speed = SpeedManager::instance; speed && speed->end) return false;
     if (const canvasManager* hud = canvasManager::instance)

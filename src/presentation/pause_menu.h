@@ -4,8 +4,8 @@
 //
 // The pause stops the game clock (GameClock::setPaused), apart from the time scale, so a
 // slow-motion ramp goes on from where it was at the resume. It opens only while a run is live:
-// the game state is Game, the fuel has not run out, the end sequence has not begun, no end
-// panel shows and no scene load is pending. The button is shown exactly then. The window
+// the game state is Game, no end of the run has been claimed (a crash, the fuel, the end
+// station), the end sequence has not begun, no end panel shows and no scene load is pending. The button is shown exactly then. The window
 // losing the player (focus lost, page hidden: the application pause) opens it too, so the
 // player comes back to a paused game; the pause button leaves the application pause alone.
 //

@@ -135,7 +135,7 @@ TEST_F(PauseTest, ThePauseOpensOnlyDuringALiveRun) {
         std::function<void()> endTheRun;
     };
     const Case cases[] = {
-        {"crash", [this] { component<gameManager>("game").LossCondition("test"); }},
+        {"crash", [this] { component<gameManager>("game").LossCondition(); }},
         {"fuel out", [this] { component<gameManager>("game").Fuel = -0.1f; }},
         {"end station", [this] { component<SpeedManager>("game").endSeq(); }},
         {"end panel shown", [this] { object("hud/winCompleted").setActive(true); }},
