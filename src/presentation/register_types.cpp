@@ -5,6 +5,7 @@
 #include "presentation/canvas_manager.h"
 #include "presentation/fill.h"
 #include "presentation/haptic_controller.h"
+#include "presentation/load_readout.h"
 #include "presentation/money.h"
 #include "presentation/my_smoke_particle.h"
 #include "presentation/my_fuel_slider.h"
@@ -31,6 +32,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<fill>("fill");
     types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
     types.add<mySmokeParticle>("mySmokeParticle");
+    types.add<loadReadout>("loadReadout");
     types.add<PauseMenu>("PauseMenu");
 }
 
