@@ -1,6 +1,7 @@
 #include "presentation/pause_menu.h"
 
 #include "flow/game_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/settings.h"
@@ -122,6 +123,7 @@ void PauseMenu::showSwitches() {
 void PauseMenu::setPaused(bool paused, std::string_view by) {
     paused_ = paused;
     scene().time().setPaused(paused);
+    if (auto* audio = scene().findService<Audio>()) audio->setSuspended(paused);
     if (scene().trace().enabled()) scene().trace().record("pause", {{"paused", paused}, {"by", by}});
 }
 

@@ -2,7 +2,8 @@
 // PauseMenu: the HUD's pause button, the pause panel (resume, restart the level, settings) and
 // the settings panel (sound effects, music, vibration, each on or off).
 //
-// The pause stops the game clock (GameClock::setPaused), apart from the time scale, so a
+// The pause stops the game clock (GameClock::setPaused) and suspends the sound devices; it is
+// apart from the time scale, so a
 // slow-motion ramp goes on from where it was at the resume. It opens only while a run is live:
 // the game state is Game, no end of the run has been claimed (a crash, the fuel, the end
 // station), the end sequence has not begun, no end panel shows and no scene load is pending. The button is shown exactly then. The window

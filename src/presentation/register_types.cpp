@@ -4,6 +4,7 @@
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
 #include "presentation/fill.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/load_readout.h"
 #include "presentation/money.h"
@@ -33,6 +34,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
     types.add<mySmokeParticle>("mySmokeParticle");
     types.add<loadReadout>("loadReadout");
+    types.add<GameSounds>("GameSounds").checkAssets = &GameSounds::checkAssets;
     types.add<PauseMenu>("PauseMenu");
 }
 

@@ -10,6 +10,7 @@
 #include "app/runtime.h"
 #include "autoplay/screen_controls.h"
 #include "flow/game_manager.h"
+#include "platform/audio/audio.h"
 #include "level_test.h"
 #include "platform/prefs/settings.h"
 #include "platform/services/haptics.h"
@@ -85,6 +86,7 @@ TEST_F(PauseTest, TheButtonsOpenTheRightPanelsAndResumeLetsTheGameRunOn) {
     tap("PauseButton");
     EXPECT_TRUE(scene().time().paused());
     EXPECT_FALSE(scene().paused()) << "the application pause is not the game's";
+    EXPECT_TRUE(service<Audio>().suspended());
     EXPECT_TRUE(shows("hud/pauseMenu/pausePanel"));
     EXPECT_FALSE(shows("hud/pauseButton"));
     for (const char* below : {"CapacityButton", "UpgradeToggle"})
@@ -102,6 +104,7 @@ TEST_F(PauseTest, TheButtonsOpenTheRightPanelsAndResumeLetsTheGameRunOn) {
     tap("ResumeButton");
     frames(1);
     EXPECT_FALSE(scene().time().paused());
+    EXPECT_FALSE(service<Audio>().suspended());
     EXPECT_FALSE(shows("hud/pauseMenu/pausePanel"));
     EXPECT_TRUE(shows("hud/pauseButton"));
     EXPECT_GT(scene().time().time(), time);
@@ -180,6 +183,9 @@ TEST_F(PauseTest, TheSwitchesSaveApplyAndShowAtOnce) {
     EXPECT_FALSE(settings.isOn(Setting::music));
     EXPECT_TRUE(settings.isOn(Setting::soundEffects));
     EXPECT_FALSE(service<Haptics>().deviceEnabled());
+    const auto buses = service<Audio>().state()["buses"];
+    EXPECT_EQ(buses["music"]["enabled"], false);
+    EXPECT_EQ(buses["effects"]["enabled"], true);
     EXPECT_EQ(component<Text>("hud/pauseMenu/vibrationButtonState").text, "OFF");
     EXPECT_EQ(component<Image>("hud/pauseMenu/vibrationButton").color, menu().offColor);
     EXPECT_EQ(component<Image>("hud/pauseMenu/soundButton").color, menu().onColor);

@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -47,6 +48,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
     Haptics& haptics = scene.addService(std::make_unique<Haptics>(scene.trace()));
+    Audio& audio = scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), options.soundsDir, warnings));
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
     scene.addService(std::make_unique<StateReport>());
     if (options.saveDir.empty())
@@ -55,7 +57,11 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
         scene.addService(PrefStore::open(options.saveDir, warnings));
     Settings& settings = scene.addService(options.saveDir.empty() ? Settings::inMemory(warnings)
                                                                   : Settings::open(options.saveDir, warnings));
-    settings.addListener([&haptics](const SettingValues& values) { haptics.setDeviceEnabled(values.vibration); });
+    settings.addListener([&haptics, &audio](const SettingValues& values) {
+        haptics.setDeviceEnabled(values.vibration);
+        audio.setBusEnabled(AudioBus::Effects, values.soundEffects);
+        audio.setBusEnabled(AudioBus::Music, values.music);
+    });
     scene.addService(std::make_unique<ClipLibrary>(options.clipsDir));
 }
 
