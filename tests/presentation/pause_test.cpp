@@ -50,6 +50,9 @@ protected:
 nlohmann::ordered_json withoutClockAndPause(nlohmann::ordered_json state) {
     state.erase("real");
     state.erase("paused");
+    // The mixer follows real time while its devices are suspended, so one-shots end during
+    // the pause: the one section that does not hold yet.
+    state.erase("audio");
     return state;
 }
 
