@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/prefs/settings.h"
 
 // The page's functions (page.js), reached from here only.
 EM_JS(void, pageTraceLine, (const char* text, int length), { railhopPage.traceLine(UTF8ToString(text, length)); });
@@ -99,6 +100,7 @@ public:
             prefs->setFileChangedHook([] { pageSaveFilesChanged(); });
             pageSaveFilesChanged();  // a damaged store may have been moved aside while opening
         }
+        if (auto* settings = scene_.findService<Settings>()) settings->setFileChangedHook([] { pageSaveFilesChanged(); });
         listen();
         lastFrame_ = emscripten_get_now();
         emscripten_set_main_loop_arg(&BrowserRun::frameCallback, this, 0, false);

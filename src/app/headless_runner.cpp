@@ -13,14 +13,14 @@
 
 namespace railhop {
 
-nlohmann::ordered_json stateSnapshot(Runtime& runtime) {
-    Scene& scene = runtime.scene();
+nlohmann::ordered_json stateSnapshot(Scene& scene) {
     nlohmann::ordered_json state;
     state["scene"] = {{"index", scene.buildIndex()}, {"name", scene.sceneName()}};
     state["frame"] = scene.time().frameCount();
     state["time"] = scene.time().time();
     state["real"] = scene.time().unscaledTime();
     state["timeScale"] = scene.time().timeScale();
+    state["paused"] = scene.time().paused();
     // Every stored key, and the game's own keys as null while they are absent.
     nlohmann::ordered_json progress = nlohmann::ordered_json::object();
     if (auto* prefs = scene.findService<PrefStore>()) {

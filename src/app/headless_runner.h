@@ -20,8 +20,10 @@ struct HeadlessOptions {
     std::string statePath;
 };
 
-/// The state snapshot: scene, frame, times, time scale, saved progress (and what later modules add).
-nlohmann::ordered_json stateSnapshot(Runtime& runtime);
+/// The state snapshot: scene, frame, times, time scale, the game's pause, saved progress (and
+/// what later modules add).
+nlohmann::ordered_json stateSnapshot(Scene& scene);
+inline nlohmann::ordered_json stateSnapshot(Runtime& runtime) { return stateSnapshot(runtime.scene()); }
 
 /// Runs frames until `seconds` have passed or the scene asks to quit. Returns the exit code:
 /// 0 done, 1 the scene (or a later load) failed with the errors on `err`, or the automatic

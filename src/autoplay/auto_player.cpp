@@ -150,6 +150,12 @@ void AutoPlayer::play(Input& input, double now) {
     UiSystem* ui = scene_.findService<UiSystem>();
     if (!ui) return;
     screen_.read(scene_, *ui);
+    // The game paused under it (the window lost the player): back to the game first. Before the
+    // settle wait, which game time, standing still, would never end.
+    if (scene_.time().paused()) {
+        if (const auto* resume = screen_.find(Role::resume)) tap(input, *resume, now, "the game is paused");
+        return;
+    }
     if (now < settleUntil_) return;
 
     bool acted = false;

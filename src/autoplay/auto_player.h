@@ -9,6 +9,7 @@
 //
 // What it does, every frame, in this order:
 //   - A tap it started last frame is lifted (a tap is a finger down, one frame, up).
+//   - The game paused (the window lost the player): the pause panel's resume is tapped.
 //   - Panels: the reward panel's button is tapped; the completed panel's button is tapped
 //     (the level counts as completed); a retry or restart button after a lost run is tapped,
 //     unless the level has had `attemptsPerLevel` runs: then it gives up and says so.

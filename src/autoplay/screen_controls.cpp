@@ -28,6 +28,11 @@ const char* ScreenControls::roleName(Role role) {
         case Role::buyCapacity: return "buyCapacity";
         case Role::buyTicket: return "buyTicket";
         case Role::toggleUpgrades: return "toggleUpgrades";
+        case Role::pause: return "pause";
+        case Role::resume: return "resume";
+        case Role::restartLevel: return "restartLevel";
+        case Role::settingsPanel: return "settingsPanel";
+        case Role::toggleSetting: return "toggleSetting";
         case Role::other: return "other";
     }
     return "other";
@@ -44,6 +49,11 @@ ScreenControls::Role ScreenControls::roleOf(const Button& button) {
         if (op == "UpgradeCapacity") return Role::buyCapacity;
         if (op == "UpgradePrice") return Role::buyTicket;
         if (op == "ToggleUpgradeSystem") return Role::toggleUpgrades;
+        if (op == "Pause") return Role::pause;
+        if (op == "Resume") return Role::resume;
+        if (op == "RestartLevel") return Role::restartLevel;
+        if (op == "ShowSettings" || op == "HideSettings") return Role::settingsPanel;
+        if (op == "ToggleSoundEffects" || op == "ToggleMusic" || op == "ToggleVibration") return Role::toggleSetting;
     }
     return Role::other;
 }

@@ -6,8 +6,8 @@
 // A button's job is read from the operations its click is bound to in the level (the text a
 // player would read on it): the completed panel's button (`WinButton`), the reward panel's
 // (`rewardButton`), the retry and restart buttons (`retryButton`, `Restart`), the three
-// upgrades and the upgrade panel's toggle. Anything else (a tutorial card that closes itself)
-// is `other`.
+// upgrades and the upgrade panel's toggle, the pause button and the pause and settings panels'
+// buttons. Anything else (a tutorial card that closes itself) is `other`.
 #include <optional>
 #include <vector>
 
@@ -22,7 +22,21 @@ class UiSystem;
 
 class ScreenControls {
 public:
-    enum class Role { next, reward, retry, buyFuel, buyCapacity, buyTicket, toggleUpgrades, other };
+    enum class Role {
+        next,
+        reward,
+        retry,
+        buyFuel,
+        buyCapacity,
+        buyTicket,
+        toggleUpgrades,
+        pause,
+        resume,
+        restartLevel,
+        settingsPanel,  ///< to the settings panel and back
+        toggleSetting,  ///< a switch of the settings panel
+        other
+    };
 
     struct Tappable {
         Button* button = nullptr;  ///< valid this frame only

@@ -11,6 +11,7 @@
 #include "presentation/my_smoke_particle.h"
 #include "presentation/my_fuel_slider.h"
 #include "presentation/object_pooler.h"
+#include "presentation/pause_menu.h"
 #include "presentation/shield_timer.h"
 #include "presentation/text_effect_tween.h"
 #include "presentation/text_effects.h"
@@ -34,6 +35,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<mySmokeParticle>("mySmokeParticle");
     types.add<loadReadout>("loadReadout");
     types.add<GameSounds>("GameSounds").checkAssets = &GameSounds::checkAssets;
+    types.add<PauseMenu>("PauseMenu");
 }
 
 }  // namespace railhop

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game_test.h"
+#include "platform/prefs/settings.h"
+#include "platform/services/haptics.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/register_types.h"
 
@@ -41,6 +43,21 @@ TEST_F(HapticsTest, TheSlotsAreSceneData) {
     h.HapticMedium();
     h.HapticHeavy();
     EXPECT_EQ(played(), (std::vector<std::string>{"light", "warning", "selection", "medium"}));
+}
+
+TEST_F(HapticsTest, VibrationOffKeepsThePlaysButNoneReachesTheDevice) {
+    load(R"({"objects": [{"id": "h", "components": [{"type": "HapticController"}]}]})");
+    std::vector<HapticPreset> device;
+    service<Haptics>().setSink([&](HapticPreset p) { device.push_back(p); });
+    HapticController& h = component<HapticController>("h");
+    h.HapticSuccess();
+    service<Settings>().set(Setting::vibration, false);
+    h.HapticMedium();
+    h.HapticHeavy();
+    service<Settings>().set(Setting::vibration, true);
+    h.HapticFailure();
+    EXPECT_EQ(played(), (std::vector<std::string>{"success", "medium", "heavy", "failure"}));
+    EXPECT_EQ(device, (std::vector<HapticPreset>{HapticPreset::Success, HapticPreset::Failure}));
 }
 
 }  // namespace

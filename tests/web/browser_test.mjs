@@ -4,7 +4,9 @@
 //               train took the goods branch and earned money; the tab closed right after a
 //               money write and the page opened again: the saved money is still there
 //   hidden      the page hidden behind another tab is the application pause: the store is copied,
-//               the finger on the hold control is let go
+//               the finger on the hold control is let go, and the page comes back on the pause
+//               panel, whose resume button lets a new touch drive again
+//   settings    vibration turned off on the settings panel is still off when the page comes back
 //   damaged     a store that is not a database is set aside and the game starts on defaults
 //   same-trace  level 1 without a window in the page, with an input script, gives the native
 //               build's trace byte for byte
@@ -12,7 +14,7 @@
 //               (printed, and written as JSON with --report)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
-//        [--only play,hidden,damaged,same-trace,figures] [--seconds S] [--report FILE]
+//        [--only play,hidden,settings,damaged,same-trace,figures] [--seconds S] [--report FILE]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,7 +24,7 @@ import { Browser } from './cdp.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const options = {
-  page: 'build/web/page', native: 'build/release/railhop', only: 'play,hidden,damaged,same-trace,figures', seconds: '45',
+  page: 'build/web/page', native: 'build/release/railhop', only: 'play,hidden,settings,damaged,same-trace,figures', seconds: '45',
   report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -86,6 +88,25 @@ async function driveThroughJunction(page, rect) {
     await sleep(30);
   }
   await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"junction\"'))", { timeout: 30000, what: 'the engine to pass the junction' });
+}
+
+// Canvas pixels up the page: the canvas is 1080 wide and grows upwards on tall screens.
+function canvasHeight(rect) {
+  return rect.height / Math.min(rect.width / 1080, rect.height / 1920);
+}
+
+async function tapCanvas(page, rect, point) {
+  const at = toPage(rect, point);
+  await page.touch('touchStart', 7, at.x, at.y);
+  await sleep(100);
+  await page.touch('touchEnd', 7, 0, 0);
+  await sleep(100);
+}
+
+// The pause panel's resume button, above the middle of the screen.
+async function tapResume(page, rect) {
+  await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) / 2 + 150 });
+  await page.waitFor("railhopPage.trace.some((l) => l.includes('\"by\":\"resume\"'))", { what: 'the resume button' });
 }
 
 async function savesSettled(page) {
@@ -152,13 +173,40 @@ const tests = {
     await page.waitFor(`railhopPage.saves.written > ${written} && railhopPage.saves.pending === 0`, { what: 'the store copied when hidden' });
     await browser.send('Target.activateTarget', { targetId: page.targetId });
     await page.waitFor("document.visibilityState === 'visible'", { what: 'the page to be shown again' });
+    // The player comes back to the pause panel.
+    check(ofKind(await lines(page), 'pause').some((e) => e.paused && e.by === 'focus'),
+      'hiding the page did not open the pause panel');
     const before = await page.evaluate(drives);
     await sleep(2500);
     check(await page.evaluate(drives) === before, 'the train kept driving after the pause, with nobody holding the screen');
     await page.touch('touchEnd', 1, 0, 0);
+    await tapResume(page, rect);
     await page.touch('touchStart', 1, hold.x, hold.y);
     await page.waitFor(`${drives} > ${before}`, { what: 'money for driving after a new touch' });
-    return 'hiding the page paused it, copied the store and let go of the hold; a new touch drives again';
+    return 'hiding the page paused it on its panel, copied the store and let go of the hold; resumed, a new touch drives again';
+  },
+
+  async settings(browser, site) {
+    const url = `${site}?level=1`;
+    let page = await browser.newPage();
+    await page.emulatePhone();
+    const rect = await openPlaying(page, url);
+    await tapTutorialsAway(page, rect);
+    // The pause button, the settings button, then vibration off.
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) - 64 });
+    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"pause\"'))", { what: 'the pause panel' });
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) / 2 - 270 });
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) / 2 - 140 });
+    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"kind\":\"settings\"'))", { what: 'the vibration switch' });
+    await savesSettled(page);
+    await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+    page = await browser.newPage();
+    await page.emulatePhone();
+    await openPlaying(page, url);
+    const kept = JSON.parse(await page.evaluate("FS.readFile('/save/settings.json', { encoding: 'utf8' })"));
+    check(kept.vibration === false, `the settings did not come back with the page: ${JSON.stringify(kept)}`);
+    return 'vibration turned off on the settings panel, and still off when the page came back';
   },
 
   async damaged(browser, site) {

@@ -38,9 +38,11 @@ var railhopPage = (function () {
     }
   }
 
-  // The store's own files, and the copies of damaged ones it moved aside; the -shm index is
-  // rebuilt from the log when a store opens, and other files of the folder are the run's own.
+  // The store's own files, the player's settings, and the copies of damaged ones set aside; the
+  // -shm index is rebuilt from the log when a store opens, the settings' .new file is a write
+  // under way, and other files of the folder are the run's own.
   function isStoreFile(name) {
+    if (name.indexOf('settings.json') === 0) return !/\.new$/.test(name);
     return name.indexOf('progress.sqlite3') === 0 && !/-shm$/.test(name);
   }
 

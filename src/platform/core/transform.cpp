@@ -108,6 +108,13 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     setRotation(lookRotation(dir, worldUp));
 }
 
+void Transform::setAsLastSibling() {
+    if (!parent_) return;
+    std::vector<Transform*>& siblings = parent_->children_;
+    std::erase(siblings, this);
+    siblings.push_back(this);
+}
+
 bool Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return true;
     if (parent == this) return false;

@@ -87,6 +87,9 @@ public:
     /// Refuses (and returns false) to make an object its own ancestor.
     bool setParent(Transform* parent, bool keepWorldPose = true);
     const std::vector<Transform*>& children() const { return children_; }
+    /// Moves this to the end of its parent's children, where the UI draws it on top of its
+    /// siblings (a panel over pop-ups made after it). A root stays where it is.
+    void setAsLastSibling();
     std::size_t childCount() const { return children_.size(); }
     Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     /// The first direct child named `name`, or null.

@@ -16,6 +16,7 @@
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/prefs/settings.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
@@ -60,14 +61,21 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
     scene.addService(std::make_unique<ParticleSystem>(scene.seed()));
-    scene.addService(std::make_unique<Haptics>(scene.trace()));
-    scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), options.soundsDir, warnings));
+    Haptics& haptics = scene.addService(std::make_unique<Haptics>(scene.trace()));
+    Audio& audio = scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), options.soundsDir, warnings));
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
     scene.addService(std::make_unique<StateReport>());
     if (options.saveDir.empty())
         scene.addService(PrefStore::inMemory(warnings));
     else
         scene.addService(PrefStore::open(options.saveDir, warnings));
+    Settings& settings = scene.addService(options.saveDir.empty() ? Settings::inMemory(warnings)
+                                                                  : Settings::open(options.saveDir, warnings));
+    settings.addListener([&haptics, &audio](const SettingValues& values) {
+        haptics.setDeviceEnabled(values.vibration);
+        audio.setBusEnabled(AudioBus::Effects, values.soundEffects);
+        audio.setBusEnabled(AudioBus::Music, values.music);
+    });
     scene.addService(std::make_unique<ClipLibrary>(options.clipsDir));
 }
 

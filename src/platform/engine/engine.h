@@ -23,7 +23,7 @@ struct EngineServiceOptions {
     /// Screen size in pixels that the cameras lay out for; default the 1080×1920 reference.
     int screenWidth = 1080;
     int screenHeight = 1920;
-    /// Folder of the saved progress store; empty: a store in memory only (tests).
+    /// Folder of the saved progress store and the settings file; empty: both in memory only (tests).
     std::string saveDir;
     /// Folder of the analytics log; empty: analytics events go to the trace only.
     std::string analyticsDir;
@@ -36,7 +36,9 @@ struct EngineServiceOptions {
 };
 
 /// Adds the engine services to `scene` in their frame order: input, UI routing, physics,
-/// tweens, cameras, particles, haptics, audio, analytics, the state report, the saved progress store, the clip library. Call it once, on a scene
+/// tweens, cameras, particles, haptics, audio, analytics, the state report, the saved progress
+/// store, the player's settings (applied to the haptics and the audio buses at once and on every
+/// change), the clip library. Call it once, on a scene
 /// that has no services yet; reach them afterwards with scene.service<T>().
 void addEngineServices(Scene& scene, const EngineServiceOptions& options = {});
 

@@ -73,7 +73,8 @@ void Input::onPause(Scene&, bool paused) {
     if (paused) cancelAllPending_ = true;
 }
 
-void Input::beforeUpdate(Scene& scene) { beginFrame(scene.time().time()); }
+// Sources keep time through the game's pause, so a script can press resume.
+void Input::beforeUpdate(Scene& scene) { beginFrame(scene.time().time() + scene.time().pausedTime()); }
 
 int Input::findTouch(std::int64_t fingerId) const {
     for (std::size_t i = 0; i < touches_.size(); ++i)

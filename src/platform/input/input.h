@@ -55,7 +55,9 @@ class Input;
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    /// Feeds `input` the events due by `sceneTime` (the game time of the frame being started).
+    /// Feeds `input` the events due by `sceneTime`: the game time of the frame being started,
+    /// plus the real time spent in the game's pause (GameClock::pausedTime), so that it runs on
+    /// while the game is paused.
     virtual void poll(Input& input, double sceneTime) = 0;
 };
 

@@ -17,7 +17,7 @@ bool hapticPresetFromName(std::string_view name, HapticPreset& out) {
 
 void Haptics::play(HapticPreset preset) {
     trace_.record("haptic", {{"preset", hapticPresetName(preset)}});
-    if (sink_) sink_(preset);
+    if (sink_ && deviceEnabled_) sink_(preset);
 }
 
 }  // namespace railhop

@@ -3,7 +3,8 @@
 //
 // Every play is recorded in the trace as kind "haptic": {"preset": "medium"}. The window runner
 // can attach a sink that turns plays into real vibration (a controller's rumble, a phone's motor);
-// headless runs have none.
+// headless runs have none. The player's vibration setting turns the device off: plays are still
+// recorded, only the sink is skipped.
 #include <functional>
 #include <string_view>
 
@@ -35,14 +36,18 @@ public:
     /// Plays are recorded in `trace`, which must outlive the service (the scene's trace).
     explicit Haptics(Trace& trace) : trace_(trace) {}
 
-    /// Plays `preset`: records it, then hands it to the sink if there is one.
+    /// Plays `preset`: records it, then hands it to the sink if there is one and the device is on.
     void play(HapticPreset preset);
     /// The device backend; an empty sink plays nothing (plays are still recorded).
     void setSink(Sink sink) { sink_ = std::move(sink); }
+    /// Whether plays reach the sink (the player's vibration switch); on by default.
+    void setDeviceEnabled(bool enabled) { deviceEnabled_ = enabled; }
+    bool deviceEnabled() const { return deviceEnabled_; }
 
 private:
     Trace& trace_;
     Sink sink_;
+    bool deviceEnabled_ = true;
 };
 
 }  // namespace railhop

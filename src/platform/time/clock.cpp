@@ -16,8 +16,13 @@ void addCompensated(double& sum, double& carry, double value) {
 void GameClock::beginFrame(double frameSeconds) {
     frameSeconds = std::max(0.0, frameSeconds);
     unscaledDeltaTime_ = frameSeconds;
-    deltaTime_ = frameSeconds * timeScale_;
     addCompensated(unscaledTime_, unscaledCarry_, unscaledDeltaTime_);
+    if (paused_) {
+        deltaTime_ = 0.0;
+        addCompensated(pausedTime_, pausedCarry_, frameSeconds);
+        return;
+    }
+    deltaTime_ = frameSeconds * timeScale_;
     addCompensated(time_, timeCarry_, deltaTime_);
     ++frameCount_;
 }

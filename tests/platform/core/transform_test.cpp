@@ -64,6 +64,22 @@ TEST_F(Transforms, ParentCyclesAreRefusedAndActivityFollowsTheHierarchy) {
     EXPECT_FALSE(c.activeInHierarchy());
 }
 
+TEST_F(Transforms, TheLastSiblingMovesToTheEndOfItsParentsChildrenInPlace) {
+    auto& parent = scene.createObject("parent");
+    auto& a = scene.createObject("a", &parent);
+    auto& b = scene.createObject("b", &parent);
+    auto& c = scene.createObject("c", &parent);
+    b.transform().setLocalPosition({1, 2, 3});
+    b.transform().setAsLastSibling();
+    EXPECT_EQ(parent.transform().children(),
+              (std::vector<Transform*>{&a.transform(), &c.transform(), &b.transform()}));
+    expectNear(b.transform().localPosition(), {1, 2, 3});
+    b.transform().setAsLastSibling();
+    EXPECT_EQ(parent.transform().childCount(), 3u);
+    parent.transform().setAsLastSibling();  // a root: nothing to do
+    EXPECT_EQ(parent.transform().parent(), nullptr);
+}
+
 TEST(Maths, EulerRoundTripsAndLookRotationFacesTheTarget) {
     for (Vec3 e : {Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{0, 250, 0}, Vec3{80, 45, 180}, Vec3{300, 10, 5}}) {
         const Quat q = quatFromEuler(e);

@@ -162,6 +162,25 @@ TEST_F(InputTest, NamedClicksAreListedInTheirFrameOnly) {
     EXPECT_TRUE(input.namedClicks().empty());
 }
 
+TEST_F(InputTest, AScriptRunsOnThroughTheGamesPauseOnItsRealTime) {
+    play(R"({"t": 0.1, "click": "PauseButton"}
+{"t": 0.5, "click": "ResumeButton"}
+{"t": 0.6, "click": "After"})");
+    frame();
+    EXPECT_EQ(input.namedClicks(), std::vector<std::string>{"PauseButton"});
+    scene.time().setPaused(true);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_TRUE(input.namedClicks().empty()) << "paused frame " << i + 1;
+    }
+    frame();  // 0.4 s of pause on top of 0.1 s of game time
+    EXPECT_EQ(input.namedClicks(), std::vector<std::string>{"ResumeButton"});
+    scene.time().setPaused(false);
+    frame();
+    EXPECT_EQ(input.namedClicks(), std::vector<std::string>{"After"});
+    EXPECT_NEAR(scene.time().time(), 0.2, 1e-9);
+}
+
 TEST_F(InputTest, LosingThePlayerCancelsEveryFingerDown) {
     input.pressFinger(1, {10, 10});
     input.pressFinger(2, {20, 10});

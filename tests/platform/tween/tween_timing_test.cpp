@@ -119,6 +119,29 @@ TEST_F(TimingFixture, ATweenOfTheTimeScaleRunsUnderTheScaleItWrites) {
     }
 }
 
+TEST_F(TimingFixture, TheGamePauseHoldsTheSlowMotionRampWhereItWas) {
+    ComponentTypes localTypes;
+    Scene local(localTypes);
+    auto& tw = local.addService(std::make_unique<TweenSystem>());
+    const double dt = 1.0 / 60;
+    Tween ramp = tw.slowMotionRamp(local.time(), 1.0);
+    for (int i = 0; i < 20; ++i) local.step(dt);
+    const double eased = local.time().timeScale();
+    ASSERT_GT(eased, 0.35);
+    ASSERT_LT(eased, 1.0);
+
+    local.time().setPaused(true);
+    for (int i = 0; i < 600; ++i) local.step(dt);
+    EXPECT_EQ(local.time().timeScale(), eased) << "the ramp holds, and the pause leaves the scale alone";
+    EXPECT_TRUE(ramp.alive());
+
+    local.time().setPaused(false);
+    local.step(dt);
+    EXPECT_GT(local.time().timeScale(), eased) << "it goes on from where it was";
+    for (int i = 0; i < 200 && ramp.alive(); ++i) local.step(dt);
+    EXPECT_EQ(local.time().timeScale(), 1.0);
+}
+
 TEST_F(TimingFixture, ADelayWaitsAndReadsTheStartValueWhenItEnds) {
     Tween tween = tweens.localMoveY(box, 10, 1.0).setDelay(0.5).setEase(Ease::Linear);
     frames(1);
