@@ -9,6 +9,7 @@
 #include "presentation/my_smoke_particle.h"
 #include "presentation/my_fuel_slider.h"
 #include "presentation/object_pooler.h"
+#include "presentation/popup_pool.h"
 #include "presentation/shield_timer.h"
 #include "presentation/text_effect_tween.h"
 #include "presentation/text_effects.h"
@@ -29,6 +30,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<money>("money");
     types.add<fill>("fill");
     types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
+    types.add<PopupPool>("PopupPool");
     types.add<mySmokeParticle>("mySmokeParticle");
 }
 
