@@ -54,6 +54,7 @@ struct CommandLine {
     int maxFrames = 0;
     // the automatic player
     bool autoplay = false;
+    bool randomPlayer = false;
     int attempts = 5;
     bool noUpgrades = false;
     bool progress = false;
@@ -83,6 +84,18 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
     if (!t.benchFrames.empty()) s1.frames = readWholeNumber("--frames", t.benchFrames, 1, 10000000);
     if (!t.solverIterations.empty())
         s1.solverIterations = readWholeNumber("--solver-iterations", t.solverIterations, 1, 100);
+}
+
+// A value option given an empty value ("--seed ''") is refused like any other bad value,
+// never taken as not given.
+void refuseEmptyValues(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || option->get_type_size_max() == 0) continue;  // not given, or a flag
+        for (const std::string& value : option->results())
+            if (value.empty()) throw railhop::OptionError(option->get_name() + " was given an empty value");
+    }
+    for (const CLI::App* sub : app.get_subcommands())
+        if (sub->parsed()) refuseEmptyValues(*sub);
 }
 
 // Options that only one kind of run uses are refused in the other, never ignored.
@@ -126,6 +139,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"railhop: drive a little train along the tracks, pick the branches, board the passengers."};
     app.set_version_flag("--version", std::string("railhop ") + kVersion);
+    app.option_defaults()->disable_flag_override();  // "--headless=yes" is refused, not read as a value
     CommandLine cl;
     NumberTexts numbers;
 
@@ -152,7 +166,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
         ->type_name("N");
 
-    app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    auto* autoplayOpt =
+        app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    app.add_flag("--random-player", cl.randomPlayer,
+                 "Touch the screen at random instead (taps, holds, swipes; drawn from --seed), for soaks")
+        ->excludes(autoplayOpt);
     app.add_option("--attempts", numbers.attempts, "Autoplay: runs of one level before it gives up (default 5)")
         ->type_name("N");
     app.add_flag("--no-upgrades", cl.noUpgrades, "Autoplay: never buy upgrades");
@@ -200,9 +218,12 @@ int main(int argc, char** argv) {
     }
 
     try {
+        refuseEmptyValues(app);
         readNumbers(numbers, cl, s1Options);
         if (!progress->parsed() && !validate->parsed() && !bench->parsed())
             refuseOptionsOfTheOtherRun(app, cl.headless, cl.autoplay);
+        if (app.count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", cl.saveDir);
+        if (progress->count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", progressDir);
     } catch (const railhop::OptionError& e) {
         std::cerr << e.what() << '\n';
         return 2;
@@ -210,7 +231,7 @@ int main(int argc, char** argv) {
 
     try {
         if (progress->parsed()) {
-            const std::string& dir = progressDir.empty() ? cl.saveDir : progressDir;
+            const std::string& dir = progress->count("--save-dir") > 0 ? progressDir : cl.saveDir;
             return railhop::runProgressCommand(action, key, value, dir, std::cout, std::cerr);
         }
         if (s1->parsed()) {
@@ -223,6 +244,7 @@ int main(int argc, char** argv) {
         options.tracePath = cl.tracePath;
         options.inputScriptPath = cl.inputPath;
         options.logToStderr = cl.logToStderr;
+        options.randomPlayer = cl.randomPlayer;
         if (cl.autoplay) {
             railhop::AutoPlayOptions autoplay;
             autoplay.attemptsPerLevel = cl.attempts;

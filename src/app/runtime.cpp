@@ -7,6 +7,7 @@
 
 #include "app/game_types.h"
 #include "app/sample_components.h"
+#include "autoplay/random_player.h"
 #include "autoplay/run_report.h"
 #include "flow/splash_screen.h"
 #include "platform/engine/engine.h"
@@ -42,7 +43,10 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     if (mode == Mode::ToolsOnly) return;
 
     Scene& scene = *scene_;
-    if (!options_.tracePath.empty()) scene.trace().addSink(std::make_shared<TraceFileSink>(options_.tracePath));
+    if (!options_.tracePath.empty()) {
+        traceFile_ = std::make_shared<TraceFileSink>(options_.tracePath);
+        scene.trace().addSink(traceFile_);
+    }
     if (options_.logToStderr) scene.log().addSink([](std::string_view line) { std::cerr << line << '\n'; });
 
     // A broken script is refused before anything runs (and before the save store opens).
@@ -61,6 +65,8 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     if (options_.autoplay) {
         scene.trace().addSink(std::make_shared<RunReport>(std::cout, options_.autoplayProgress));
         autoPlayer_ = &AutoPlayer::attach(scene, *options_.autoplay);
+    } else if (options_.randomPlayer) {
+        RandomPlayer::attach(scene, options_.seed);
     }
 
     buildList_ = readBuildListFile(options_.assetsDir);
@@ -75,6 +81,14 @@ Runtime::~Runtime() {
     if (scene_)
         if (auto* prefs = scene_->findService<PrefStore>()) prefs->sync();
     scene_.reset();
+}
+
+bool Runtime::finishTrace(std::ostream& err) {
+    if (!traceFile_) return true;
+    const std::string problem = traceFile_->close();
+    if (problem.empty()) return true;
+    err << problem << '\n';
+    return false;
 }
 
 void Runtime::loadBuildIndex(int index) {
