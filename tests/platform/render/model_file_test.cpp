@@ -224,10 +224,14 @@ TEST(ModelFileTest, ALongEmbeddedBufferReadsAndFailsAsItsOwnText) {
         std::string error;
         const bool read = loadModelFile(dir, "m.gltf", mesh, error);
         EXPECT_EQ(read, c.reads) << c.label << ": " << error;
-        if (read) EXPECT_EQ(mesh.triangleCount(), 40u) << c.label;
+        if (read) {
+            EXPECT_EQ(mesh.triangleCount(), 40u) << c.label;
+        }
         nlohmann::json json;
         const JsonTextResult own = parseJsonText(c.text, json);
-        if (!own.ok) EXPECT_THAT(error, HasSubstr(own.describeError())) << c.label;
+        if (!own.ok) {
+            EXPECT_THAT(error, HasSubstr(own.describeError())) << c.label;
+        }
     }
     std::filesystem::remove_all(dir);
 }
