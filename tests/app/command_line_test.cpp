@@ -286,9 +286,11 @@ TEST_F(CommandLine, TheAutomaticPlayerFinishesTheFiveLevelsInOrderFromAFreshSave
     std::vector<std::string> firsts;
     for (const std::string& entry : story)
         if (std::find(firsts.begin(), firsts.end(), entry) == firsts.end()) firsts.push_back(entry);
+    // Levels 3 to 5 take a run that leaves load behind first: a failure, not a completion.
     EXPECT_EQ(firsts, (std::vector<std::string>{"Level1 start", "Level1 complete", "Level2 start", "Level2 complete",
-                                                "Level3 start", "Level3 complete", "Level4 start", "Level4 complete",
-                                                "Level5 start", "Level5 complete"}));
+                                                "Level3 start", "Level3 fail", "Level3 complete", "Level4 start",
+                                                "Level4 fail", "Level4 complete", "Level5 start", "Level5 fail",
+                                                "Level5 complete"}));
     EXPECT_EQ(story.back(), "Level5 complete");
 }
 
