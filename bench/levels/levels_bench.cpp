@@ -3,6 +3,8 @@
 // bought seven more coaches (8 in all, every one built at scene start).
 //
 // BM_LevelLoad/N: build index N loaded and started, the previous copy of it destroyed first.
+// BM_FirstLevelLoad/N: the same in a runtime of its own, as a fresh process loads its first
+// level: no template, clip or model read before (the runtime's creation is not timed).
 // BM_LevelRun/N: 90 s of frames from the level's start with a finger held from the first frame
 // (tutorials already seen) along a route that finishes the level: a swipe to the goods branch in
 // level 2, a wait for the other train in levels 4 and 5. Boarding, junctions, pickups, hazards and the
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,19 @@ void BM_LevelLoad(benchmark::State& state) {
     run.load(level);
     for (auto _ : state) run.load(level);
     state.SetLabel(run.runtime.scene().sceneName());
+}
+
+void BM_FirstLevelLoad(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<LevelRun>();
+        state.ResumeTiming();
+        run->load(level);
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
+    }
 }
 
 // What the finger does on the way, by time since the level's start.
@@ -136,6 +152,7 @@ void BM_LevelRun(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LevelLoad)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FirstLevelLoad)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_LevelRun)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/my_fuel_slider.h"
+#include "presentation/popup_pool.h"
 #include "stations/boarding_collider.h"
 #include "stations/my_wagon.h"
 #include "stations/sit_manager.h"
@@ -197,13 +198,18 @@ void gameManager::ShowMoneyPrefab(Transform* t, std::int64_t money) {
     if (!label || !t || !camera) return;
     const Vec3 screen = camera->worldToScreenPoint(t->position());
     const float jitter = scene().random().range(-30.0f, 30.0f);
-    GameObject& copy = scene().instantiate(*label, Vec3(screen.x + jitter, screen.y + 50.0f, screen.z), kNoRotation);
-    if (hud)
-        if (GameObject* canvas = hud->Canvas.get()) copy.transform().setParent(&canvas->transform(), true);
+    const Vec3 at(screen.x + jitter, screen.y + 50.0f, screen.z);
+    GameObject* canvas = hud ? hud->Canvas.get() : nullptr;
+    PopupPool* pool = canvas ? &PopupPool::on(canvas->transform()) : nullptr;
+    GameObject& copy = pool ? pool->lend(*label, at, kNoRotation) : scene().instantiate(*label, at, kNoRotation);
+    if (canvas) copy.transform().setParent(&canvas->transform(), true);
     copy.transform().setLocalScale(Vec3(0.5f));
     if (Transform* first = copy.transform().child(0))
         if (Text* text = first->gameObject().getComponent<Text>()) text->setText("$" + std::to_string(money));
-    scene().destroy(copy, 3.0);
+    if (pool)
+        pool->endAfter(copy, 3.0);
+    else
+        scene().destroy(copy, 3.0);
 }
 
 void gameManager::addMoneyWithoutText(int addmoney) {

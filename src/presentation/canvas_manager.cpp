@@ -22,6 +22,7 @@
 #include "platform/ui/ui_rect.h"
 #include "presentation/camera_manger.h"
 #include "presentation/my_fuel_slider.h"
+#include "presentation/popup_pool.h"
 #include "presentation/shield_timer.h"
 #include "stations/platform_manager.h"
 #include "stations/train_manager.h"
@@ -209,8 +210,11 @@ void canvasManager::showSmileEmoji(const Vec3& t) {
     if (!smile || !camera) return;
     const Vec3 screen = camera->worldToScreenPoint(t);
     const float jitter = scene().random().range(-30.0f, 30.0f);
-    GameObject& copy = scene().instantiate(*smile, Vec3(screen.x + jitter, screen.y + 50.0f, screen.z), Quat(1, 0, 0, 0));
-    if (GameObject* canvas = Canvas.get()) copy.transform().setParent(&canvas->transform(), true);
+    const Vec3 at(screen.x + jitter, screen.y + 50.0f, screen.z);
+    GameObject* canvas = Canvas.get();
+    GameObject& copy = canvas ? PopupPool::on(canvas->transform()).lend(*smile, at, Quat(1, 0, 0, 0))
+                              : scene().instantiate(*smile, at, Quat(1, 0, 0, 0));
+    if (canvas) copy.transform().setParent(&canvas->transform(), true);
     copy.transform().setLocalScale(Vec3(0.5f));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The end of every pop-up (words, money labels): fade its own canvas group out, then destroy its
-// object. A pop-up without a group cannot fade; it still goes on time.
+// object, or park it when a PopupPool lent it. A pop-up without a group cannot fade; it still
+// goes on time.
 #include "platform/core/component.h"
 
 namespace railhop {

@@ -12,6 +12,7 @@
 #include "presentation/my_fuel_slider.h"
 #include "presentation/object_pooler.h"
 #include "presentation/pause_menu.h"
+#include "presentation/popup_pool.h"
 #include "presentation/shield_timer.h"
 #include "presentation/text_effect_tween.h"
 #include "presentation/text_effects.h"
@@ -32,6 +33,7 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<money>("money");
     types.add<fill>("fill");
     types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
+    types.add<PopupPool>("PopupPool");
     types.add<mySmokeParticle>("mySmokeParticle");
     types.add<loadReadout>("loadReadout");
     types.add<GameSounds>("GameSounds").checkAssets = &GameSounds::checkAssets;

@@ -7,6 +7,7 @@
 #include "platform/core/scene.h"
 #include "presentation/canvas_manager.h"
 #include "presentation/game_sounds.h"
+#include "presentation/popup_pool.h"
 
 namespace railhop {
 
@@ -55,13 +56,17 @@ void TextEffects::showTextEffect(texts which) {
         const Transform* carrier = TransporterPos.get();
         if (!camera || !carrier) return;
         const Vec3 screen = camera->worldToScreenPoint(carrier->position());
-        GameObject& word = scene().instantiate(*original, Vec3(screen.x, screen.y + kYeyyRaise, screen.z), Quat(1, 0, 0, 0));
-        if (Transform* canvas = hudCanvas()) word.transform().setParent(canvas, true);
+        const Vec3 at(screen.x, screen.y + kYeyyRaise, screen.z);
+        Transform* canvas = hudCanvas();
+        GameObject& word = canvas ? PopupPool::on(*canvas).lend(*original, at, Quat(1, 0, 0, 0))
+                                  : scene().instantiate(*original, at, Quat(1, 0, 0, 0));
+        if (canvas) word.transform().setParent(canvas, true);
         word.transform().setLocalScale(Vec3(kYeyyScale));
         traceWord(which, word);
         return;
     }
-    GameObject& word = scene().instantiate(*original, hudCanvas());
+    Transform* canvas = hudCanvas();
+    GameObject& word = canvas ? PopupPool::on(*canvas).lend(*original) : scene().instantiate(*original);
     if (const Transform* anchor = screenPos.get()) word.transform().setPosition(anchor->position());
     traceWord(which, word);
 }

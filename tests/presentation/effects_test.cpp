@@ -19,13 +19,21 @@ using texts = TextEffects::texts;
 class EffectsTest : public PresentationTest {
 protected:
     TextEffects& words() { return component<TextEffects>("words"); }
-    /// The HUD's children called `name` (copies of a template keep its name).
+    /// The HUD's children called `name` that show (copies of a template keep its name; a copy
+    /// that ended is parked, inactive, until it is shown again).
     std::vector<GameObject*> onCanvas(const std::string& name) {
         std::vector<GameObject*> out;
         for (Transform* child : object("hud").transform().children())
-            if (child->gameObject().name() == name && !child->gameObject().destroyRequested())
+            if (child->gameObject().name() == name && !child->gameObject().destroyRequested() &&
+                child->gameObject().activeSelf())
                 out.push_back(&child->gameObject());
         return out;
+    }
+    std::size_t copiesOnCanvas(const std::string& name) {
+        std::size_t n = 0;
+        for (Transform* child : object("hud").transform().children())
+            if (child->gameObject().name() == name) ++n;
+        return n;
     }
 };
 
@@ -130,6 +138,50 @@ TEST_F(EffectsTest, ASlowMoneyLabelIsRemovedByItsSpawnerAtThreeSeconds) {
     EXPECT_GT(onCanvas("Money label")[0]->getComponent<CanvasGroup>()->alpha, 0.0f);
     simulate(0.1);
     EXPECT_TRUE(onCanvas("Money label").empty());
+}
+
+TEST_F(EffectsTest, AWordShownAfterTheLastEndedIsThatCopyStartedAgainOnTopOfTheCanvas) {
+    loadLevel();
+    words().showTextEffect(texts::Ouch);
+    GameObject* first = onCanvas("Ouch word").at(0);
+    simulate(1.5);
+    ASSERT_TRUE(onCanvas("Ouch word").empty());
+    words().showTextEffect(texts::Boom);  // another template takes a copy of its own
+    words().showTextEffect(texts::Ouch);
+    ASSERT_EQ(onCanvas("Ouch word"), std::vector<GameObject*>{first});
+    EXPECT_EQ(copiesOnCanvas("Ouch word"), 1u);
+    EXPECT_EQ(object("hud").transform().children().back(), &first->transform()) << "drawn over the rest, as a new copy";
+    EXPECT_EQ(first->transform().position(), object("wordAnchor").transform().position());
+    EXPECT_EQ(first->transform().localScale(), Vec3(1.0f));
+    EXPECT_FLOAT_EQ(first->getComponent<CanvasGroup>()->alpha, 1.0f) << "its fade undone";
+    simulate(0.45);
+    EXPECT_NE(first->transform().localScale(), Vec3(1.0f)) << "it punches again";
+    simulate(0.9);
+    EXPECT_TRUE(onCanvas("Ouch word").empty()) << "and ends again 1.3 s after it was shown";
+}
+
+TEST_F(EffectsTest, AMoneyLabelShownAgainKeepsItsOwnEndsNotThoseOfTheShowingBefore) {
+    loadLevel();
+    frames(1);
+    gameManager& game = component<gameManager>("game");
+    Transform& source = object("engine").transform();
+    game.addMoney(5, &source, false);
+    simulate(2.0);  // the first label faded at 1.8 s; its spawner's 3 s removal is still to come
+    ASSERT_TRUE(onCanvas("Money label").empty());
+    const auto effects = traceLines("effect").size();
+    game.addMoney(7, &source, false);
+    ASSERT_EQ(onCanvas("Money label").size(), 1u);
+    const Transform& label = onCanvas("Money label")[0]->transform();
+    EXPECT_EQ(label.localScale(), Vec3(0.5f));
+    frames(1);
+    ASSERT_EQ(traceLines("effect").size(), effects + 1) << "it starts again before its next frame";
+    EXPECT_EQ(traceLines("effect").back()["label"], "$7");
+    simulate(1.2);  // past the first label's 3 s
+    EXPECT_EQ(onCanvas("Money label").size(), 1u);
+    EXPECT_NEAR(label.localScale().x, 1.2f, 1e-5f) << "grown again from 0.5";
+    simulate(0.7);
+    EXPECT_TRUE(onCanvas("Money label").empty());
+    EXPECT_EQ(copiesOnCanvas("Money label"), 1u);
 }
 
 TEST_F(EffectsTest, TheFillBarFillsThenShowsItsButtonEvenWhenThereIsNothingToFill) {

@@ -147,6 +147,8 @@ protected:
     std::vector<Json> traceLines(std::string_view kind) const;
     /// The trace lines of any of `kinds`, in the order they were recorded.
     std::vector<Json> traceLines(std::initializer_list<std::string_view> kinds) const;
+    /// Stops recording the trace, as in a run without --trace (for counting allocations).
+    void stopTracing() { scene().trace().removeSink(trace_.get()); }
 
     /// A recorder of `signal` on `on` (default: a new object "recorder"). Destroying `on` ends
     /// the recording; a call after that fails the test. The recorder lives as long as `on`.

@@ -388,10 +388,9 @@ void Animator::writePose() {
         Transform* t = ch.target.get();
         if (!t) continue;
         const Quat& q = ch.rotation ? currentPose_.rotation[c] : t->localRotation();
-        if (ch.rotation) t->setLocalRotation(q);
         // Turning about the pivot: the rest pose keeps its place, other rotations swing round it.
-        if (ch.position) t->setLocalPosition(currentPose_.position[c] + ch.restRotation * ch.pivot - q * ch.pivot);
-        if (ch.scale) t->setLocalScale(currentPose_.scale[c]);
+        const Vec3 p = ch.position ? currentPose_.position[c] + ch.restRotation * ch.pivot - q * ch.pivot : t->localPosition();
+        t->setLocalPose(p, ch.rotation ? glm::normalize(q) : q, ch.scale ? currentPose_.scale[c] : t->localScale());
     }
 }
 

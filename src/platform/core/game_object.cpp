@@ -1,5 +1,6 @@
 #include "platform/core/game_object.h"
 
+#include <array>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -36,18 +37,36 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
         if (!active && !isTemplate_) scene_.onHierarchyDeactivated(*this);
         return;
     }
-    // Parents before children, children in order; a loop, as hierarchies may be very deep.
-    std::vector<std::pair<GameObject*, bool>> pending{{this, parentActive}};
-    while (!pending.empty()) {
-        auto [object, parentNow] = pending.back();
-        pending.pop_back();
+    // Parents before children, children in order; a loop, as hierarchies may be very deep. A
+    // small tree (a pop-up shown or parked, a panel) walks on the stack: only big ones take the heap.
+    using Entry = std::pair<GameObject*, bool>;
+    constexpr std::size_t kInline = 32;
+    std::array<Entry, kInline> inlinePending;
+    std::vector<Entry> deepPending;  // used only once the inline part is full
+    std::size_t inlineCount = 0;
+    const auto push = [&](GameObject* object, bool parentNow) {
+        if (inlineCount < kInline)
+            inlinePending[inlineCount++] = {object, parentNow};
+        else
+            deepPending.emplace_back(object, parentNow);
+    };
+    push(this, parentActive);
+    while (inlineCount > 0) {
+        Entry next;
+        if (!deepPending.empty()) {
+            next = deepPending.back();
+            deepPending.pop_back();
+        } else {
+            next = inlinePending[--inlineCount];
+        }
+        auto [object, parentNow] = next;
         const bool now = object->activeSelf_ && parentNow;
         if (now == object->activeInHierarchy_) continue;
         object->activeInHierarchy_ = now;
         scene_.noteStateChange();
         if (!now && !object->isTemplate_) scene_.onHierarchyDeactivated(*object);
         const auto& children = object->transform_.children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(&(*it)->gameObject(), now);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) push(&(*it)->gameObject(), now);
     }
 }
 

@@ -257,6 +257,16 @@ void Scene::destroy(Component& component) {
     if (!deferDestroys()) flushDestroys();
 }
 
+void Scene::restart(GameObject& root) {
+    if (root.isTemplate_ || root.destroyRequested_) return;
+    for (Component* c : root.components_)
+        if (c->started_) {
+            c->started_ = false;
+            pendingStart_.push_back(c);
+        }
+    for (Transform* child : root.transform_.children_) restart(child->gameObject());
+}
+
 void Scene::keepAcrossLoads(GameObject& object) {
     object.transform_.root().gameObject().survivesLoads_ = true;
 }

@@ -97,6 +97,10 @@ public:
     void destroy(GameObject& object, double delay = 0.0);
     /// Destroys one component at the end of the frame.
     void destroy(Component& component);
+    /// Every started component of `root`'s tree starts over: its start() runs again before its
+    /// next frame, in tree order, as for a new copy. For pools that hand out a parked copy again
+    /// instead of copying a template anew.
+    void restart(GameObject& root);
     /// Keeps a root object (and its tree) across scene loads.
     void keepAcrossLoads(GameObject& object);
     /// First active object named `name`, or null.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +22,16 @@ void Transform::setLocalRotation(const Quat& q) {
 }
 
 void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    changed();
+}
+
+void Transform::setLocalPose(const Vec3& p, const Quat& q, const Vec3& s) {
+    // Bit for bit: -0 and 0 (or two NaNs) are not the same pose to everything that reads it.
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (same(p, localPosition_) && same(q, localRotation_) && same(s, localScale_)) return;
+    localPosition_ = p;
+    localRotation_ = q;
     localScale_ = s;
     changed();
 }

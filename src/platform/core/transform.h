@@ -48,6 +48,9 @@ public:
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
     void setLocalScale(const Vec3& s);
+    /// All three at once, `q` of unit length and kept as given: one change for observers, and
+    /// none when the pose is already exactly this (an animation holding still moves nothing).
+    void setLocalPose(const Vec3& p, const Quat& q, const Vec3& s);
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 

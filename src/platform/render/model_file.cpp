@@ -137,8 +137,8 @@ bool decodeBase64(std::string_view text, std::string& out) {
     if (text.size() % 4 != 0) return false;
     std::size_t padding = 0;
     while (padding < 2 && text.size() > padding && text[text.size() - 1 - padding] == '=') ++padding;
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
+    out.assign(text.size() / 4 * 3, '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < text.size(); i += 4) {
         std::uint32_t word = 0;
         for (std::size_t k = 0; k < 4; ++k) {
@@ -147,13 +147,72 @@ bool decodeBase64(std::string_view text, std::string& out) {
             if (v < 0) return false;
             word = word << 6 | static_cast<std::uint32_t>(v);
         }
-        out += static_cast<char>(word >> 16);
-        out += static_cast<char>(word >> 8 & 0xFF);
-        out += static_cast<char>(word & 0xFF);
+        *to++ = static_cast<char>(word >> 16);
+        *to++ = static_cast<char>(word >> 8 & 0xFF);
+        *to++ = static_cast<char>(word & 0xFF);
     }
     out.resize(out.size() - padding);
     return true;
 }
+
+/// The long data: URIs of a .gltf's text, set aside before the JSON parse (which would copy
+/// them a character at a time, the most of a model's read) and put back into the parsed tree.
+/// Only string literals of plain printable ASCII are cut, so the cut text is valid JSON
+/// exactly when the whole text is.
+class DataUriCut {
+public:
+    /// `text` with each long data: literal's contents replaced by a short stand-in.
+    std::string_view cut(std::string_view text) {
+        constexpr std::size_t kLongest = 256;  // shorter ones cost little to parse
+        std::size_t copied = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '"') continue;
+            std::size_t end = i + 1;
+            bool plain = true;
+            while (end < text.size() && text[end] != '"') {
+                const unsigned char c = static_cast<unsigned char>(text[end]);
+                if (c == '\\') {
+                    plain = false;
+                    ++end;  // the escaped character cannot end the literal
+                } else if (c < 0x20 || c > 0x7e) {
+                    plain = false;
+                }
+                ++end;
+            }
+            if (end >= text.size()) break;
+            const std::string_view inside = text.substr(i + 1, end - i - 1);
+            if (plain && inside.size() > kLongest && inside.compare(0, 5, "data:") == 0) {
+                cutText_.append(text.substr(copied, i + 1 - copied));
+                cutText_ += standIn(pieces_.size());
+                pieces_.push_back(inside);
+                copied = end;
+            }
+            i = end;
+        }
+        if (pieces_.empty()) return text;
+        cutText_.append(text.substr(copied));
+        return cutText_;
+    }
+    /// Puts every piece back where its stand-in is in `json`.
+    void restore(nlohmann::json& json) const {
+        if (pieces_.empty()) return;
+        if (json.is_string()) {
+            const std::string& value = json.get_ref<const std::string&>();
+            for (std::size_t n = 0; n < pieces_.size(); ++n)
+                if (value == standIn(n)) {
+                    json = std::string(pieces_[n]);
+                    return;
+                }
+        } else if (json.is_structured()) {
+            for (nlohmann::json& child : json) restore(child);
+        }
+    }
+
+private:
+    static std::string standIn(std::size_t n) { return "data:,cut-" + std::to_string(n); }
+    std::string cutText_;
+    std::vector<std::string_view> pieces_;
+};
 
 /// A .gltf whose first buffer is an embedded data: URI, turned into the same model as a .glb
 /// (the buffer decoded into its binary chunk), so that the loader neither scans the long
@@ -597,8 +656,13 @@ bool readModel(const std::string& assetsDir, std::string_view relativePath, Mesh
     // Our own parse first: errors with line and column, and no nesting deep enough to exhaust
     // the stack of the loader, which walks "extras" recursively.
     nlohmann::json json;
-    const JsonTextResult parsed = parseJsonText(jsonText, json);
-    if (!parsed.ok) return failed(parsed.describeError());
+    DataUriCut dataUris;
+    if (!parseJsonText(dataUris.cut(jsonText), json).ok) {
+        const JsonTextResult parsed = parseJsonText(jsonText, json);  // where, in the file's own text
+        if (!parsed.ok) return failed(parsed.describeError());
+    } else {
+        dataUris.restore(json);
+    }
     if (!json.is_object()) return failed("is not a glTF file (its JSON is not an object)");
     if (std::string problem = bufferLengthProblem(json); !problem.empty()) return failed(problem);
     if (!binary) {

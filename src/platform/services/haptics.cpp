@@ -16,7 +16,8 @@ bool hapticPresetFromName(std::string_view name, HapticPreset& out) {
 }
 
 void Haptics::play(HapticPreset preset) {
-    trace_.record("haptic", {{"preset", hapticPresetName(preset)}});
+    // Built only when someone reads it: a buzz comes with most hits and pickups while playing.
+    if (trace_.enabled()) trace_.record("haptic", {{"preset", hapticPresetName(preset)}});
     if (sink_ && deviceEnabled_) sink_(preset);
 }
 

@@ -134,6 +134,25 @@ TEST_F(Lifecycle, PauseReachesEveryAwakeComponent) {
     EXPECT_EQ(calls("resume"), (std::vector<std::string>{"a.resume", "b.resume"}));
 }
 
+TEST_F(Lifecycle, RestartRunsStartAgainBeforeTheNextFrameForStartedComponentsOfTheTree) {
+    auto& root = scene.createObject("root");
+    auto& child = scene.createObject("child", &root);
+    recorder(root, "root");
+    recorder(child, "child");
+    auto& waiting = recorder(scene.createObject("waiting", &root), "waiting");
+    waiting.setEnabled(false);  // never started: restart leaves it to its first start
+    frames(1);
+    scene.restart(root);
+    scene.restart(root);  // asked twice before the frame: still one start each
+    EXPECT_EQ(calls("start"), (std::vector<std::string>{"root.start", "child.start"}));
+    frames(1);
+    EXPECT_EQ(calls("start"), (std::vector<std::string>{"root.start", "child.start", "root.start", "child.start"}));
+    waiting.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(calls("start").back(), "waiting.start");
+    EXPECT_EQ(calls("awake").size(), 3u);  // a restart does not wake anything again
+}
+
 TEST_F(Lifecycle, RefsReadEmptyOnceTheirTargetIsGone) {
     auto& o = scene.createObject("o");
     auto& r = recorder(o, "o");

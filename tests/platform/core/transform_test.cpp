@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "core_fixture.h"
@@ -78,6 +80,42 @@ TEST_F(Transforms, TheLastSiblingMovesToTheEndOfItsParentsChildrenInPlace) {
     EXPECT_EQ(parent.transform().childCount(), 3u);
     parent.transform().setAsLastSibling();  // a root: nothing to do
     EXPECT_EQ(parent.transform().parent(), nullptr);
+}
+
+// Counts the writes a transform's observers hear of.
+struct WriteCounter : TransformObserver {
+    int writes = 0;
+    void transformWritten(Transform&) override { ++writes; }
+};
+
+TEST_F(Transforms, SettingTheWholeLocalPoseIsOneWriteAndNoneWhenItIsTheSameBits) {
+    Transform& t = scene.createObject("limb").transform();
+    WriteCounter heard;
+    t.addObserver(heard);
+    const Quat turned = glm::normalize(Quat(0.9f, 0.1f, 0.3f, 0.0f));
+    struct Case {
+        const char* what;
+        Vec3 p;
+        Quat q;
+        Vec3 s;
+        int writes;  // heard by then
+    };
+    const Case cases[] = {
+        {"a new pose", {1, 2, 3}, turned, {1, 1, 1}, 1},
+        {"the same pose again", {1, 2, 3}, turned, {1, 1, 1}, 1},
+        {"only the scale", {1, 2, 3}, turned, {2, 2, 2}, 2},
+        {"0 written as -0", {1, 2, 3}, Quat(turned.w, turned.x, turned.y, -0.0f), {2, 2, 2}, 3},
+    };
+    const std::uint64_t before = t.version();
+    for (const Case& c : cases) {
+        t.setLocalPose(c.p, c.q, c.s);
+        EXPECT_EQ(heard.writes, c.writes) << c.what;
+        EXPECT_EQ(t.localPosition(), c.p) << c.what;
+        EXPECT_EQ(t.localScale(), c.s) << c.what;
+    }
+    EXPECT_TRUE(std::signbit(t.localRotation().z)) << "kept as given";
+    EXPECT_EQ(t.version(), before + 3);
+    t.removeObserver(heard);
 }
 
 TEST(Maths, EulerRoundTripsAndLookRotationFacesTheTarget) {

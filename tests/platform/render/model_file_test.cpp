@@ -15,6 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene_io/scene_file.h"
+#include "platform/textio/json_text.h"
 #include "temp_path.h"
 
 namespace railhop {
@@ -192,6 +193,50 @@ const BrokenModelCase kBrokenModels[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenModelTest, ::testing::ValuesIn(kBrokenModels),
                          [](const auto& param) { return std::string(param.param.label); });
+
+// A long embedded buffer is set aside while the JSON is parsed; the file must read, and fail,
+// exactly as its own text does.
+TEST(ModelFileTest, ALongEmbeddedBufferReadsAndFailsAsItsOwnText) {
+    const std::string dir = testTempPath("long-buffer");
+    std::filesystem::create_directories(dir);
+    std::vector<float> xyz;
+    for (int t = 0; t < 40; ++t) xyz.insert(xyz.end(), {0, 0, float(t), 1, 0, float(t), 0, 1, float(t)});
+    const std::string good = testing::gltfTriangles(xyz).dump();  // one line, the buffer ~2 KB of base64
+    const std::string uriStart = "\"data:application/octet-stream;base64,";
+    const std::size_t at = good.find(uriStart);
+    ASSERT_NE(at, std::string::npos);
+    struct Case {
+        const char* label;
+        std::string text;
+        bool reads;
+    };
+    std::string tabInBuffer = good;
+    tabInBuffer[at + uriStart.size() + 100] = '\t';  // a raw tab inside a string is not JSON
+    std::string escaped = good;  // "data\u003a..." is the same URI, written with an escape
+    escaped.replace(at + 5, 1, "\\u003a");
+    const Case cases[] = {
+        {"as written", good, true},
+        {"an escape in the URI", escaped, true},
+        {"broken after the buffer, on the same line", good.substr(0, good.size() - 1) + ", \"x\" }", false},
+        {"raw tab inside the buffer", tabInBuffer, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/m.gltf", std::ios::trunc) << c.text;
+        MeshData mesh;
+        std::string error;
+        const bool read = loadModelFile(dir, "m.gltf", mesh, error);
+        EXPECT_EQ(read, c.reads) << c.label << ": " << error;
+        if (read) {
+            EXPECT_EQ(mesh.triangleCount(), 40u) << c.label;
+        }
+        nlohmann::json json;
+        const JsonTextResult own = parseJsonText(c.text, json);
+        if (!own.ok) {
+            EXPECT_THAT(error, HasSubstr(own.describeError())) << c.label;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST(ModelFileTest, CollapsedTrianglesCountAgainstTheCap) {
     // One small file, many primitives reusing one index list of nothing but vertex 0: each
