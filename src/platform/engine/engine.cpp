@@ -15,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
+#include "platform/services/screen_wake.h"
 #include "platform/services/services_types.h"
 #include "platform/spline/spline_types.h"
 #include "platform/tween/tween.h"
@@ -46,6 +47,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
     scene.addService(std::make_unique<Haptics>(scene.trace()));
+    scene.addService(std::make_unique<ScreenWake>());
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
     scene.addService(std::make_unique<StateReport>());
     if (options.saveDir.empty())
