@@ -1,6 +1,8 @@
 #include "app/headless_runner.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -24,7 +26,7 @@ nlohmann::ordered_json stateSnapshot(Runtime& runtime) {
         for (const SavedKey& key : savedKeys()) progress[std::string(key.key)] = nullptr;
         for (const PrefEntry& entry : prefs->entries()) {
             if (entry.type() == PrefType::Int)
-                progress[entry.key] = std::get<int>(entry.value);
+                progress[entry.key] = std::get<std::int64_t>(entry.value);
             else
                 progress[entry.key] = std::get<float>(entry.value);
         }
@@ -60,14 +62,18 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
             code = 1;
         }
     }
+    if (!runtime.finishTrace(err)) code = 1;
     if (!options.statePath.empty()) {
         std::ofstream out(options.statePath, std::ios::binary | std::ios::trunc);
+        if (out) {
+            // Replace bytes that are not UTF-8 (a scene named after its file) rather than fail.
+            out << stateSnapshot(runtime).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            out.close();  // a full disk shows only once the last bytes go out
+        }
         if (!out) {
-            err << "cannot write state file " << options.statePath << '\n';
+            err << "cannot write state file " << options.statePath << ": " << std::strerror(errno) << '\n';
             return 1;
         }
-        // Replace bytes that are not UTF-8 (a scene named after its file) rather than fail.
-        out << stateSnapshot(runtime).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     }
     return code;
 }

@@ -89,6 +89,18 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
         s1.solverIterations = readWholeNumber("--solver-iterations", t.solverIterations, 1, 100);
 }
 
+// A value option given an empty value ("--seed ''") is refused like any other bad value,
+// never taken as not given.
+void refuseEmptyValues(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || option->get_type_size_max() == 0) continue;  // not given, or a flag
+        for (const std::string& value : option->results())
+            if (value.empty()) throw railhop::OptionError(option->get_name() + " was given an empty value");
+    }
+    for (const CLI::App* sub : app.get_subcommands())
+        if (sub->parsed()) refuseEmptyValues(*sub);
+}
+
 // Options that only one kind of run uses are refused in the other, never ignored.
 void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless, bool autoplay) {
     if (!autoplay)
@@ -130,6 +142,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"railhop: drive a little train along the tracks, pick the branches, board the passengers."};
     app.set_version_flag("--version", std::string("railhop ") + kVersion);
+    app.option_defaults()->disable_flag_override();  // "--headless=yes" is refused, not read as a value
     CommandLine cl;
     NumberTexts numbers;
 
@@ -206,9 +219,12 @@ int main(int argc, char** argv) {
     }
 
     try {
+        refuseEmptyValues(app);
         readNumbers(numbers, cl, s1Options);
         if (!progress->parsed() && !validate->parsed() && !bench->parsed())
             refuseOptionsOfTheOtherRun(app, cl.headless, cl.autoplay);
+        if (app.count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", cl.saveDir);
+        if (progress->count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", progressDir);
     } catch (const railhop::OptionError& e) {
         std::cerr << e.what() << '\n';
         return 2;
@@ -216,7 +232,7 @@ int main(int argc, char** argv) {
 
     try {
         if (progress->parsed()) {
-            const std::string& dir = progressDir.empty() ? cl.saveDir : progressDir;
+            const std::string& dir = progress->count("--save-dir") > 0 ? progressDir : cl.saveDir;
             return railhop::runProgressCommand(action, key, value, dir, std::cout, std::cerr);
         }
         if (s1->parsed()) {

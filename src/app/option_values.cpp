@@ -1,6 +1,11 @@
 #include "app/option_values.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -25,6 +30,22 @@ std::string shortest(double value) {
 }
 
 }  // namespace
+
+void checkSaveFolder(std::string_view option, const std::string& dir) {
+    namespace fs = std::filesystem;
+    const auto refuseFolder = [&](const std::string& why) {
+        throw OptionError(std::string(option) + ": " + why);
+    };
+    if (dir.empty()) refuseFolder("an empty value names no folder");
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) refuseFolder(dir + " is not a folder");
+    if (!fs::exists(status)) {
+        fs::create_directories(dir, ec);
+        if (ec) refuseFolder("cannot make the folder " + dir + " (" + ec.message() + ")");
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) refuseFolder("cannot write to the folder " + dir + " (" + std::strerror(errno) + ")");
+}
 
 double readNumber(std::string_view option, std::string_view text, double min, double max, bool minExcluded) {
     const std::string range = std::string(minExcluded ? "more than " : "from ") + shortest(min) +

@@ -41,4 +41,8 @@ struct WindowSize {
 /// "WIDTHxHEIGHT", each side a whole number from 1 to kMaxWindowSide.
 WindowSize readWindowSize(std::string_view option, std::string_view text);
 
+/// A save folder given with `option`: made if missing, and refused (never replaced by the
+/// default) when it is empty, is something other than a folder, or cannot be written.
+void checkSaveFolder(std::string_view option, const std::string& dir);
+
 }  // namespace railhop

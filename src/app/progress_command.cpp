@@ -1,6 +1,8 @@
 #include "app/progress_command.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -19,11 +21,11 @@ constexpr int kStoreError = 1;
 constexpr int kBadUsage = 2;
 
 // The whole text must be the number: no spaces, signs other than '-', or trailing junk.
-std::optional<std::variant<int, float>> parseValue(const std::string& text, PrefType type) {
+std::optional<std::variant<std::int64_t, float>> parseValue(const std::string& text, PrefType type) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (type == PrefType::Int) {
-        int v = 0;
+        std::int64_t v = 0;
         auto [end, ec] = std::from_chars(first, last, v);
         if (ec != std::errc() || end != last || text.empty()) return std::nullopt;
         return v;
@@ -34,8 +36,8 @@ std::optional<std::variant<int, float>> parseValue(const std::string& text, Pref
     return v;
 }
 
-void printValue(std::ostream& out, const std::variant<int, float>& value) {
-    if (const int* i = std::get_if<int>(&value)) {
+void printValue(std::ostream& out, const std::variant<std::int64_t, float>& value) {
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
         out << *i;
         return;
     }
@@ -81,7 +83,10 @@ int set(const std::string& key, const std::string& text, const std::string& save
         return kBadUsage;
     }
     const auto value = parseValue(text, saved->type);
-    if (!value) {
+    // Only the balance is wider than a 32-bit int in the game.
+    const bool tooWide = value && saved->type == PrefType::Int && key != keys::Money &&
+                         (std::get<std::int64_t>(*value) < INT_MIN || std::get<std::int64_t>(*value) > INT_MAX);
+    if (!value || tooWide) {
         err << "\"" << text << "\" is not " << (saved->type == PrefType::Int ? "an " : "a ")
             << prefTypeName(saved->type) << " (key " << key << ")\n";
         return kBadUsage;
@@ -94,7 +99,7 @@ int set(const std::string& key, const std::string& text, const std::string& save
             err << key << " was stored as " << prefTypeName(entry.type()) << " in "
                 << store->path() << "; saving it as " << prefTypeName(saved->type) << '\n';
     }
-    const bool written = saved->type == PrefType::Int ? store->setInt(key, std::get<int>(*value))
+    const bool written = saved->type == PrefType::Int ? store->setInt64(key, std::get<std::int64_t>(*value))
                                                      : store->setFloat(key, std::get<float>(*value));
     if (!written) {
         err << key << " was not saved; " << store->path() << " keeps its old value\n";

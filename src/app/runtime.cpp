@@ -42,7 +42,10 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     if (mode == Mode::ToolsOnly) return;
 
     Scene& scene = *scene_;
-    if (!options_.tracePath.empty()) scene.trace().addSink(std::make_shared<TraceFileSink>(options_.tracePath));
+    if (!options_.tracePath.empty()) {
+        traceFile_ = std::make_shared<TraceFileSink>(options_.tracePath);
+        scene.trace().addSink(traceFile_);
+    }
     if (options_.logToStderr) scene.log().addSink([](std::string_view line) { std::cerr << line << '\n'; });
 
     // A broken script is refused before anything runs (and before the save store opens).
@@ -75,6 +78,14 @@ Runtime::~Runtime() {
     if (scene_)
         if (auto* prefs = scene_->findService<PrefStore>()) prefs->sync();
     scene_.reset();
+}
+
+bool Runtime::finishTrace(std::ostream& err) {
+    if (!traceFile_) return true;
+    const std::string problem = traceFile_->close();
+    if (problem.empty()) return true;
+    err << problem << '\n';
+    return false;
 }
 
 void Runtime::loadBuildIndex(int index) {

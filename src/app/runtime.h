@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "autoplay/auto_player.h"
 #include "platform/core/scene.h"
+#include "platform/log/log.h"
 
 namespace railhop {
 
@@ -53,6 +55,10 @@ public:
     /// The automatic player when the options asked for one (it reports on stdout), else null.
     AutoPlayer* autoPlayer() const { return autoPlayer_; }
 
+    /// Closes the trace file, if the run writes one; false, with the reason on `err`, when
+    /// some of it could not be written.
+    bool finishTrace(std::ostream& err);
+
     /// Loads build index `index` now.
     void loadBuildIndex(int index);
     /// Runs level `level` the way the game starts: build index 0 with its loader pointed at
@@ -69,6 +75,7 @@ private:
     std::unique_ptr<ComponentTypes> types_;
     std::unique_ptr<Scene> scene_;
     AutoPlayer* autoPlayer_ = nullptr;
+    std::shared_ptr<TraceFileSink> traceFile_;
 };
 
 }  // namespace railhop

@@ -25,7 +25,8 @@ int runWindowGame(const RunOptions& options, const WindowOptions& window, std::o
     return runWindow(*new Runtime(o), window, err);
 #else
     Runtime runtime(o);
-    return runWindow(runtime, window, err);
+    const int code = runWindow(runtime, window, err);
+    return runtime.finishTrace(err) || code != 0 ? code : 1;
 #endif
 }
 

@@ -9,6 +9,7 @@
 //   level 1, run 1: completed in 31.2 s: 1 station, 4 of 4 delivered, money 27, fuel left 1.30
 //   level 2, run 1: crashed into Centre wall after 12.0 s: 0 stations, 0 delivered, money 12, fuel left 5.10
 //   autoplay: completed level 5 after 1 run (7 runs in all, 312.4 s of game time)
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -35,7 +36,7 @@ private:
     int level_ = 0, run_ = 0;
     double runStart_ = 0;
     int stations_ = 0, delivered_ = 0, total_ = -1;
-    int money_ = 0;
+    std::int64_t money_ = 0;
     std::string hit_;
     // All runs.
     int runs_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/numeric/saturating.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/outline.h"
@@ -51,7 +52,7 @@ nlohmann::ordered_json textOf(const Ref<Text>& label) {
 
 void gameManager::awake() {
     instance = this;
-    if (auto* prefs = scene().findService<PrefStore>()) Money = readSavedInt(*prefs, keys::Money);
+    if (auto* prefs = scene().findService<PrefStore>()) Money = readSavedInt64(*prefs, keys::Money);
     if (canvasManager* hud = canvasManager::instance)
         if (Text* label = hud->levelText.get()) label->setText("Level " + std::to_string(runningLevel()));
     scene().time().setTargetFrameRate(300);
@@ -141,17 +142,17 @@ void gameManager::LossCondition(const std::string& hit) {
 
 // ---- Money ----
 
-void gameManager::saveMoney(const char* source, int amount) {
+void gameManager::saveMoney(const char* source, std::int64_t amount) {
     if (canvasManager::instance) canvasManager::instance->setMoneyText();
-    if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::Money, Money);
+    if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt64(keys::Money, Money);
     Trace& trace = scene().trace();
     if (trace.enabled()) trace.record("money", {{"amount", amount}, {"balance", Money}, {"source", source}});
 }
 
 void gameManager::addMoney(int addmoney, Transform* t, bool showBlast) {
-    const int paid = addmoney * costMultiplier;
-    Money += paid;
-    if (canvasManager::instance) canvasManager::instance->thisGameEarned += addmoney;
+    const std::int64_t paid = saturating::mul(addmoney, costMultiplier);
+    Money = saturating::add(Money, paid);
+    if (canvasManager* hud = canvasManager::instance) hud->thisGameEarned = saturating::add(hud->thisGameEarned, addmoney);
     ShowMoneyPrefab(t, paid);
     if (showBlast && t)
         if (GameObject* blast = moneyBlast.get()) {
@@ -162,7 +163,7 @@ void gameManager::addMoney(int addmoney, Transform* t, bool showBlast) {
     saveMoney("reward", paid);
 }
 
-void gameManager::ShowMoneyPrefab(Transform* t, int money) {
+void gameManager::ShowMoneyPrefab(Transform* t, std::int64_t money) {
     GameObject* label = moneyPrefab.get();
     const canvasManager* hud = canvasManager::instance;
     const Camera* camera = findMainCamera(scene());
@@ -179,16 +180,16 @@ void gameManager::ShowMoneyPrefab(Transform* t, int money) {
 }
 
 void gameManager::addMoneyWithoutText(int addmoney) {
-    Money += addmoney;
-    if (canvasManager::instance) canvasManager::instance->thisGameEarned += addmoney;
+    Money = saturating::add(Money, addmoney);
+    if (canvasManager* hud = canvasManager::instance) hud->thisGameEarned = saturating::add(hud->thisGameEarned, addmoney);
     saveMoney("drive", addmoney);
 }
 
 void gameManager::moveTrainMoney() { addMoneyWithoutText(costMultiplier); }
 
 void gameManager::deductMoney(int _deductmoney) {
-    Money -= _deductmoney;
-    saveMoney("purchase", -_deductmoney);
+    Money = saturating::sub(Money, _deductmoney);
+    saveMoney("purchase", -std::int64_t{_deductmoney});
 }
 
 // ---- Fuel ----
@@ -284,6 +285,7 @@ void gameManager::addPassengerCoach() {
 
 void gameManager::WinButton() {
     if (auto* prefs = scene().findService<PrefStore>()) {
+        const PrefTransaction runKeys(prefs);  // the four go back together or not at all
         prefs->setFloat(keys::TrainSpeed, 9.0f);
         prefs->setInt(keys::coach, 1);
         prefs->setInt(keys::CapacityForGoods, 6);

@@ -16,6 +16,7 @@
 // Units: money in whole units; fuel in fuel units; times in seconds of game time.
 //
 // Trace kinds: "money" {amount, balance, source}, "crash" {hit}. State section "game".
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
     /// Track pieces that get an outline at scene start (those without a mesh renderer are skipped).
     std::vector<Ref<GameObject>> allTrack;
     /// The balance; loaded from "_Money" at creation, saved after every change.
-    int Money = 0;
+    std::int64_t Money = 0;
     /// Template of the flying "$" label on the HUD; its first child carries the Text.
     Ref<GameObject> moneyPrefab;
     /// Template of the world effect where money is earned (destroyed after 3 s).
@@ -98,7 +99,7 @@ public:
     /// Money -= _deductmoney, unchecked (the purchases check first); saved.
     void deductMoney(int _deductmoney);
     /// The flying "$money" label at the screen point of `t`.
-    void ShowMoneyPrefab(Transform* t, int money);
+    void ShowMoneyPrefab(Transform* t, std::int64_t money);
 
     // ---- Fuel ----
     /// Burns fuelRate × frame time; below 0 the loss panel (once: no later frame burns);
@@ -153,7 +154,7 @@ public:
 
 private:
     Routine restoreCoaches(int num);
-    void saveMoney(const char* source, int amount);
+    void saveMoney(const char* source, std::int64_t amount);
     void countFuelTo(float val, bool thenCheck);
 };
 

@@ -50,6 +50,10 @@ int readSavedInt(PrefStore& store, std::string_view key) {
     return store.getInt(key, static_cast<int>(defaultOf(key)));
 }
 
+std::int64_t readSavedInt64(PrefStore& store, std::string_view key) {
+    return store.getInt64(key, static_cast<std::int64_t>(defaultOf(key)));
+}
+
 float readSavedFloat(PrefStore& store, std::string_view key) {
     return store.getFloat(key, static_cast<float>(defaultOf(key)));
 }

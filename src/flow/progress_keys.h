@@ -1,6 +1,7 @@
 #pragma once
 // The game's saved keys: name, type, default and meaning of each, in one table.
 // Readers pass the default from here; "tut1" and "tut2" only matter by their presence.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -47,6 +48,8 @@ const SavedKey* findSavedKey(std::string_view key);
 
 /// The saved integer `key`, or its default from the table while it is absent.
 int readSavedInt(PrefStore& store, std::string_view key);
+/// The saved integer `key` in full 64 bits (the balance), or its default while it is absent.
+std::int64_t readSavedInt64(PrefStore& store, std::string_view key);
 /// The saved float `key`, or its default from the table while it is absent.
 float readSavedFloat(PrefStore& store, std::string_view key);
 

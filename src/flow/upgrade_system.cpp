@@ -4,6 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/progress_keys.h"
+#include "hazards/scene_rules.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
@@ -121,12 +122,15 @@ void UpgradeSystem::raise(int& value, int step, std::string_view key) {
 
 void UpgradeSystem::UpgradeSpeed() {
     const int price = amountForUpgradeSpeed;
-    if (!pay(price)) return;
-    trainSpeed += static_cast<float>(trainSpeedMultiplier);
-    if (PrefStore* prefs = scene().findService<PrefStore>()) prefs->setFloat(keys::TrainSpeed, trainSpeed);
-    raise(amountForUpgradeSpeed, amountForUpgradeSpeedMultiplier, keys::amountForUpgradeSpeed);
-    setSavedData();
-    raise(fuelLevel, 1, keys::fuelLevel);
+    {
+        const PrefTransaction purchase(scene().findService<PrefStore>());
+        if (!pay(price)) return;
+        trainSpeed += static_cast<float>(trainSpeedMultiplier);
+        if (PrefStore* prefs = scene().findService<PrefStore>()) prefs->setFloat(keys::TrainSpeed, trainSpeed);
+        raise(amountForUpgradeSpeed, amountForUpgradeSpeedMultiplier, keys::amountForUpgradeSpeed);
+        setSavedData();
+        raise(fuelLevel, 1, keys::fuelLevel);
+    }
     if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
     setUpgradeUI();
     traceUpgrade("fuel", fuelLevel, price);
@@ -138,13 +142,16 @@ void UpgradeSystem::UpgradeSpeed() {
 
 void UpgradeSystem::UpgradeCapacity() {
     const int price = amountForUpgradeCapacity;
-    if (!pay(price)) return;
-    raise(CapacityForGoods, CapacityGoodMultiplier, keys::CapacityForGoods);
-    raise(CapacityForPassenger, CapacityPassengerMultiplier, keys::CapacityForPassenger);
-    raise(amountForUpgradeCapacity, amountForUpgradeCapacityMultiplier, keys::amountForUpgradeCapacity);
-    setSavedData();
-    raise(capacityLevel, 1, keys::capacityLevel);
-    raise(HowManyCoaches, 1, keys::coach);
+    {
+        const PrefTransaction purchase(scene().findService<PrefStore>());
+        if (!pay(price)) return;
+        raise(CapacityForGoods, CapacityGoodMultiplier, keys::CapacityForGoods);
+        raise(CapacityForPassenger, CapacityPassengerMultiplier, keys::CapacityForPassenger);
+        raise(amountForUpgradeCapacity, amountForUpgradeCapacityMultiplier, keys::amountForUpgradeCapacity);
+        setSavedData();
+        raise(capacityLevel, 1, keys::capacityLevel);
+        raise(HowManyCoaches, 1, keys::coach);
+    }
     if (gameManager::instance) gameManager::instance->addPassengerCoach();
     setUpgradeUI();
     traceUpgrade("capacity", capacityLevel, price);
@@ -154,12 +161,15 @@ void UpgradeSystem::UpgradeCapacity() {
 
 void UpgradeSystem::UpgradePrice() {
     const int price = amountForUpgradePrice;
-    if (!pay(price)) return;
-    raise(PriceForGoods, PriceMultiplierForGoods, keys::PriceForGoods);
-    raise(PriceForPassenger, PriceMultiplierForPassenger, keys::PriceForPassenger);
-    raise(amountForUpgradePrice, amountForUpgradePriceMultiplier, keys::amountForUpgradePrice);
-    setSavedData();
-    raise(ticketLevel, 1, keys::ticketLevel);
+    {
+        const PrefTransaction purchase(scene().findService<PrefStore>());
+        if (!pay(price)) return;
+        raise(PriceForGoods, PriceMultiplierForGoods, keys::PriceForGoods);
+        raise(PriceForPassenger, PriceMultiplierForPassenger, keys::PriceForPassenger);
+        raise(amountForUpgradePrice, amountForUpgradePriceMultiplier, keys::amountForUpgradePrice);
+        setSavedData();
+        raise(ticketLevel, 1, keys::ticketLevel);
+    }
     if (gameManager::instance) gameManager::instance->costMultiplier = ticketLevel;
     setUpgradeUI();
     traceUpgrade("ticket", ticketLevel, price);
@@ -209,6 +219,9 @@ void UpgradeSystem::start() {
 }
 
 void UpgradeSystem::checkSceneEntry(const ComponentEntryCheck& check) {
+    // A level with a load to carry: its capacity reaches the train only through the load keeper.
+    if (!check.componentsOfType(typeid(TrainManager)).empty())
+        requireField(check, "trainManager", "names no TrainManager: the train would get no places and nobody could board");
     const auto button = check.entry.find("capacityButton");
     if (button == check.entry.end() || button->is_null()) return;  // the level sells no capacity
     struct Step {

@@ -51,7 +51,7 @@ public:
 
     // ---- Saved state (read at creation; see flow/progress_keys.h) ----
     /// The balance seen by the last affordability check.
-    int m = 0;
+    std::int64_t m = 0;
     /// Fuel given to the train at every refill ("_TrainSpeed").
     float trainSpeed = 9.0f;
     int amountForUpgradeSpeed = 5;

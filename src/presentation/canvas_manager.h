@@ -13,6 +13,7 @@
 // rewardPanel, upgradeSystem, tut1, tut2, levelObjective; "restart". State section "panels".
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,7 +68,7 @@ public:
     /// Passengers or goods left behind; the train's load writes it before the panel shows.
     int leftPassenger = 0;
     /// Money earned in this run (without the multiplier); the run restart sets it to 0.
-    int thisGameEarned = 0;
+    std::int64_t thisGameEarned = 0;
     Ref<GameObject> smileEmoji;
     Ref<::railhop::shieldTimer> shieldTimer;
     /// "Level " and the level number; the game manager writes it at creation.

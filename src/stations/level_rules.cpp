@@ -5,10 +5,13 @@
 #include <string_view>
 
 #include "flow/game_manager.h"
+#include "hazards/scene_rules.h"
 #include "hazards/triggers.h"
 #include "stations/boarding_collider.h"
 #include "stations/drop_point.h"
 #include "stations/end_positions.h"
+#include "platform/physics/collider.h"
+#include "stations/my_wagon.h"
 #include "stations/platform_manager.h"
 #include "stations/train_manager.h"
 
@@ -140,8 +143,13 @@ void checkLevelLoad(const ComponentEntryCheck& check) {
     // triggers must take everything off, two items each, or the level could never end.
     if (!check.componentsOfType(typeid(dropPoint)).empty()) return;
     std::size_t endTriggers = 0;
-    for (const ComponentEntryCheck::Found& t : check.componentsOfType(typeid(Triggers)))
-        if (binds(*t.entry, "startingEndUnBoarding")) ++endTriggers;
+    for (const ComponentEntryCheck::Found& t : check.componentsOfType(typeid(Triggers))) {
+        if (!binds(*t.entry, "startingEndUnBoarding")) continue;
+        ++endTriggers;
+        const Json* collider = check.componentOf(t.objectId, typeid(Collider));
+        if (!collider || !collider->value("isTrigger", false))
+            check.error("the end trigger " + quoted(t.objectId) + " has no trigger collider: it would never fire");
+    }
     if (endTriggers * 2 < load)
         check.error("the end triggers unload " + std::to_string(endTriggers * 2) + " " + loadName(goods) + " (" +
                     std::to_string(endTriggers) + " bound to startingEndUnBoarding, two items each), but the level " +
@@ -160,6 +168,36 @@ void checkEndPlaces(const ComponentEntryCheck& check) {
     if (goods && crowd < load)
         check.error("allPassenger has " + std::to_string(crowd) + " crowd members for the level's " +
                     std::to_string(load) + " goods: each delivered item needs one to cheer it");
+}
+
+void checkPlaceRegistry(const ComponentEntryCheck& check) {
+    requireField(check, "currentWagon", "names no SitManager: nobody boarding would find a seat");
+}
+
+void checkCoachList(const ComponentEntryCheck& check) {
+    const auto listed = check.entry.find("allMyWagon");
+    std::vector<std::string_view> ids;
+    if (listed != check.entry.end() && listed->is_array())
+        for (const Json& wagon : *listed) ids.push_back(referencedId(wagon));
+    if (ids.empty()) {
+        check.error("allMyWagon lists no coach: nobody could board");
+        return;
+    }
+    for (const ComponentEntryCheck::Found& coach : check.componentsOfType(typeid(myWagon)))
+        if (std::find(ids.begin(), ids.end(), coach.objectId) == ids.end())
+            check.error("allMyWagon leaves out the coach " + quoted(coach.objectId) +
+                        ": its places would never be handed out and the load they hold would be left behind");
+}
+
+void checkDrivenEngine(const ComponentEntryCheck& check) {
+    const auto engine = check.entry.find("Engine");
+    if (engine == check.entry.end() || engine->is_null()) {
+        check.error("field \"Engine\": names no engine: the train could not move");
+        return;
+    }
+    const std::string_view id = referencedId(*engine);
+    if (!id.empty() && !check.componentOf(id, typeid(Collider)))
+        check.error("the engine " + quoted(id) + " has no collider: it would meet none of the track's triggers");
 }
 
 }  // namespace railhop

@@ -9,6 +9,10 @@
 //   end unloading    without a drop point, the end triggers unload the whole load, two items each
 //   end places       EndPositions has a place for every item, and in goods levels a crowd member
 //                    for each place handed out
+//   end triggers     each end trigger has a trigger collider, or it would never fire
+//   boarding         platformManager names the place registry (currentWagon), whose allMyWagon
+//                    lists every coach of the level
+//   engine           SpeedManager drives an engine (Engine) whose object has a collider
 //
 // They see the level as its load builds it, objects inside template instances included (see
 // ComponentEntryCheck). A level without the component a rule starts from (no TrainManager, no
@@ -23,5 +27,11 @@ void checkPlatformStops(const ComponentEntryCheck& check);
 void checkLevelLoad(const ComponentEntryCheck& check);
 /// EndPositions: places (and the goods level's crowd) for the whole load.
 void checkEndPlaces(const ComponentEntryCheck& check);
+/// platformManager: the place registry the boarding hands places from.
+void checkPlaceRegistry(const ComponentEntryCheck& check);
+/// SitManager: every coach of the level in allMyWagon.
+void checkCoachList(const ComponentEntryCheck& check);
+/// SpeedManager: an engine to drive, with a collider to meet the track's triggers.
+void checkDrivenEngine(const ComponentEntryCheck& check);
 
 }  // namespace railhop

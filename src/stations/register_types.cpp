@@ -20,10 +20,11 @@ void registerStationsTypes(ComponentTypes& types) {
     types.add<platformManager>("platformManager").checkEntry = [](const ComponentEntryCheck& check) {
         platformManager::checkSceneEntry(check);
         checkPlatformStops(check);
+        checkPlaceRegistry(check);
     };
     types.add<TrainManager>("TrainManager").checkEntry = &checkLevelLoad;
     // Seats and wagons.
-    types.add<SitManager>("SitManager");
+    types.add<SitManager>("SitManager").checkEntry = &checkCoachList;
     types.add<myWagon>("myWagon");
     types.add<BoardingCollider>("BoardingCollider").checkEntry = &BoardingCollider::checkSceneEntry;
     // Passengers and goods.

@@ -1,5 +1,6 @@
 // The program as a player or a script sees it: arguments, exit codes, traces, state files.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -127,6 +128,12 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
         {"progress frob", "the actions are show, set KEY VALUE and reset"},
         {"progress set", "needs a key and a value"},
         {"bench s1 --layout " + sample + " --wagons nan", "--wagons: \"nan\" is not a whole number"},
+        {"--headless --level ''", "--level was given an empty value"},
+        {"--headless --seed ''", "--seed was given an empty value"},
+        {"--headless --trace ''", "--trace was given an empty value"},
+        {"bench s1 --layout " + sample + " --frames ''", "--frames was given an empty value"},
+        {"--headless=yes", "headless was given a disallowed flag override"},
+        {"--headless --autoplay --no-upgrades=false", "no-upgrades was given a disallowed flag override"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -136,6 +143,54 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
         EXPECT_TRUE(everyLinePrefixed(r.output));
     }
     EXPECT_FALSE(fs::exists(at("a.png")));
+}
+
+// A save folder that is given must be usable: never the player's own save in its place.
+TEST_F(CommandLine, AnUnusableSaveFolderIsRefusedAndTheDefaultSaveIsLeftAlone) {
+    const std::string home = "env -u XDG_DATA_HOME HOME=" + at("home") + " ";
+    ASSERT_EQ(run("progress set _Money 42", home).code, 0);
+    std::ofstream(at("file")) << "not a folder";
+    fs::create_directories(at("locked"));
+    fs::permissions(at("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"progress reset --save-dir ''", "--save-dir was given an empty value"},
+        {"--save-dir '' progress reset", "--save-dir was given an empty value"},
+        {"--headless --seconds 0.1 --save-dir ''", "--save-dir was given an empty value"},
+        {"--headless --seconds 0.1 --save-dir " + at("file"), "--save-dir: " + at("file") + " is not a folder"},
+        {"progress show --save-dir " + at("file"), "is not a folder"},
+        {"--headless --seconds 0.1 --save-dir " + at("file") + "/below", "--save-dir: cannot make the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args, home);
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_TRUE(everyLinePrefixed(r.output));
+    }
+    if (::geteuid() != 0) {  // root writes anywhere
+        const Result locked = run("--headless --seconds 0.1 --save-dir " + at("locked"), home);
+        EXPECT_EQ(locked.code, 2) << locked.output;
+        EXPECT_NE(locked.output.find("cannot write to the folder " + at("locked")), std::string::npos) << locked.output;
+    }
+    fs::permissions(at("locked"), fs::perms::owner_all);
+    EXPECT_NE(run("progress show", home).output.find("_Money 42\n"), std::string::npos) << "the default save is untouched";
+}
+
+// A full disk (the full device) loses the trace or the state: the run says so and fails.
+TEST_F(CommandLine, ATraceOrStateThatCannotBeWrittenFailsTheRun) {
+    const std::string common = "--headless --seconds 0.5 --save-dir " + at("save") + " ";
+    const Result trace = run(common + "--trace /dev/full");
+    EXPECT_EQ(trace.code, 1) << trace.output;
+    EXPECT_NE(trace.output.find("railhop: cannot write trace file /dev/full: No space left on device"), std::string::npos)
+        << trace.output;
+    const Result state = run(common + "--state /dev/full");
+    EXPECT_EQ(state.code, 1) << state.output;
+    EXPECT_NE(state.output.find("railhop: cannot write state file /dev/full: No space left on device"), std::string::npos)
+        << state.output;
 }
 
 TEST_F(CommandLine, MessagesOfARunThatFailsLateArePrefixedToo) {

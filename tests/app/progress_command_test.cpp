@@ -81,7 +81,8 @@ TEST_F(ProgressCommand, SetWritesWithTheKeysTypeFromTheTable) {
     const Case cases[] = {
         {"_Money", "250", "250"},     {"_Money", "-4", "-4"},         {"_onLevel", "2147483647", "2147483647"},
         {"tut2", "0", "0"},           {"_TrainSpeed", "9", "9"},      {"_TrainSpeed", "12.25", "12.25"},
-        {"_TrainSpeed", "1e1", "10"}, {"_TrainSpeed", "0.1", "0.1"},
+        {"_TrainSpeed", "1e1", "10"}, {"_TrainSpeed", "0.1", "0.1"},  {"_Money", "9223372036854775807", "9223372036854775807"},
+        {"_Money", "-4", "-4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);
@@ -109,7 +110,8 @@ TEST_F(ProgressCommand, RefusesBadUsageAndWritesNothing) {
         {"set", "_Money", "1.5", "\"1.5\" is not an int"},
         {"set", "_Money", " 12", "is not an int"},
         {"set", "_Money", "+12", "is not an int"},
-        {"set", "_Money", "99999999999", "is not an int"},
+        {"set", "_Money", "9223372036854775808", "is not an int"},
+        {"set", "_onLevel", "99999999999", "is not an int"},
         {"set", "_TrainSpeed", "fast", "\"fast\" is not a float"},
         {"set", "_TrainSpeed", "9.0.0", "is not a float"},
         {"set", "_TrainSpeed", "nan", "is not a float"},

@@ -2,6 +2,8 @@
 // fuel, the shield, the crash and the end-of-level buttons.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "flow/game_manager.h"
@@ -149,6 +151,27 @@ TEST_F(GameManagerTest, MoneyPaysTheMultiplierButTheRunTotalCountsTheBaseAmount)
     EXPECT_EQ(money[2]["source"], "purchase");
     simulate(3.0);
     EXPECT_EQ(scene().find("Money label"), nullptr) << "the label goes after 3 s";
+}
+
+TEST_F(GameManagerTest, TheBalanceGrowsPastTheIntRangeAndStopsAtTheTop) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    store().setInt("_Money", std::numeric_limits<int>::max());  // what a 32-bit store held at most
+    loadTestLevel();
+    game().addMoneyWithoutText(1);
+    EXPECT_EQ(game().Money, 2'147'483'648);
+    EXPECT_EQ(store().getInt64("_Money", 0), 2'147'483'648);
+    EXPECT_EQ(textOf("moneyText"), "$2147483648");
+    loadTestLevel();
+    EXPECT_EQ(game().Money, 2'147'483'648) << "read back whole";
+
+    store().setInt64("_Money", kTop - 1);
+    store().setInt("_ticketLevel", 3);
+    loadTestLevel();
+    game().addMoney(1, &object("engine").transform(), false);
+    EXPECT_EQ(game().Money, kTop) << "held at the top, not wrapped";
+    EXPECT_EQ(store().getInt64("_Money", 0), kTop);
+    game().deductMoney(5);
+    EXPECT_EQ(game().Money, kTop - 5);
 }
 
 TEST_F(GameManagerTest, FuelAtExactlyZeroIsNoLossTheNextDrivenFrameIsOnce) {

@@ -47,7 +47,7 @@ TEST_F(RestartTest, AfterACrashEverythingOfTheRunIsPutBackAndTheRestKept) {
     crash();
     ASSERT_GT(load().passengers, 0);
     ASSERT_TRUE(component<NPCTrain>("npc").crashed());
-    const int money = game().Money;
+    const std::int64_t money = game().Money;
     const auto keys = store().entries();
     ASSERT_GT(hud().thisGameEarned, 0);
 

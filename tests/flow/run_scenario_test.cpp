@@ -51,7 +51,7 @@ TEST_F(RunScenario, FromTheSplashToTheNextLevel) {
     EXPECT_EQ(game().gameState, gameManager::gstate::Game);
     simulate(0.5);
     ASSERT_TRUE(shown("upgradePanel"));
-    const int money = game().Money;
+    const std::int64_t money = game().Money;
     ASSERT_GE(money, 10);
     tap("CapacityButton");
     EXPECT_EQ(game().Money, money - 10);

@@ -1,13 +1,20 @@
 // The upgrade system's purchases: who may buy, what each purchase raises and saves, the coach
 // the capacity brings, the buttons' re-checks, and the win button's reset of the run keys.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "hud_level_test.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "stations/sit_manager.h"
+#include "temp_path.h"
 #include "train/wagon.h"
 
 namespace railhop {
@@ -148,6 +155,43 @@ TEST_F(UpgradeTest, EachPurchaseWritesItsKeysInOrder) {
         store().setWriteListener({});
         EXPECT_EQ(written, c.keys);
     }
+}
+
+// A purchase is saved whole or not at all: here the file refuses its last key, and the
+// money it took stays in the file too (the run goes on with the purchase in memory).
+TEST_F(UpgradeTest, APurchaseThatCannotBeSavedWholeLeavesTheFileAsItWas) {
+    const std::string dir = testTempPath("purchase-store");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    setSaveDir(dir);
+    store().setInt("_Money", 100);
+    loadHudLevel();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/progress.sqlite3").c_str(), &db), SQLITE_OK);
+    for (const char* when : {"INSERT", "UPDATE"}) {
+        const std::string trigger = std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                                    " ON progress WHEN NEW.key = '_fuelLevel' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+        ASSERT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const auto rowsInFile = [db] {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> rows;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM progress ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK)
+            return rows;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + "=" +
+                           reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        sqlite3_finalize(stmt);
+        return rows;
+    };
+    const std::vector<std::string> before = rowsInFile();
+    ASSERT_THAT(before, ::testing::Contains("_Money=100"));
+    tap("FuelButton");
+    EXPECT_EQ(game().Money, 95);
+    EXPECT_EQ(store().getInt("_fuelLevel", 0), 2);
+    EXPECT_EQ(rowsInFile(), before);
+    sqlite3_close(db);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(UpgradeTest, APurchaseReChecksEveryButtonAgainstTheNewBalance) {

@@ -40,7 +40,8 @@ Json endTrigger(const std::string& id) {
 }
 
 /// Platforms A and B with two passengers each, three stop triggers each, their pins; totalThings 4;
-/// two end triggers; four end places with their crowd; capacity steps of one coach; the engine.
+/// two end triggers; four end places with their crowd; capacity steps of one coach; the engine
+/// with its collider and the speed manager driving it; one coach in the place registry.
 Json soundLevel() {
     Json objects = Json::array();
     Json things = Json::array();
@@ -73,13 +74,19 @@ Json soundLevel() {
     objects.push_back(object("track", Json::array({{{"type", "Spline"}, {"points", Json::parse("[[0,0,0],[0,0,50]]")}}})));
     objects.push_back(object("engine", Json::array({{{"type", "SplineFollower"}, {"spline", "@track:Spline"}},
                                                     {{"type", "Wagon"}, {"isEngine", true}},
-                                                    {{"type", "TrainEngine"}}})));
+                                                    {{"type", "TrainEngine"}},
+                                                    {{"type", "BoxCollider"}}})));
+    objects.push_back(object("coach", Json::array({{{"type", "myWagon"}}})));
     objects.push_back(object("game", Json::array({{{"type", "gameManager"}, {"gameMode", "passengerMode"}, {"mainEngine", "@engine:TrainEngine"}},
+                                                  {{"type", "SpeedManager"}, {"Engine", "@engine:SplineFollower"}},
                                                   {{"type", "UpgradeSystem"},
+                                                   {"trainManager", "@stations:TrainManager"},
                                                    {"capacityButton", "@capacityButton:Button"},
                                                    {"CapacityPassengerMultiplier", 4},
                                                    {"CapacityGoodMultiplier", 6}}})));
-    objects.push_back(object("stations", Json::array({{{"type", "platformManager"}, {"things", things}, {"goodsBoardingTime", 0.6}},
+    objects.push_back(object("stations", Json::array({{{"type", "platformManager"}, {"things", things}, {"goodsBoardingTime", 0.6},
+                                                       {"currentWagon", "@stations:SitManager"}},
+                                                      {{"type", "SitManager"}, {"allMyWagon", Json::array({"@coach:myWagon"})}},
                                                       {{"type", "TrainManager"}, {"totalThings", 4}},
                                                       {{"type", "EndPositions"}, {"allPos", places}, {"allPassenger", crowd}}})));
     return {{"name", "rules"}, {"objects", objects}};
@@ -176,6 +183,30 @@ TEST(LevelRules, EachMistakeThatWouldMakeTheLevelUnfinishableIsNamed) {
          nullptr},
         {"a boarding step too short", [](Json& l) { componentIn(l, "stations", "platformManager")["goodsBoardingTime"] = 0.4; },
          "goodsBoardingTime: 0.4 s is below 0.5 s"},
+        {"an end trigger without its collider",
+         [](Json& l) { removeComponent(l, "end2", "BoxCollider"); },
+         "component TrainManager: the end trigger \"end2\" has no trigger collider: it would never fire"},
+        {"an end trigger whose collider pushes instead",
+         [](Json& l) { componentIn(l, "end1", "BoxCollider")["isTrigger"] = false; },
+         "the end trigger \"end1\" has no trigger collider"},
+        {"no place registry for the boarding",
+         [](Json& l) { componentIn(l, "stations", "platformManager").erase("currentWagon"); },
+         "component platformManager: field \"currentWagon\": names no SitManager"},
+        {"no coach in the place registry",
+         [](Json& l) { componentIn(l, "stations", "SitManager")["allMyWagon"] = Json::array(); },
+         "component SitManager: allMyWagon lists no coach: nobody could board"},
+        {"a coach the place registry leaves out",
+         [](Json& l) { l["objects"].push_back(object("coach2", Json::array({{{"type", "myWagon"}}}))); },
+         "component SitManager: allMyWagon leaves out the coach \"coach2\""},
+        {"upgrades without the train's load keeper",
+         [](Json& l) { componentIn(l, "game", "UpgradeSystem")["trainManager"] = nullptr; },
+         "component UpgradeSystem: field \"trainManager\": names no TrainManager"},
+        {"nothing for the speed manager to drive",
+         [](Json& l) { componentIn(l, "game", "SpeedManager").erase("Engine"); },
+         "component SpeedManager: field \"Engine\": names no engine: the train could not move"},
+        {"an engine without its collider",
+         [](Json& l) { removeComponent(l, "engine", "BoxCollider"); },
+         "component SpeedManager: the engine \"engine\" has no collider"},
         {"a sound goods level", makeGoodsLevel, nullptr},
         {"a goods level without its whole end crowd",
          [](Json& l) {
@@ -275,6 +306,40 @@ TEST(LevelRules, TheyLookInsideTheCopiesOfAStationTemplate) {
     bool namedTheCopy = false;
     for (const std::string& e : errors) namedTheCopy |= e.find("instance \"stationB\"") != std::string::npos;
     EXPECT_TRUE(namedTheCopy) << errors.front();
+}
+
+// The shipped first level with one part it cannot be won without taken away: each copy is
+// refused, naming the object and the field.
+TEST(LevelRules, CopiesOfTheFirstLevelMissingAPartAreRefused) {
+    std::ifstream in(std::string(RAILHOP_SOURCE_DIR) + "/assets/scenes/level1.json");
+    const Json shipped = Json::parse(in);
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> breakIt;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"as shipped", [](Json&) {}, nullptr},
+        {"an end trigger without its collider", [](Json& l) { removeComponent(l, "end1", "BoxCollider"); },
+         "the end trigger \"end1\" has no trigger collider"},
+        {"upgrades without the load keeper", [](Json& l) { componentIn(l, "game", "UpgradeSystem")["trainManager"] = nullptr; },
+         "object \"game\" (Game): component UpgradeSystem: field \"trainManager\""},
+        {"boarding without the place registry",
+         [](Json& l) { componentIn(l, "stations", "platformManager")["currentWagon"] = nullptr; },
+         "component platformManager: field \"currentWagon\""},
+        {"a place registry without the coach", [](Json& l) { componentIn(l, "stations", "SitManager")["allMyWagon"] = Json::array(); },
+         "component SitManager: allMyWagon lists no coach"},
+        {"no engine to drive", [](Json& l) { componentIn(l, "game", "SpeedManager")["Engine"] = nullptr; },
+         "component SpeedManager: field \"Engine\""},
+        {"an engine without its collider", [](Json& l) { removeComponent(l, "engine", "BoxCollider"); },
+         "the engine \"engine\" has no collider"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json level = shipped;
+        c.breakIt(level);
+        expectRuleOutcome(validate(level), c.message);
+    }
 }
 
 }  // namespace

@@ -22,9 +22,12 @@ void addGameTypes(ComponentTypes& types) {
     registerGameTypes(types);
 }
 
-// A platform manager with one platform, and three stop triggers every case can use.
+// A platform manager with one platform and its place registry of one coach, and three stop
+// triggers every case can use.
 constexpr const char* kStation = R"(
-  { "id": "stations", "components": [ { "type": "platformManager", "things": [ { } ] } ] },
+  { "id": "stations", "components": [ { "type": "platformManager", "things": [ { } ], "currentWagon": "@seats:SitManager" } ] },
+  { "id": "seats", "components": [ { "type": "SitManager", "allMyWagon": ["@coach:myWagon"] } ] },
+  { "id": "coach", "components": [ { "type": "myWagon" } ] },
   { "id": "s1", "components": [ { "type": "BoxCollider", "isTrigger": true }, { "type": "Triggers" } ] },
   { "id": "s2", "components": [ { "type": "BoxCollider", "isTrigger": true }, { "type": "Triggers" } ] },
   { "id": "s3", "components": [ { "type": "BoxCollider", "isTrigger": true }, { "type": "Triggers" } ] },
@@ -69,7 +72,7 @@ TEST(StationRules, BrokenStationDataIsReportedAndSoundDataPasses) {
          "platformManager on \"stations\" does not list (it has 1 platform)"},
         {"a stop at a negative platform", stopAt(-1), "setPlatformInt(-1)"},
         {"a boarding step too short for the landing",
-         R"({ "id": "m", "components": [ { "type": "platformManager", "goodsBoardingTime": 0.3 } ] })",
+         R"({ "id": "m", "components": [ { "type": "platformManager", "goodsBoardingTime": 0.3, "currentWagon": "@seats:SitManager" } ] })",
          "goodsBoardingTime: 0.3 s is below 0.5 s"},
     };
     for (const Case& c : cases) {

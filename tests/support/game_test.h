@@ -79,6 +79,8 @@ protected:
     void setTemplatesDir(std::string dir) { templatesDir_ = std::move(dir); }
     /// Seed of the scene's random numbers (default 1); before the first load.
     void setSeed(std::uint64_t seed) { seed_ = seed; }
+    /// Keeps the saved progress in files under `dir` instead of in memory; before the first scene().
+    void setSaveDir(std::string dir) { saveDir_ = std::move(dir); }
     /// Seconds per simulated frame; default 1/60.
     void setTimeStep(double seconds) { dt_ = seconds; }
     double timeStep() const { return dt_; }
@@ -174,6 +176,7 @@ private:
     std::vector<std::string> buildList_;
     std::vector<std::pair<std::string, std::int64_t>> held_;  // press(name) fingers
     std::uint64_t seed_ = 1;
+    std::string saveDir_;
     double dt_ = 1.0 / 60.0;
     std::int64_t nextFinger_ = 1;
     int textScenes_ = 0;

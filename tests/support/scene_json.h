@@ -1,6 +1,6 @@
 #pragma once
 // Editing a scene's JSON before a test loads it: find an object or one of its components by id,
-// drop objects. Each throws (failing the test) when what it looks for is not there.
+// drop objects or components. Each throws (failing the test) when what it looks for is not there.
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -36,6 +36,17 @@ inline void removeObjects(Json& scene, std::initializer_list<std::string> ids) {
             }
         if (!found) throw std::runtime_error("the scene has no object " + id + " to remove");
     }
+}
+
+/// Drops the component of `type` from object `id`.
+inline void removeComponent(Json& scene, const std::string& id, const std::string& type) {
+    Json& components = objectIn(scene, id)["components"];
+    for (auto it = components.begin(); it != components.end(); ++it)
+        if ((*it)["type"] == type) {
+            components.erase(it);
+            return;
+        }
+    throw std::runtime_error("object " + id + " has no " + type + " to remove");
 }
 
 }  // namespace railhop

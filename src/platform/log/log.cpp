@@ -19,7 +19,7 @@ void Trace::record(std::string_view kind, const nlohmann::json& fields) {
         sink->event(clock_.frameCount(), clock_.time(), clock_.unscaledTime(), kind, fields);
 }
 
-TraceFileSink::TraceFileSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+TraceFileSink::TraceFileSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")), path_(path) {
     if (!file_) throw std::runtime_error("cannot write trace file " + path + ": " + std::strerror(errno));
 }
 
@@ -43,9 +43,19 @@ std::string traceLine(std::uint64_t frame, double time, double real, std::string
 
 void TraceFileSink::event(std::uint64_t frame, double time, double real, std::string_view kind,
                           const nlohmann::json& fields) {
+    if (!file_ || error_) return;
     const std::string text = traceLine(frame, time, real, kind, fields);
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fputc('\n', file_);
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fputc('\n', file_) == EOF) error_ = errno;
+}
+
+std::string TraceFileSink::close() {
+    if (!file_) return {};
+    // Buffered lines meet a full disk only here.
+    if (std::fflush(file_) != 0 && !error_) error_ = errno;
+    if (std::fclose(file_) != 0 && !error_) error_ = errno;
+    file_ = nullptr;
+    if (!error_) return {};
+    return "cannot write trace file " + path_ + ": " + std::strerror(error_);
 }
 
 void TraceMemorySink::event(std::uint64_t frame, double time, double, std::string_view kind,

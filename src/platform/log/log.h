@@ -53,9 +53,14 @@ public:
     ~TraceFileSink() override;
     void event(std::uint64_t frame, double time, double real, std::string_view kind,
                const nlohmann::json& fields) override;
+    /// Flushes and closes the file. Empty when every line reached it; else why not (a full
+    /// disk, say), naming the file. Later events are dropped.
+    std::string close();
 
 private:
     std::FILE* file_ = nullptr;
+    std::string path_;
+    int error_ = 0;  // errno of the first write that failed
 };
 
 /// Keeps events in memory, for tests.

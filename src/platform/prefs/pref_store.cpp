@@ -300,7 +300,7 @@ std::string_view storageClassName(int type) {
 // holds no valid value of the type its type column names.
 struct StoredValue {
     PrefType type = PrefType::Int;
-    std::variant<int, float> value;
+    std::variant<std::int64_t, float> value;
     std::string problem;
 };
 
@@ -310,9 +310,7 @@ StoredValue readStoredValue(sqlite3_stmt* stmt, int typeColumn, int valueColumn)
     const std::string typeName = text ? reinterpret_cast<const char*>(text) : "";
     const int storage = sqlite3_column_type(stmt, valueColumn);
     if (typeName == "int" && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, valueColumn);
-        if (v < INT_MIN || v > INT_MAX) stored.problem = "stored as int but its value " + std::to_string(v) + " is out of range";
-        stored.value = static_cast<int>(v);
+        stored.value = static_cast<std::int64_t>(sqlite3_column_int64(stmt, valueColumn));
     } else if (typeName == "float" && storage == SQLITE_FLOAT) {
         stored.type = PrefType::Float;
         const double v = sqlite3_column_double(stmt, valueColumn);
@@ -337,7 +335,7 @@ struct KeyState {
     PrefType type;
     bool damageReported = false;
     bool unsaved = false;
-    std::variant<int, float> value;
+    std::variant<std::int64_t, float> value;
 };
 
 struct PrefStore::Impl {
@@ -346,6 +344,13 @@ struct PrefStore::Impl {
     std::ostream* err = nullptr;
     Statements statements;
     std::map<std::string, KeyState, std::less<>> keys;
+    // The open PrefTransaction: begun at its first write, so an empty one costs nothing.
+    struct Group {
+        int depth = 0;
+        bool begun = false;
+        bool failed = false;
+        std::vector<KeyState*> written;
+    } group;
 
     ~Impl() {
         sqlite3_finalize(statements.select);
@@ -375,7 +380,7 @@ struct PrefStore::Impl {
 
     template <typename T>
     T read(std::string_view key, T defaultValue) {
-        constexpr PrefType wanted = std::is_same_v<T, int> ? PrefType::Int : PrefType::Float;
+        constexpr PrefType wanted = std::is_same_v<T, std::int64_t> ? PrefType::Int : PrefType::Float;
         KeyState* state = track(key, wanted);
         if (!state) return defaultValue;
         if (state->unsaved) return std::get<T>(state->value);
@@ -401,7 +406,20 @@ struct PrefStore::Impl {
         return value;
     }
 
-    bool write(std::string_view key, std::variant<int, float> value) {
+    // An int read as a 32-bit int: a saved value beyond its range is damage like any other.
+    int readInt(std::string_view key, int defaultValue) {
+        const std::int64_t value = read<std::int64_t>(key, defaultValue);
+        if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
+        KeyState& state = keys.find(key)->second;
+        if (!state.damageReported) {
+            state.damageReported = true;
+            *err << "saved progress: key \"" << key << "\" in " << where() << " is stored as int but its value "
+                 << value << " is out of range; using the default until the game saves it again\n";
+        }
+        return defaultValue;
+    }
+
+    bool write(std::string_view key, std::variant<std::int64_t, float> value) {
         const PrefType type = value.index() == 0 ? PrefType::Int : PrefType::Float;
         KeyState* state = track(key, type);
         if (!state) return false;
@@ -409,16 +427,33 @@ struct PrefStore::Impl {
             *err << "saved progress: a NaN cannot be saved under \"" << key << "\"; nothing was written\n";
             return false;
         }
+        if (group.depth > 0) {
+            if (!group.begun && !group.failed) {
+                group.begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (!group.begun) failGroup("cannot start saving \"" + std::string(key) + "\" and what goes with it");
+            }
+            group.written.push_back(state);
+            if (group.failed) {
+                keepInMemory(*state, value);
+                return false;
+            }
+        }
         sqlite3_stmt* upsert = statements.upsert;
         const std::string_view typeName = prefTypeName(type);
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_text(upsert, 2, typeName.data(), static_cast<int>(typeName.size()), SQLITE_STATIC);
         if (type == PrefType::Int)
-            sqlite3_bind_int(upsert, 3, std::get<int>(value));
+            sqlite3_bind_int64(upsert, 3, std::get<std::int64_t>(value));
         else
             sqlite3_bind_double(upsert, 3, std::get<float>(value));
         // Outside an explicit transaction the step commits on its own before returning.
         const int rc = sqlite3_step(upsert);
+        if (rc != SQLITE_DONE && group.depth > 0) {
+            sqlite3_reset(upsert);
+            keepInMemory(*state, value);
+            failGroup("cannot save \"" + std::string(key) + "\" and what goes with it");
+            return false;
+        }
         if (rc != SQLITE_DONE && !state->unsaved) {
             // Once per key until a write of it succeeds again: the game may save often.
             *err << "saved progress: cannot save \"" << key << "\" in " << where() << " (" << sqlite3_errmsg(db)
@@ -429,6 +464,34 @@ struct PrefStore::Impl {
         state->damageReported = false;
         state->value = value;
         return rc == SQLITE_DONE;
+    }
+
+    static void keepInMemory(KeyState& state, std::variant<std::int64_t, float> value) {
+        state.unsaved = true;
+        state.damageReported = false;
+        state.value = value;
+    }
+
+    // Undoes what the open group has written to the file, reported once; its values stay in memory.
+    void failGroup(const std::string& what) {
+        if (group.failed) return;
+        *err << "saved progress: " << what << " in " << where() << " (" << sqlite3_errmsg(db)
+             << "); the game goes on with the new values in memory\n";
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        group.failed = true;
+        for (KeyState* state : group.written) state->unsaved = true;
+    }
+
+    // True when the group committed something to the file.
+    bool endGroup() {
+        if (--group.depth > 0) return false;
+        bool committed = false;
+        if (group.begun && !group.failed) {
+            committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!committed) failGroup("cannot save a group of writes");
+        }
+        group = Group{};
+        return committed;
     }
 };
 
@@ -527,22 +590,44 @@ bool PrefStore::persistent() const { return !impl_->path.empty(); }
 
 const std::string& PrefStore::path() const { return impl_->path; }
 
-int PrefStore::getInt(std::string_view key, int defaultValue) { return impl_->read<int>(key, defaultValue); }
+int PrefStore::getInt(std::string_view key, int defaultValue) { return impl_->readInt(key, defaultValue); }
+
+std::int64_t PrefStore::getInt64(std::string_view key, std::int64_t defaultValue) {
+    return impl_->read<std::int64_t>(key, defaultValue);
+}
 
 float PrefStore::getFloat(std::string_view key, float defaultValue) { return impl_->read<float>(key, defaultValue); }
 
-bool PrefStore::setInt(std::string_view key, int value) { return written(key, impl_->write(key, value)); }
+bool PrefStore::setInt(std::string_view key, int value) {
+    return written(key, impl_->write(key, std::int64_t{value}));
+}
+
+bool PrefStore::setInt64(std::string_view key, std::int64_t value) { return written(key, impl_->write(key, value)); }
 
 bool PrefStore::setFloat(std::string_view key, float value) { return written(key, impl_->write(key, value)); }
 
 bool PrefStore::written(std::string_view key, bool ok) {
-    if (ok) fileChanged();
+    if (ok && impl_->group.depth == 0) fileChanged();  // a group hands the file over once, at its end
     if (writeListener_) writeListener_(key);
     return ok;
 }
 
 void PrefStore::fileChanged() const {
     if (fileChanged_ && persistent()) fileChanged_();
+}
+
+void PrefStore::beginGroup() { ++impl_->group.depth; }
+
+void PrefStore::endGroup() {
+    if (impl_->endGroup()) fileChanged();
+}
+
+PrefTransaction::PrefTransaction(PrefStore* store) : store_(store) {
+    if (store_) store_->beginGroup();
+}
+
+PrefTransaction::~PrefTransaction() {
+    if (store_) store_->endGroup();
 }
 
 bool PrefStore::hasKey(std::string_view key) {

@@ -2,14 +2,18 @@
 // The saved progress store: a few named integers and floats that survive restarts.
 //
 //   Opening        PrefStore::open(dir, err), PrefStore::inMemory(err), defaultSaveDir()
-//   Game use       getInt, setInt, getFloat, setFloat, hasKey
+//   Game use       getInt, setInt, getInt64, setInt64, getFloat, setFloat, hasKey
 //   Tools          entries, clear, path, persistent
-//   Durability     sync (quit), onPause (pause)
+//   Durability     sync (quit), onPause (pause), PrefTransaction (writes that belong together)
 //
 // The file is <dir>/progress.sqlite3, one row per key with its type. Every write is its
 // own committed transaction: once setInt/setFloat returns true, the value survives the
-// process being killed. A full-sync checkpoint (sync(), or the game pausing) makes it
+// process being killed. Writes that only make sense together (a purchase: the money and
+// what it bought) go in one PrefTransaction: all of them survive a kill, or none does. A full-sync checkpoint (sync(), or the game pausing) makes it
 // survive a power cut too.
+//
+// Integers are stored as 64-bit; getInt/setInt are the same key type seen as a 32-bit int,
+// and a saved value beyond that range reads as damage (the default, reported once).
 //
 // Within one run a key is used with one type. Using it as the other type is a
 // programming error: debug builds assert; release builds print one line on the error
@@ -30,6 +34,7 @@
 // copied to progress.sqlite3-wal.damaged-N, because opening would drop what it holds.
 // A folder or file that cannot be written gives a store that keeps values in memory
 // only. Either way one line on the error stream says what happened.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -70,6 +75,10 @@ public:
     /// Saves an integer under `key`. True when it has reached the file (or the memory of a
     /// store that has no file); false when the write failed, which was reported.
     bool setInt(std::string_view key, int value);
+    /// The integer saved under `key` in full 64 bits (money), or `defaultValue`, as getInt.
+    std::int64_t getInt64(std::string_view key, std::int64_t defaultValue);
+    /// Saves a 64-bit integer under `key`, as setInt.
+    bool setInt64(std::string_view key, std::int64_t value);
     /// The float saved under `key`, or `defaultValue` when the key is absent (or damaged).
     float getFloat(std::string_view key, float defaultValue);
     /// Saves a float under `key`, as setInt. A NaN cannot be saved: it is reported on the
@@ -111,8 +120,11 @@ public:
     const std::string& path() const;
 
 private:
+    friend class PrefTransaction;
     struct Impl;
     explicit PrefStore(std::unique_ptr<Impl> impl);
+    void beginGroup();
+    void endGroup();
 
     bool written(std::string_view key, bool ok);
     void fileChanged() const;
@@ -120,6 +132,23 @@ private:
     std::unique_ptr<Impl> impl_;
     WriteListener writeListener_;
     FileChangedHook fileChanged_;
+};
+
+/// While it lives, the writes to `store` are one transaction: when it ends, either all of them
+/// have reached the file or none has, and a kill before that keeps the old values of all.
+/// Each write still returns at once (true once it is in the transaction) and the write
+/// listener sees each in turn. When the group cannot be saved (a write or the commit fails)
+/// it is reported in one line and every value of the group is kept in memory, as for a single
+/// failed write. A null store does nothing; transactions nest, the outermost one counts.
+class PrefTransaction {
+public:
+    explicit PrefTransaction(PrefStore* store);
+    ~PrefTransaction();
+    PrefTransaction(const PrefTransaction&) = delete;
+    PrefTransaction& operator=(const PrefTransaction&) = delete;
+
+private:
+    PrefStore* store_;
 };
 
 }  // namespace railhop

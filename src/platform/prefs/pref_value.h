@@ -2,6 +2,7 @@
 // The two kinds of value the saved progress store holds, and one stored row as the
 // tools see it. Kept apart from pref_store.h so that game data (the table of saved
 // keys) can name the types without pulling in the store.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,7 +20,7 @@ constexpr std::string_view prefTypeName(PrefType type) {
 /// One stored key with its value (for listings; the game reads single keys).
 struct PrefEntry {
     std::string key;
-    std::variant<int, float> value;
+    std::variant<std::int64_t, float> value;
 
     PrefType type() const { return value.index() == 0 ? PrefType::Int : PrefType::Float; }
 };

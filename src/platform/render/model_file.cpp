@@ -293,7 +293,7 @@ public:
         // Depth-first over the tree, each node with its parent's transform; a node reached twice
         // means the file's hierarchy is not a tree (and a loop would never end).
         std::vector<bool> reached(model_.nodes.size(), false);
-        std::vector<std::pair<int, glm::dmat4>> pending;
+        std::vector<std::pair<int, glm::dmat4>> pending, meshes;
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) pending.emplace_back(*it, glm::dmat4(1.0));
         while (!pending.empty()) {
             const auto [index, parent] = pending.back();
@@ -307,9 +307,19 @@ public:
             glm::dmat4 local;
             if (!localMatrix(node, index, local)) return false;
             const glm::dmat4 world = parent * local;
-            if (node.mesh >= 0 && !addMesh(node.mesh, world)) return false;
+            if (node.mesh >= 0) meshes.emplace_back(node.mesh, world);
             for (auto c = node.children.rbegin(); c != node.children.rend(); ++c) pending.emplace_back(*c, world);
         }
+        // Counted from the accessors before anything is built: collapsed triangles, which draw
+        // nothing, still cost their reading.
+        std::size_t triangles = 0;
+        for (const auto& [mesh, world] : meshes) {
+            triangles += meshTriangles(mesh, kMaxModelTriangles - triangles);
+            if (triangles > kMaxModelTriangles)
+                return fail("has more than " + std::to_string(kMaxModelTriangles) + " triangles");
+        }
+        for (const auto& [mesh, world] : meshes)
+            if (!addMesh(mesh, world)) return false;
         if (out_.vertices.empty()) return fail("has no triangles to draw in its scene");
         if (outlines_) fillOutlineNormals(out_);
         return true;
@@ -372,6 +382,24 @@ private:
             for (int k = 0; k < 4; ++k)
                 if (!std::isfinite(out[c][k])) return fail(at + ": its transform is not finite");
         return true;
+    }
+
+    // How many triangles mesh `meshIndex` draws, collapsed ones included, going by its
+    // accessors' counts; stops once past `room`. A mesh or accessor that does not exist counts
+    // nothing here: building says what is wrong with it.
+    std::size_t meshTriangles(int meshIndex, std::size_t room) const {
+        if (meshIndex < 0 || static_cast<std::size_t>(meshIndex) >= model_.meshes.size()) return 0;
+        std::size_t total = 0;
+        for (const tinygltf::Primitive& prim : model_.meshes[static_cast<std::size_t>(meshIndex)].primitives) {
+            const auto position = prim.attributes.find("POSITION");
+            const int accessor = prim.indices >= 0 ? prim.indices : position == prim.attributes.end() ? -1 : position->second;
+            if (accessor < 0 || static_cast<std::size_t>(accessor) >= model_.accessors.size()) continue;
+            const std::size_t corners = model_.accessors[static_cast<std::size_t>(accessor)].count;
+            const std::size_t triangles = prim.mode == TINYGLTF_MODE_TRIANGLES ? corners / 3 : corners >= 3 ? corners - 2 : 0;
+            if (triangles > room - total) return room + 1;
+            total += triangles;
+        }
+        return total;
     }
 
     bool elements(int accessorIndex, const std::string& what, const AccessorRule& rule, Elements& e) {
@@ -486,8 +514,6 @@ private:
             const std::size_t triangles = prim.mode == TINYGLTF_MODE_TRIANGLES ? corners / 3
                                           : corners >= 3                        ? corners - 2
                                                                                 : 0;
-            if (out_.triangleCount() + triangles > kMaxModelTriangles)
-                return fail("has more than " + std::to_string(kMaxModelTriangles) + " triangles");
             for (std::size_t t = 0; t < triangles; ++t) {
                 std::array<std::size_t, 3> k{};
                 if (prim.mode == TINYGLTF_MODE_TRIANGLES) k = {3 * t, 3 * t + 1, 3 * t + 2};

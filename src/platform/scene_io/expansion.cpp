@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scene.h"
 #include "platform/scene_io/placement.h"
 #include "platform/scene_io/template_library.h"
 
@@ -56,12 +57,16 @@ void overlay(ObjectKeys& onto, const ObjectKeys& from) {
 class Expander {
 public:
     Expander(TemplateLibrary& templates, Expansion& out, std::vector<std::string>& errors)
-        : templates_(templates), out_(out), errors_(errors) {}
+        : templates_(templates),
+          out_(out),
+          errors_(errors),
+          limit_(Scene::kMaxLiveObjects - std::min(out.alreadyLive, Scene::kMaxLiveObjects)) {}
 
     void run(const Document& doc) {
         const Scope& top = out_.scopes.emplace_back(Scope{&doc, "", "", nullptr, nullptr});
         if (doc.kind == Document::Kind::Template) stack_.push_back(doc.name);
         expandFile(top);
+        if (out_.overLimit) return;
         resolveParents();
         checkParentLoops();
         if (!loops_) placeCopies(out_, errors_);
@@ -83,6 +88,7 @@ private:
     std::size_t expandFile(const Scope& scope) {
         std::size_t root = kNoNode;
         for (const ObjectEntry& entry : scope.doc->objects) {
+            if (out_.overLimit) return kNoNode;
             std::size_t made = kNoNode;
             if (!entry.isInstance()) {
                 made = addPlain(scope, entry);
@@ -109,6 +115,7 @@ private:
     }
 
     std::size_t addPlain(const Scope& scope, const ObjectEntry& entry) {
+        if (!roomFor(1, scope, entry, pathOf(scope, entry, entry.id), "")) return kNoNode;
         const std::size_t index = out_.nodes.size();
         Node& node = out_.nodes.emplace_back();
         static_cast<ObjectKeys&>(node) = entry;
@@ -126,6 +133,15 @@ private:
     }
 
     std::size_t addInstance(const Scope& scope, const ObjectEntry& entry, const std::string& id) {
+        std::vector<std::string> chain = nesting();
+        if (chain.size() >= kMaxTemplateNesting) {
+            // Asked before the template is read: reading it would read the ones it holds.
+            std::string names;
+            for (const std::string& name : chain) names += name + " -> ";
+            fail(scope, entry, "templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                                   " deep: " + names + entry.templateName);
+            return kNoNode;
+        }
         const Document* doc = templates_.document(entry.templateName);
         if (!doc) {
             if (!templates_.has(entry.templateName))
@@ -144,6 +160,9 @@ private:
             }
             return kNoNode;
         }
+        if (!roomFor(templates_.objectCount(entry.templateName), scope, entry, pathOf(scope, entry, id),
+                     entry.templateName))
+            return kNoNode;
         const Scope& inner = out_.scopes.emplace_back(
             Scope{doc, scope.prefix + id + "/", pathOf(scope, entry, id), &scope, &entry});
         stack_.push_back(entry.templateName);
@@ -157,6 +176,36 @@ private:
         if (!entry.parentId.empty()) parents_.push_back({root, &scope, &entry});
         for (const PartEdit& edit : entry.edits) applyEdit(scope, inner, entry, root, edit);
         return root;
+    }
+
+    // The templates that hold the one being written out, outermost first, from the file a
+    // load or check started with.
+    std::vector<std::string> nesting() const {
+        std::vector<std::string> chain = templates_.reading();
+        auto own = stack_.begin();
+        // A template's own check runs while it is read: it is in both lists.
+        if (own != stack_.end() && !chain.empty() && chain.back() == *own) ++own;
+        chain.insert(chain.end(), own, stack_.end());
+        return chain;
+    }
+
+    // Whether `count` more objects fit under the cap. The first time they do not, writing out
+    // stops and the top file's entry being written out says where.
+    bool roomFor(std::size_t count, const Scope& scope, const ObjectEntry& entry, const std::string& path,
+                 const std::string& templateName) {
+        if (out_.overLimit) return false;
+        if (count <= limit_ - out_.nodes.size()) return true;
+        out_.overLimit = true;
+        // A template over the cap on its own has said so when it was read.
+        if (count == std::numeric_limits<std::size_t>::max()) return false;
+        const ObjectEntry& at = scope.outer && topEntry_ ? *topEntry_ : entry;
+        std::string message = "writing out its templates would make more than " + std::to_string(limit_) + " objects";
+        if (out_.alreadyLive > 0) message += " (the scene holds " + std::to_string(out_.alreadyLive) + " already)";
+        message += ": stopped at " + inQuotes(path);
+        if (!templateName.empty()) message += ", a copy of template " + inQuotes(templateName) + " (" +
+                                              std::to_string(count) + " objects)";
+        errors_.push_back(out_.top().doc->where(at) + message);
+        return false;
     }
 
     void applyEdit(const Scope& scope, const Scope& inner, const ObjectEntry& entry, std::size_t root,
@@ -270,6 +319,7 @@ private:
     std::vector<PendingParent> parents_;
     const ObjectEntry* topEntry_ = nullptr;  // the top file's instance being expanded
     bool loops_ = false;
+    const std::size_t limit_;  // objects this expansion may write out
 };
 
 }  // namespace

@@ -24,6 +24,10 @@ class TemplateLibrary;
 
 constexpr std::size_t kNoNode = std::numeric_limits<std::size_t>::max();
 
+/// How many templates may hold one another, counted from the file being loaded: deeper
+/// chains are refused, so a chain of a few thousand small files costs neither stack nor memory.
+constexpr std::size_t kMaxTemplateNesting = 32;
+
 /// One file as it is expanded at one place: the top file, or a template inside an instance.
 struct Scope {
     const Document* doc = nullptr;
@@ -80,6 +84,10 @@ class Expansion {
 public:
     std::vector<Node> nodes;  // creation order: file order, an instance's objects at its place
     std::deque<Scope> scopes;  // scopes.front() is the top file
+    /// Objects the scene already holds: the expansion stops before the live-object cap.
+    std::size_t alreadyLive = 0;
+    /// Set when writing out stopped at the cap: `nodes` is then only the first part.
+    bool overLimit = false;
 
     const Scope& top() const { return scopes.front(); }
     /// The node with this full path, or kNoNode.
@@ -96,10 +104,12 @@ private:
     mutable std::string scratch_;
 };
 
-/// Expands `doc` with every template instance in it, to any depth. Problems of `doc`'s own
-/// entries (an unknown template, a cycle of templates, a part or component that an edit names
-/// but the template lacks, a parent that is missing or loops) go to `errors`; those of the
-/// templates' own entries are their files' problems, reported when each is read.
+/// Expands `doc` with every template instance in it, up to kMaxTemplateNesting deep. Problems
+/// of `doc`'s own entries (an unknown template, a cycle of templates, templates nested too
+/// deep, a part or component that an edit names but the template lacks, a parent that is
+/// missing or loops) go to `errors`; those of the templates' own entries are their files'
+/// problems, reported when each is read. Objects are counted as they are written out and the
+/// expansion stops, with an error naming where, before it would pass the scene's live-object cap.
 void expand(const Document& doc, TemplateLibrary& templates, Expansion& out, std::vector<std::string>& errors);
 
 }  // namespace railhop::scene_io

@@ -55,15 +55,6 @@ void checkBuildList(const std::string& path, std::vector<std::string>& scenes, s
     }
 }
 
-// A file that would take the scene past its cap on live objects is refused before anything is made.
-void checkObjectCount(const Document& doc, const scene_io::Expansion& expansion, std::size_t alreadyLive,
-                      std::vector<std::string>& errors) {
-    const std::size_t total = alreadyLive + expansion.nodes.size();
-    if (total > Scene::kMaxLiveObjects)
-        errors.push_back(doc.path + ": the scene would hold " + std::to_string(total) + " live objects, more than the " +
-                         std::to_string(Scene::kMaxLiveObjects) + " it may");
-}
-
 bool isInside(const std::filesystem::path& file, const std::string& dir) {
     std::error_code ec;
     const auto parent = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec).parent_path(), ec);
@@ -103,8 +94,8 @@ std::vector<std::string> SceneFile::check(const std::string& path, const Scene* 
     std::vector<std::string> errors;
     state_->doc = scene_io::parseDocument(path, Document::Kind::Scene, types_, errors);
     if (state_->doc) {
+        state_->expansion.alreadyLive = scene ? scene->objectCount() : 0;
         scene_io::checkDocument(*state_->doc, types_, *state_->templates, state_->expansion, errors);
-        checkObjectCount(*state_->doc, state_->expansion, scene ? scene->objectCount() : 0, errors);
     }
     const std::vector<std::string>& templateErrors = state_->templates->errors();
     errors.insert(errors.end(), templateErrors.begin(), templateErrors.end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -260,6 +261,7 @@ private:
 void checkDocument(const Document& doc, const ComponentTypes& types, TemplateLibrary& templates, Expansion& out,
                    std::vector<std::string>& errors) {
     expand(doc, templates, out, errors);
+    if (out.overLimit) return;  // refused already; its values are not worth a look
     DocumentChecker checker(doc, out, types, templates, errors);
     checker.run();
 }
@@ -319,13 +321,25 @@ TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {
     if (doc->name != name)
         errors_.push_back(doc->path + ": the template's \"name\" is " + inQuotes(doc->name) + ", not " + inQuotes(name) +
                           " as its file name says");
+    reading_.push_back(std::string(name));
     checkDocument(*doc, types_, *this, entry.expansion, errors_);
+    reading_.pop_back();
     doc->clean = errors_.size() == errorsBefore;
+    if (entry.expansion.overLimit) {
+        entry.overLimit = true;
+        entry.expansion = Expansion();  // never created: no need to hold a cap's worth of nodes
+    }
     return entry;
 }
 
 bool TemplateLibrary::has(std::string_view name) {
     return !load(name).missing;
+}
+
+std::size_t TemplateLibrary::objectCount(std::string_view name) const {
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) return 0;
+    return it->second.overLimit ? std::numeric_limits<std::size_t>::max() : it->second.expansion.nodes.size();
 }
 
 const Document* TemplateLibrary::document(std::string_view name) {

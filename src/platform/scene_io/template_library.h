@@ -49,6 +49,11 @@ public:
     /// the same kind and file get the first answer. See FieldChecker::checkAssetFile.
     std::string checkAssetFile(std::string_view kind, const std::string& relativePath,
                                const FieldChecker::AssetFileCheck& check);
+    /// How many objects an instance of template `name` writes out, as far as is known: 0 for one
+    /// not read yet or being read, SIZE_MAX for one over the object cap (already reported).
+    std::size_t objectCount(std::string_view name) const;
+    /// The templates being read right now, outermost first: each read checks the templates it holds.
+    const std::vector<std::string>& reading() const { return reading_; }
     /// Number of template files read (for "ok: N files").
     std::size_t filesRead() const { return order_.size(); }
 
@@ -62,6 +67,7 @@ private:
         std::shared_ptr<Document> doc;  // null: missing, or does not parse
         Expansion expansion;            // of a file read from disk: what its store copy holds
         bool missing = false;
+        bool overLimit = false;  // its expansion passed the object cap and was dropped
     };
     Entry& load(std::string_view name);
 
@@ -71,6 +77,7 @@ private:
     const Scene* scene_;
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> order_;  // names read from disk, in reading order
+    std::vector<std::string> reading_;
     std::vector<std::string> errors_;
     std::map<std::pair<std::string, std::string>, std::string> assetChecks_;  // (kind, path) -> problem
     Palette palette_;

@@ -50,7 +50,6 @@ void saveNow(PrefStore& store, AckKind kind, int n) {
 void saveOneBehind(PrefStore& store, AckKind kind, int n) { saveNow(store, kind, n - 1); }
 
 [[noreturn]] void runWriter(const std::string& dir, int ackFd, const Save& save) {
-    ::alarm(30);  // in case the parent never kills us
     std::ostringstream err;
     auto store = PrefStore::open(dir, err);
     for (int n = store->getInt("counter", 0) + 1;; ++n) {
@@ -105,39 +104,63 @@ struct KillReport {
     int acks = 0;
 };
 
+// Forks a writer (`write(ackFd)`, which never returns), kills it with SIGKILL after
+// `delayMicros` and returns what it acknowledged; `problems` gets what went wrong.
+std::vector<Ack> killWriter(int delayMicros, const std::function<void(int)>& write, const std::string& where,
+                            std::vector<std::string>& problems) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        problems.push_back(where + "pipe failed");
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        problems.push_back(where + "fork failed");
+        return {};
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        ::alarm(30);  // in case the parent never kills us
+        write(fds[1]);
+        ::_exit(4);
+    }
+    ::close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) problems.push_back(where + "writer ended by itself");
+    std::vector<Ack> acks;
+    Ack ack{};
+    while (::read(fds[0], &ack, sizeof ack) == sizeof ack) acks.push_back(ack);
+    ::close(fds[0]);
+    return acks;
+}
+
+// Seeded kill moments: mostly mid-loop, some right at start-up (while the store is opening).
+class KillSchedule {
+public:
+    int next(int round) { return round % 5 == 0 ? delayMicros_(schedule_) / 50 : delayMicros_(schedule_); }
+
+private:
+    std::mt19937 schedule_{20240611};
+    std::uniform_int_distribution<int> delayMicros_{0, 25000};
+};
+
 // Starts a writer and kills it `rounds` times at seeded moments, checking the store after
 // each kill.
 KillReport killRounds(const test::TempDir& dir, int rounds, const Save& save) {
     KillReport report;
-    std::mt19937 schedule(20240611);
-    // Mostly mid-loop kills, some right at start-up (while the store is opening).
-    std::uniform_int_distribution<int> delayMicros(0, 25000);
+    KillSchedule schedule;
     Known known;
     for (int round = 0; round < rounds; ++round) {
         const std::string where = "round " + std::to_string(round) + ": ";
-        const int delay = round % 5 == 0 ? delayMicros(schedule) / 50 : delayMicros(schedule);
-        int fds[2];
-        if (::pipe(fds) != 0) return {{"pipe failed"}, 0};
-        const pid_t child = ::fork();
-        if (child < 0) return {{"fork failed"}, 0};
-        if (child == 0) {
-            ::close(fds[0]);
-            runWriter(dir.path(), fds[1], save);
-        }
-        ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) report.problems.push_back(where + "writer ended by itself");
-
-        Ack ack{};
-        while (::read(fds[0], &ack, sizeof ack) == sizeof ack) {
+        const auto write = [&](int ackFd) { runWriter(dir.path(), ackFd, save); };
+        for (const Ack& ack : killWriter(schedule.next(round), write, where, report.problems)) {
             ++report.acks;
             int& field = ack.kind == kCounter ? known.counter : known.fuel;
             field = std::max(field, static_cast<int>(ack.value));
         }
-        ::close(fds[0]);
 
         const std::string path = dir / "progress.sqlite3";
         if (std::filesystem::exists(path) && quickCheck(path) != "ok") report.problems.push_back(where + "file damaged");
@@ -198,6 +221,75 @@ TEST(PrefStoreDurability, CheckAcceptsEveryStateThatLosesNoAcknowledgedWrite) {
         else
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
+}
+
+}  // namespace
+}  // namespace railhop
+
+namespace railhop {
+namespace {
+
+// Purchase n pays n in all (the balance goes to -n, past a 32-bit int from the start) and
+// raises the level to n and its price to 10n: three keys that only make sense together.
+constexpr std::int64_t kWide = std::int64_t{1} << 40;
+
+void buyApart(PrefStore& store, int n) {
+    store.setInt64("money", kWide - n);
+    store.setInt("level", n);
+    store.setInt("price", 10 * n);
+}
+
+void buyInOne(PrefStore& store, int n) {
+    const PrefTransaction purchase(&store);
+    buyApart(store, n);
+}
+
+// Kills a buyer `rounds` times; after each kill the store must hold whole purchases only,
+// none of them lost once acknowledged.
+std::vector<std::string> killPurchases(const test::TempDir& dir, int rounds, void (*buy)(PrefStore&, int)) {
+    std::vector<std::string> problems;
+    KillSchedule schedule;
+    int known = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string where = "round " + std::to_string(round) + ": ";
+        const auto write = [&](int ackFd) {
+            std::ostringstream err;
+            auto store = PrefStore::open(dir.path(), err);
+            for (int n = store->getInt("level", 0) + 1;; ++n) {
+                buy(*store, n);
+                const Ack ack{kCounter, n};
+                if (::write(ackFd, &ack, sizeof ack) != sizeof ack) ::_exit(3);
+            }
+        };
+        for (const Ack& ack : killWriter(schedule.next(round), write, where, problems)) known = std::max(known, ack.value);
+        std::ostringstream err;
+        auto store = PrefStore::open(dir.path(), err);
+        const int level = store->getInt("level", 0);
+        const std::int64_t money = store->getInt64("money", kWide);
+        const int price = store->getInt("price", 0);
+        if (money != kWide - level || price != 10 * level)
+            problems.push_back(where + "half a purchase: level " + std::to_string(level) + ", money " +
+                               std::to_string(money) + ", price " + std::to_string(price));
+        if (level < known) problems.push_back(where + "the acknowledged purchase " + std::to_string(known) + " was lost");
+        known = std::max(known, level);
+    }
+    return problems;
+}
+
+TEST(PrefStoreDurability, APurchaseSurvivesSigkillWholeOrNotAtAll) {
+    test::TempDir dir;
+    const std::vector<std::string> problems = killPurchases(dir, 30, buyInOne);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    std::ostringstream err;
+    EXPECT_GT(PrefStore::open(dir.path(), err)->getInt("level", 0), 20) << "the kills fell in mid-flight";
+}
+
+// Without the transaction the same kills leave purchases half saved: the check sees it.
+TEST(PrefStoreDurability, TheCheckCatchesAPurchaseSavedKeyByKey) {
+    test::TempDir dir;
+    const std::vector<std::string> problems = killPurchases(dir, 20, buyApart);
+    ASSERT_FALSE(problems.empty());
+    for (const std::string& problem : problems) EXPECT_NE(problem.find("half a purchase"), std::string::npos) << problem;
 }
 
 }  // namespace

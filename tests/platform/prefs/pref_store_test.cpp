@@ -143,7 +143,7 @@ TEST_F(PrefStoreTest, EntriesListEveryKeyWithItsTypeAndClearRemovesThem) {
     EXPECT_EQ(entries[0].type(), PrefType::Float);
     EXPECT_EQ(std::get<float>(entries[0].value), 1.5f);
     EXPECT_EQ(entries[1].key, "b");
-    EXPECT_EQ(std::get<int>(entries[1].value), 2);
+    EXPECT_EQ(std::get<std::int64_t>(entries[1].value), 2);
     EXPECT_EQ(entries[2].type(), PrefType::Int);
 
     store->clear();

@@ -189,6 +189,32 @@ const BrokenModelCase kBrokenModels[] = {
 INSTANTIATE_TEST_SUITE_P(Files, BrokenModelTest, ::testing::ValuesIn(kBrokenModels),
                          [](const auto& param) { return std::string(param.param.label); });
 
+TEST(ModelFileTest, CollapsedTrianglesCountAgainstTheCap) {
+    // One small file, many primitives reusing one index list of nothing but vertex 0: each
+    // triangle is a point, drawn as nothing, but all of them would be read.
+    const std::string dir = testTempPath("collapsed-model");
+    std::filesystem::create_directories(dir + "/models");
+    constexpr std::size_t kIndices = 3 * 70'000;
+    std::ofstream(dir + "/models/zeros.bin") << std::string(kIndices, '\0');
+    nlohmann::json model = testing::gltfTriangles({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    model["buffers"].push_back({{"byteLength", kIndices}, {"uri", "zeros.bin"}});
+    model["bufferViews"].push_back({{"buffer", 1}, {"byteOffset", 0}, {"byteLength", kIndices}});
+    model["accessors"].push_back({{"bufferView", 1}, {"componentType", 5121}, {"count", kIndices}, {"type", "SCALAR"}});
+    nlohmann::json& primitives = model["meshes"][0]["primitives"];
+    for (int i = 0; i < 3; ++i) primitives.push_back({{"attributes", {{"POSITION", 0}}}, {"indices", 1}});
+    std::ofstream(dir + "/models/collapsed.gltf") << model.dump();
+    MeshData mesh;
+    std::string error;
+    EXPECT_FALSE(loadModelFile(dir, "models/collapsed.gltf", mesh, error));
+    EXPECT_THAT(error, HasSubstr("has more than 200000 triangles"));
+
+    primitives.erase(primitives.size() - 1);  // 140,001 triangles: under the cap, one of them drawn
+    std::ofstream(dir + "/models/collapsed.gltf") << model.dump();
+    EXPECT_TRUE(loadModelFile(dir, "models/collapsed.gltf", mesh, error)) << error;
+    EXPECT_EQ(mesh.triangleCount(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ModelFileTest, ABrokenBinaryHeaderIsNamed) {
     const std::string dir = testTempPath("broken-glb");
     std::filesystem::create_directories(dir);
