@@ -51,14 +51,18 @@ function(railhop_module name)
   endif()
 endfunction()
 
-# railhop_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable, registered with ctest.
+# railhop_test(NAME SOURCES ... DEPENDS ... [TIMEOUT SECONDS]): one GoogleTest executable,
+# registered with ctest; each of its tests may take TIMEOUT seconds (120 by default).
 function(railhop_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE railhop_settings ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Shared test helpers (tests/support) are reachable from every test.
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.

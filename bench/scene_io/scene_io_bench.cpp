@@ -1,6 +1,7 @@
 // How long a level-sized scene takes to check and create, and what a bound event costs.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -211,6 +212,79 @@ void BM_InvokeEvent(benchmark::State& state) {
     benchmark::DoNotOptimize(node->hits);
 }
 BENCHMARK(BM_InvokeEvent);
+
+// Small files that would write out huge scenes, refused: a chain of 5,000 nested templates,
+// 8 levels of a template holding 10 copies of the one below (10^8 objects), 21 instances of
+// a 10,000-object template. Target: each refused in under a second; peak_rss_mb is the
+// process's peak resident memory after the runs (bounded: no more than the cap's worth).
+class HostileFiles {
+public:
+    enum class Kind { Chain, Multiplying, Wide };
+    explicit HostileFiles(Kind kind) {
+        dir_ = std::filesystem::temp_directory_path() / ("railhop_scene_io_bench_hostile_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_ / "templates");
+        std::string scene;
+        if (kind == Kind::Chain) {
+            for (int i = 0; i < 5000; ++i) {
+                Json objects = {{{"id", "r"}}};
+                if (i + 1 < 5000) objects.push_back({{"id", "next"}, {"template", "t" + std::to_string(i + 1)}, {"parent", "@r"}});
+                write("t" + std::to_string(i), {{"name", "t" + std::to_string(i)}, {"objects", objects}});
+            }
+            scene = R"({"objects": [{"id": "start", "template": "t0"}]})";
+        } else {
+            const int levels = kind == Kind::Multiplying ? 8 : 1;
+            const int copies = kind == Kind::Multiplying ? 10 : 9999;
+            for (int k = 1; k <= levels; ++k) {
+                Json objects = {{{"id", "r"}}};
+                for (int c = 0; c < copies; ++c) {
+                    Json child = {{"id", "c" + std::to_string(c)}, {"parent", "@r"}};
+                    if (k > 1) child["template"] = "m" + std::to_string(k - 1);
+                    objects.push_back(child);
+                }
+                write("m" + std::to_string(k), {{"name", "m" + std::to_string(k)}, {"objects", objects}});
+            }
+            Json top = {{"objects", Json::array()}};
+            const int instances = kind == Kind::Multiplying ? 1 : 21;
+            for (int i = 0; i < instances; ++i)
+                top["objects"].push_back({{"id", "b" + std::to_string(i)}, {"template", "m" + std::to_string(levels)}});
+            scene = top.dump();
+        }
+        path_ = (dir_ / "scene.json").string();
+        std::ofstream(path_) << scene;
+    }
+    ~HostileFiles() { std::filesystem::remove_all(dir_); }
+    const std::string& path() const { return path_; }
+    std::string templates() const { return (dir_ / "templates").string(); }
+
+private:
+    void write(const std::string& name, const Json& doc) { std::ofstream(dir_ / "templates" / (name + ".json")) << doc.dump(); }
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+void refuseHostile(benchmark::State& state, HostileFiles::Kind kind) {
+    ComponentTypes types;
+    HostileFiles files(kind);
+    std::size_t errors = 0;
+    for (auto _ : state) {
+        Scene scene(types);
+        try {
+            loadSceneFile(scene, files.path(), files.templates());
+        } catch (const SceneError& e) {
+            errors = e.errors().size();
+        }
+    }
+    if (errors == 0) state.SkipWithError("the load was not refused");
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+void BM_RefuseDeepTemplateChain(benchmark::State& state) { refuseHostile(state, HostileFiles::Kind::Chain); }
+BENCHMARK(BM_RefuseDeepTemplateChain)->Unit(benchmark::kMillisecond);
+void BM_RefuseMultiplyingTemplates(benchmark::State& state) { refuseHostile(state, HostileFiles::Kind::Multiplying); }
+BENCHMARK(BM_RefuseMultiplyingTemplates)->Unit(benchmark::kMillisecond);
+void BM_RefuseSceneOverTheCap(benchmark::State& state) { refuseHostile(state, HostileFiles::Kind::Wide); }
+BENCHMARK(BM_RefuseSceneOverTheCap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace railhop

@@ -56,8 +56,10 @@ struct CommandLine {
     int maxFrames = 0;
     // the automatic player
     bool autoplay = false;
+    bool randomPlayer = false;
     int attempts = 5;
     bool noUpgrades = false;
+    bool hazardTour = false;
     bool progress = false;
     int lastLevel = 0;
 };
@@ -104,7 +106,7 @@ void refuseEmptyValues(const CLI::App& app) {
 // Options that only one kind of run uses are refused in the other, never ignored.
 void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless, bool autoplay) {
     if (!autoplay)
-        for (const char* name : {"--attempts", "--no-upgrades", "--progress", "--last-level"})
+        for (const char* name : {"--attempts", "--no-upgrades", "--hazard-tour", "--progress", "--last-level"})
             if (app.count(name) > 0)
                 throw railhop::OptionError(std::string(name) + " is an option of the automatic player (add --autoplay)");
     const std::vector<std::string> headlessOnly = {"--seconds", "--dt", "--state"};
@@ -171,10 +173,15 @@ int main(int argc, char** argv) {
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
         ->type_name("N");
 
-    app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    auto* autoplayOpt =
+        app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
+    app.add_flag("--random-player", cl.randomPlayer,
+                 "Touch the screen at random instead (taps, holds, swipes; drawn from --seed), for soaks")
+        ->excludes(autoplayOpt);
     app.add_option("--attempts", numbers.attempts, "Autoplay: runs of one level before it gives up (default 5)")
         ->type_name("N");
     app.add_flag("--no-upgrades", cl.noUpgrades, "Autoplay: never buy upgrades");
+    app.add_flag("--hazard-tour", cl.hazardTour, "Autoplay: drive into every hazard of each level first, then finish it");
     app.add_flag("--progress", cl.progress, "Autoplay: keep a progress line, rewritten in place, on stdout");
     app.add_option("--last-level", numbers.lastLevel,
                    "Autoplay: stop once this level is completed (default: the last of the build list)")
@@ -245,10 +252,12 @@ int main(int argc, char** argv) {
         options.tracePath = cl.tracePath;
         options.inputScriptPath = cl.inputPath;
         options.logToStderr = cl.logToStderr;
+        options.randomPlayer = cl.randomPlayer;
         if (cl.autoplay) {
             railhop::AutoPlayOptions autoplay;
             autoplay.attemptsPerLevel = cl.attempts;
             autoplay.buyUpgrades = !cl.noUpgrades;
+            autoplay.hazardTour = cl.hazardTour;
             autoplay.lastLevel = cl.lastLevel;
             autoplay.quitWhenOver = cl.headless;
             options.autoplay = autoplay;

@@ -7,6 +7,7 @@
 
 #include "app/game_types.h"
 #include "app/sample_components.h"
+#include "autoplay/random_player.h"
 #include "autoplay/run_report.h"
 #include "flow/splash_screen.h"
 #include "platform/engine/engine.h"
@@ -64,6 +65,8 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     if (options_.autoplay) {
         scene.trace().addSink(std::make_shared<RunReport>(std::cout, options_.autoplayProgress));
         autoPlayer_ = &AutoPlayer::attach(scene, *options_.autoplay);
+    } else if (options_.randomPlayer) {
+        RandomPlayer::attach(scene, options_.seed);
     }
 
     buildList_ = readBuildListFile(options_.assetsDir);
@@ -96,13 +99,21 @@ void Runtime::loadBuildIndex(int index) {
 }
 
 void Runtime::startLevel(int level) {
-    if (level < 0 || level >= static_cast<int>(buildList_.size()))
-        throw std::runtime_error("no scene with build index " + std::to_string(level) + " (the build list has " +
-                                 std::to_string(buildList_.size()) + ")");
+    if (level < 0) throw std::runtime_error("no level " + std::to_string(level));
     loadBuildIndex(0);
     if (level == 0) return;
-    // The loader has woken but not started: its test setting still decides what it loads.
-    if (!pointLoaderAt(level)) loadBuildIndex(level);
+    // The loader has woken but not started: it plays `level` as the game would, past the last
+    // scene too (a scene of the five drawn from the run's seed).
+    const int scenes = static_cast<int>(buildList_.size());
+    const bool drawn = level > splashScreen::kLastLevelScene;
+    if (drawn ? scenes <= splashScreen::kLastLevelScene : level >= scenes)
+        throw std::runtime_error("no scene for level " + std::to_string(level) + " (the build list has " +
+                                 std::to_string(scenes) + ")");
+    if (startLoaderOnLevel(level)) return;
+    if (level >= scenes)
+        throw std::runtime_error("no scene with build index " + std::to_string(level) + " (the build list has " +
+                                 std::to_string(buildList_.size()) + ", and its first scene has no level loader)");
+    loadBuildIndex(level);
 }
 
 void Runtime::loadSceneFile(const std::string& path) {

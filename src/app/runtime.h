@@ -31,6 +31,8 @@ struct RunOptions {
     std::optional<AutoPlayOptions> autoplay;
     /// With the automatic player: keep a progress line on stdout below the report's lines.
     bool autoplayProgress = false;
+    /// Touches at random from the run's seed instead (autoplay/random_player.h).
+    bool randomPlayer = false;
     /// Screen size in pixels that the cameras and the canvas lay out for.
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -61,9 +63,9 @@ public:
 
     /// Loads build index `index` now.
     void loadBuildIndex(int index);
-    /// Runs level `level` the way the game starts: build index 0 with its loader pointed at
-    /// `level` (0: the loader as it is, with the saved level). A first scene without a loader
-    /// loads `level` directly. Throws std::runtime_error when the build list has no such scene.
+    /// Runs level `level` the way the game starts: build index 0 with its loader playing running
+    /// level `level` (0: the loader as it is, with the saved level). A first scene without a
+    /// loader loads build index `level` directly; std::runtime_error when there is none.
     void startLevel(int level);
     /// Loads the scene file at `path` now (as build index -1 unless it is in the build list).
     void loadSceneFile(const std::string& path);

@@ -80,6 +80,15 @@ void AutoPlayer::record(const char* what, Json fields) {
 
 void AutoPlayer::onSceneLoaded(Scene& scene, const Json&) {
     look_.scan(scene);
+    if (options_.hazardTour) {
+        // A reload of the same level goes on with the visits not made yet.
+        visits_ = HazardTour::listVisits(scene);
+        if (scene.buildIndex() != tourLevel_) {
+            tourLevel_ = scene.buildIndex();
+            nextVisit_ = 0;
+        }
+        visiting_ = -1;
+    }
     // A load ends whatever was going on: the fingers lift, and the new scene settles first.
     if (Input* input = scene.findService<Input>()) {
         if (holding_) input->releaseFinger(kHoldFinger);
@@ -167,6 +176,15 @@ void AutoPlayer::handlePanels(Input& input, double now, bool& acted) {
     if (const auto* next = screen_.find(Role::next)) {
         lift(input);
         endRun("completed");
+        // Visits left: play the level again (PLAY AGAIN), and go on with them.
+        if (options_.hazardTour && nextVisit_ < visits_.size())
+            if (const auto* again = screen_.find(Role::retry)) {
+                if (visiting_ >= 0) endVisit("the run is over");
+                tap(input, *again, now, "the hazard tour goes on");
+                phase_ = Phase::betweenRuns;
+                acted = true;
+                return;
+            }
         ++completed_;
         const int last = options_.lastLevel > 0 ? options_.lastLevel
                                                  : static_cast<int>(scene_.buildList().size()) - 1;
@@ -192,8 +210,9 @@ void AutoPlayer::handlePanels(Input& input, double now, bool& acted) {
     const auto* retry = screen_.find(Role::retry);
     if (!retry) return;
     endRun(failedOutcome());
+    if (visiting_ >= 0) endVisit("the run is over");
     const int runs = runs_[level()];
-    if (runs >= options_.attemptsPerLevel) {
+    if (runs - tourRuns_[level()] >= options_.attemptsPerLevel) {
         finish(Result::gaveUp, "gave up on level " + std::to_string(level()) + " after " + std::to_string(runs) +
                                    (runs == 1 ? " run" : " runs") + " (the last one: " + failedOutcome() + ")");
         acted = true;
@@ -281,7 +300,9 @@ void AutoPlayer::betweenRuns(Input& input, double now) {
             return;
         }
     }
+    const bool touring = options_.hazardTour && startVisit("a new run");
     const int run = ++runs_[level()];
+    if (touring) ++tourRuns_[level()];
     runEnded_ = false;
     crashed_ = false;
     ignored_ = nullptr;
@@ -326,8 +347,12 @@ void AutoPlayer::drive(Input& input, double now) {
     train.run = runs_[level()];
     train.full = trainFull();
     train.steering = steering_;
+    train.route = visiting_ >= 0 ? &route_ : nullptr;
+    if (visiting_ >= 0 && tourWantsToWait(input, train, now)) return;
     TrackLookAhead::Verdict verdict = look_.judge(train, scene_.time().deltaTime());
     if (verdict.threat != TrackLookAhead::Threat::none && verdict.what == ignored_) verdict = {};
+    // On the tour the hazard aimed at is no threat: it is where the train is going.
+    if (visiting_ >= 0 && HazardTour::partOf(visits_[static_cast<std::size_t>(visiting_)], verdict.what)) verdict = {};
 
     if (verdict.threat != TrackLookAhead::Threat::none && holding_ && holdThroughJunction(train, verdict)) {
         if (changed(Decision::throughJunction, verdict.what))
@@ -407,10 +432,12 @@ void AutoPlayer::steer(Input& input, double) {
     if (!tracer) return;
     const TrackLookAhead::Junction next = look_.nextJunction(*tracer);
     if (!next.node || next.distance > kSwipeRange) return;
-    if (!next.node->gameObject().getComponent<RouteHint>()) return;
+    const bool planned = visiting_ >= 0 && route_.count(next.node) > 0;
+    if (!planned && !next.node->gameObject().getComponent<RouteHint>()) return;
     TrackLookAhead::Train plan;
     plan.run = runs_[level()];
     plan.full = trainFull();
+    plan.route = planned ? &route_ : nullptr;
     const myInput::dir want = TrackLookAhead::plannedSteering(*next.node, plan);
     if (want == steering_) return;
     record("swipe", {{"direction", directionName(want)},
@@ -430,6 +457,129 @@ void AutoPlayer::steer(Input& input, double) {
     holdAt_.x += swipeStep_;
     input.moveFinger(kHoldFinger, holdAt_);
     --swipeFrames_;
+}
+
+// ---- The hazard tour ----
+
+bool AutoPlayer::startVisit(const char* why) {
+    const gameManager* game = gameManager::instance;
+    SplineTracer* engine = game && game->mainEngine ? game->mainEngine->tracer() : nullptr;
+    visiting_ = -1;
+    if (!engine) return false;
+    for (; nextVisit_ < visits_.size(); ++nextVisit_, visitTries_ = 0) {
+        const HazardTour::Visit& visit = visits_[nextVisit_];
+        if (!HazardTour::stillThere(visit)) {
+            record("skip", {{"target", visit.name}, {"why", "it is gone"}});
+            continue;
+        }
+        goal_ = HazardTour::meetingPoints(visit);
+        TrackLookAhead::Plan plan = TrackLookAhead::planRoute(
+            *engine, [this](const Vec3& p) { return HazardTour::reaches(p, goal_); }, HazardTour::kRouteLength);
+        if (plan.distance < 0) {
+            // Not ahead of the train now; a later run, from the start, may still reach it.
+            if (std::string(why) != "a new run") return false;
+            record("skip", {{"target", visit.name}, {"why", "no way to it"}});
+            continue;
+        }
+        visiting_ = static_cast<int>(nextVisit_);
+        route_ = std::move(plan.route);
+        visitReached_ = false;
+        shieldRaised_ = false;
+        crossingWaitSince_ = -1;
+        crossingCommitted_ = false;
+        ++visitTries_;
+        record("target", {{"target", visit.name},
+                          {"hazard", HazardTour::kindName(visit.kind)},
+                          {"shielded", visit.shielded},
+                          {"distance", std::round(plan.distance)},
+                          {"why", why}});
+        return true;
+    }
+    return false;
+}
+
+void AutoPlayer::endVisit(const char* how) {
+    const HazardTour::Visit& visit = visits_[static_cast<std::size_t>(visiting_)];
+    // Without the shield a hazard that ends runs is met only when it ended this one; a car can
+    // still slip by (it waits for a train in front of it), so a missed visit gets more runs.
+    constexpr int kTries = 4;
+    const gameManager* game = gameManager::instance;
+    const bool crashed = game && game->gameState == gameManager::gstate::UI;
+    const bool met = visit.shielded || !HazardTour::endsRun(visit.kind) ? visitReached_ : visitReached_ && crashed;
+    const bool made = met || visitTries_ >= kTries;
+    record(met ? "visited" : "missed", {{"target", visit.name},
+                                         {"hazard", HazardTour::kindName(visit.kind)},
+                                         {"shielded", visit.shielded},
+                                         {"reached", visitReached_},
+                                         {"how", how}});
+    if (made) {
+        ++nextVisit_;
+        visitTries_ = 0;
+    }
+    visiting_ = -1;
+    route_.clear();
+}
+
+bool AutoPlayer::tourWantsToWait(Input& input, const TrackLookAhead::Train& train, double now) {
+    const HazardTour::Visit& visit = visits_[static_cast<std::size_t>(visiting_)];
+    const double distance = TrackLookAhead::distanceTo(
+        train, [this](const Vec3& p) { return HazardTour::reaches(p, goal_); }, HazardTour::kRouteLength);
+    if (distance < 0 || !HazardTour::stillThere(visit)) {
+        // Met and passed (a shielded hit, a side wall), or gone: on to the next visit from here.
+        visitReached_ = visitReached_ || distance < 0;
+        endVisit("passed it");
+        startVisit("the train drives on");
+        return false;
+    }
+    // Up to it, or up to where the engine's ray (3 units) sees it.
+    if (distance < HazardTour::kReach + 4.0) visitReached_ = true;
+    gameManager* game = gameManager::instance;
+    auto raiseShield = [&] {
+        if (!visit.shielded || shieldRaised_ || !game) return;
+        shieldRaised_ = true;
+        record("shield", {{"target", visit.name}, {"distance", std::round(distance * 10.0) / 10.0}});
+        game->activateShield();
+    };
+    // A shield taken on the way would spoil a visit without one: wait for it to end, short of
+    // the hazard.
+    if (!visit.shielded && HazardTour::endsRun(visit.kind) && game && game->shieldPower) {
+        const double a = std::max(train.acceleration, 1e-3);
+        if (distance < train.speed * train.speed / (2.0 * a) + 4.0) {
+            if (holding_) {
+                lift(input);
+                record("wait", {{"why", "for the shield to end"}, {"what", visit.name}});
+            }
+            return true;
+        }
+    }
+    if (visit.kind != HazardTour::Kind::crossing) {
+        if (distance <= HazardTour::kShieldDistance) raiseShield();
+        return false;
+    }
+    // A crossing: come up close and wait there until one of its cars is on the track, then
+    // drive into it (a car waits for a train in front of it, so it has to be there first).
+    if (!crossingCommitted_) {
+        const double a = std::max(train.acceleration, 1e-3);
+        if (distance > train.speed * train.speed / (2.0 * a) + HazardTour::kCrossingWait) return false;
+        const TrackLookAhead::Verdict mover = look_.moverAhead(train);
+        const bool carComing = mover.threat == TrackLookAhead::Threat::car && HazardTour::partOf(visit, mover.what);
+        if (!carComing && !HazardTour::carOnTrack(visit)) {
+            if (crossingWaitSince_ < 0) crossingWaitSince_ = now;
+            if (now - crossingWaitSince_ > kPatience) return false;  // no car comes: drive through
+            if (holding_) {
+                lift(input);
+                record("wait", {{"why", "for a car at the crossing"}, {"what", visit.name}});
+            }
+            return true;
+        }
+        record("hold", {{"why", "into the crossing's car"}, {"what", visit.name}});
+        crossingCommitted_ = true;
+    }
+    raiseShield();
+    if (!holding_)
+        if (const std::optional<Vec2> at = screen_.holdPoint()) press(input, *at);
+    steer(input, now);
+    return true;
 }
 
 }  // namespace railhop

@@ -34,6 +34,7 @@
 #include <map>
 #include <string>
 
+#include "autoplay/hazard_tour.h"
 #include "autoplay/screen_controls.h"
 #include "autoplay/track_look_ahead.h"
 #include "platform/core/math.h"
@@ -54,6 +55,9 @@ struct AutoPlayOptions {
     int lastLevel = 0;
     /// Ask the scene to quit once the player has finished or given up (headless runs).
     bool quitWhenOver = true;
+    /// Drive into every hazard of each level first (autoplay/hazard_tour.h), then finish it.
+    /// The tour's runs do not count against attemptsPerLevel.
+    bool hazardTour = false;
 };
 
 class AutoPlayer : public Service {
@@ -104,6 +108,10 @@ private:
     bool holdThroughJunction(const TrackLookAhead::Train& train, const TrackLookAhead::Verdict& verdict) const;
     void record(const char* what, Json fields);
     int level() const;
+    // The hazard tour.
+    bool startVisit(const char* why);
+    void endVisit(const char* how);
+    bool tourWantsToWait(Input& input, const TrackLookAhead::Train& train, double now);
 
     Scene& scene_;
     AutoPlayOptions options_;
@@ -143,6 +151,20 @@ private:
     const GameObject* ignored_ = nullptr;     // waited for too long: driven past this run
     Decision lastDecision_ = Decision::none;  // the last traced driving decision, and about what
     const GameObject* lastDecisionAbout_ = nullptr;
+
+    // The hazard tour (options_.hazardTour).
+    std::vector<HazardTour::Visit> visits_;  // of the level now loaded, in tour order
+    int tourLevel_ = -1;                      // the level the tour is on
+    std::size_t nextVisit_ = 0;               // the first visit not made yet
+    int visiting_ = -1;                       // the visit this run aims at; -1: none
+    int visitTries_ = 0;                      // runs that aimed at it
+    bool visitReached_ = false;               // the train came up to its hazard
+    bool shieldRaised_ = false;
+    std::vector<Vec3> goal_;                  // where the visit meets its hazard
+    TrackLookAhead::Route route_;             // the branches to it
+    double crossingWaitSince_ = -1;
+    bool crossingCommitted_ = false;          // it holds on into the crossing's cars
+    std::map<int, int> tourRuns_;             // runs that were the tour's, by build index
 };
 
 }  // namespace railhop

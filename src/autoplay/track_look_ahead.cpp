@@ -63,6 +63,8 @@ void TrackLookAhead::scan(Scene& scene) {
 }
 
 myInput::dir TrackLookAhead::plannedSteering(const SplineNode& node, const Train& train) {
+    if (train.route)
+        if (const auto planned = train.route->find(&node); planned != train.route->end()) return planned->second;
     if (const RouteHint* hint = node.gameObject().getComponent<RouteHint>()) return hint->choose(train.run, train.full);
     return train.steering;
 }
@@ -85,25 +87,25 @@ const Spline::NodeAtPoint* nodeCrossed(const Spline& spline, double from, double
 
 }  // namespace
 
-void TrackLookAhead::followTrack(const Train& train) {
-    track_.clear();
-    Spline* spline = train.engine->spline();
+void TrackLookAhead::walkTrack(SplineTracer& engine, double distance, int switchesLeft,
+                               const std::function<myInput::dir(const SplineNode&)>& steer,
+                               const std::function<bool(const Vec3&)>& visit) {
+    Spline* spline = engine.spline();
     if (!spline) return;
-    double at = train.engine->splinePercent();
-    TravelDirection direction = train.engine->direction();
-    track_.push_back(spline->position(at));
-    int switches = 0;
-    const auto samples = static_cast<std::size_t>(kViewDistance / kSampleStep) + 1;
-    while (track_.size() < samples) {
+    double at = engine.splinePercent();
+    TravelDirection direction = engine.direction();
+    if (!visit(spline->position(at))) return;
+    const auto samples = static_cast<std::size_t>(distance / kSampleStep);
+    for (std::size_t taken = 0; taken < samples; ++taken) {
         double moved = 0;
         const double next = spline->travel(at, kSampleStep, direction, moved);
         const Spline::NodeAtPoint* node =
-            switches < kMaxSwitches ? nodeCrossed(*spline, at, next, direction == TravelDirection::Forward) : nullptr;
+            switchesLeft > 0 ? nodeCrossed(*spline, at, next, direction == TravelDirection::Forward) : nullptr;
         const JunctionSwitch* junction = node ? node->node->gameObject().getComponent<JunctionSwitch>() : nullptr;
         if (junction) {
             // The switch's rule, as the engine will meet it: the first matching root on the
             // spline it is on keeps it there; a matching root elsewhere moves it there.
-            const myInput::dir steering = plannedSteering(*node->node, train);
+            const myInput::dir steering = steer(*node->node);
             const Spline* onto = spline;
             const NodeConnection* entry = nullptr;
             for (const JunctionSwitch::selectRoot& root : junction->Roots) {
@@ -114,7 +116,7 @@ void TrackLookAhead::followTrack(const Train& train) {
             }
             Spline* from = junction->currentConnection.spline.get();
             if (entry && entry->spline && from) {
-                ++switches;
+                --switchesLeft;
                 Spline* to = entry->spline.get();
                 const double nodePct = spline->getPointPercent(node->pointIndex);
                 const double excess = std::max(kSampleStep - spline->calculateLength(at, nodePct), 0.0);
@@ -124,14 +126,85 @@ void TrackLookAhead::followTrack(const Train& train) {
                     direction = direction == TravelDirection::Forward ? TravelDirection::Backward : TravelDirection::Forward;
                 spline = to;
                 at = spline->travel(spline->getPointPercent(entry->pointIndex), excess, direction);
-                track_.push_back(spline->position(at));
+                if (!visit(spline->position(at))) return;
                 continue;
             }
         }
-        if (moved < kSampleStep * 0.5) break;  // the end of the line
+        if (moved < kSampleStep * 0.5) return;  // the end of the line
         at = next;
-        track_.push_back(spline->position(at));
+        if (!visit(spline->position(at))) return;
     }
+}
+
+void TrackLookAhead::followTrack(const Train& train) {
+    track_.clear();
+    const std::size_t samples = static_cast<std::size_t>(kViewDistance / kSampleStep) + 1;
+    walkTrack(
+        *train.engine, kViewDistance, kMaxSwitches, [&](const SplineNode& node) { return plannedSteering(node, train); },
+        [&](const Vec3& point) {
+            track_.push_back(point);
+            return track_.size() < samples;
+        });
+}
+
+TrackLookAhead::Plan TrackLookAhead::planRoute(SplineTracer& engine, const std::function<bool(const Vec3&)>& reached,
+                                               double maxDistance) {
+    Plan best;
+    // Every choice at the first k junctions met (none after them), shortest k first; a choice
+    // list longer than the junctions its walk met adds nothing.
+    std::vector<myInput::dir> choices;
+    const myInput::dir options[] = {myInput::dir::none, myInput::dir::left, myInput::dir::right};
+    std::function<void(int)> tryChoices = [&](int depth) {
+        Route route;
+        int met = 0;
+        double along = 0;
+        bool found = false;
+        walkTrack(
+            engine, maxDistance, kPlanSwitches + 1,
+            [&](const SplineNode& node) {
+                const myInput::dir d = met < static_cast<int>(choices.size()) ? choices[static_cast<std::size_t>(met)]
+                                                                              : myInput::dir::none;
+                ++met;
+                route.emplace(&node, d);
+                return d;
+            },
+            [&](const Vec3& point) {
+                if (reached(point)) return !(found = true);
+                along += kSampleStep;
+                return best.distance < 0 || along < best.distance;  // no longer than the best so far
+            });
+        if (found && (best.distance < 0 || along < best.distance)) best = {std::move(route), along};
+        if (depth >= kPlanSwitches || met <= depth) return;
+        for (myInput::dir d : options) {
+            choices.push_back(d);
+            tryChoices(depth + 1);
+            choices.pop_back();
+        }
+    };
+    tryChoices(0);
+    return best;
+}
+
+double TrackLookAhead::distanceTo(const Train& train, const std::function<bool(const Vec3&)>& reached,
+                                  double maxDistance) {
+    double along = 0;
+    bool found = false;
+    walkTrack(
+        *train.engine, maxDistance, kMaxSwitches, [&](const SplineNode& node) { return plannedSteering(node, train); },
+        [&](const Vec3& point) {
+            if (reached(point)) return !(found = true);
+            along += kSampleStep;
+            return true;
+        });
+    return found ? along : -1.0;
+}
+
+TrackLookAhead::Verdict TrackLookAhead::moverAhead(const Train& train) {
+    Verdict verdict;
+    if (!train.engine) return verdict;
+    followTrack(train);
+    if (!track_.empty()) moverInTheWay(train, verdict);
+    return verdict;
 }
 
 Vec3 TrackLookAhead::trackPointAt(double distance) const {

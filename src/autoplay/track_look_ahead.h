@@ -17,6 +17,8 @@
 // with the steering the player will have there (its route hint, else the swipe in force).
 //
 // Units: world units, seconds of game time, world units per second (squared).
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ public:
     /// Junctions followed through in one view, at most (a loop of junctions ends the view).
     static constexpr int kMaxSwitches = 4;
 
+    /// Branches chosen ahead of time, by junction node: they win over route hints.
+    using Route = std::map<const SplineNode*, myInput::dir>;
+
     /// The engine as the player feels it.
     struct Train {
         SplineTracer* engine = nullptr;
@@ -61,6 +66,7 @@ public:
         int run = 1;                               ///< the run of the level, for route hints
         bool full = false;                         ///< the load counter shows the train full
         myInput::dir steering = myInput::dir::none;  ///< the swipe in force now
+        const Route* route = nullptr;                ///< a planned route, if any (not owned)
     };
 
     enum class Threat { none, closedCrossing, car, otherTrain };
@@ -77,13 +83,30 @@ public:
         double distance = 0;         ///< along the track, world units
     };
 
+    /// A way to a place on the track: the branches to take and how far it is.
+    struct Plan {
+        Route route;
+        double distance = -1;  ///< along the track to the first point within reach; < 0: no way
+    };
+
     /// Finds the level's crossing barriers, cars and the other train (call after every load).
     void scan(Scene& scene);
+    /// The shortest way ahead of `engine` to a track point that `reached` accepts, trying every
+    /// branch at up to kPlanSwitches junctions, up to `maxDistance` along the track.
+    static Plan planRoute(SplineTracer& engine, const std::function<bool(const Vec3&)>& reached, double maxDistance);
+    /// Along the track ahead of `train`'s engine (steered as judge would), the distance to the
+    /// first point `reached` accepts, up to `maxDistance`; < 0: none.
+    static double distanceTo(const Train& train, const std::function<bool(const Vec3&)>& reached, double maxDistance);
+    /// Junctions whose branch a plan chooses, at most.
+    static constexpr int kPlanSwitches = 5;
+    /// Like judge, but only the cars and the other train: would holding on meet one of them?
+    Verdict moverAhead(const Train& train);
     /// Would holding the screen for one more frame of `dt` seconds be safe? Fills the view first.
     Verdict judge(const Train& train, double dt);
     /// The nearest junction node ahead of the engine on its current spline (within the view).
     Junction nextJunction(SplineTracer& engine) const;
-    /// The steering the player will have at `node`: its route hint's branch, else `train.steering`.
+    /// The steering the player will have at `node`: the planned route's branch, else its route
+    /// hint's, else `train.steering`.
     static myInput::dir plannedSteering(const SplineNode& node, const Train& train);
 
     /// A short name of a threat for the trace ("closed crossing", "car", "other train").
@@ -94,6 +117,12 @@ private:
         Ref<SplineFollower> follower;
         Threat kind = Threat::car;
     };
+    /// Walks the track ahead of `engine` in kSampleStep steps for up to `distance`, choosing at
+    /// each of at most `switches` junctions by `steer`; `visit` sees each point and may stop the
+    /// walk by returning false.
+    static void walkTrack(SplineTracer& engine, double distance, int switches,
+                          const std::function<myInput::dir(const SplineNode&)>& steer,
+                          const std::function<bool(const Vec3&)>& visit);
     void followTrack(const Train& train);
     Vec3 trackPointAt(double distance) const;
     bool crossingTooClose(const Train& train, double dt, Verdict& out) const;

@@ -92,6 +92,7 @@ void gameManager::start() {
             s["Fuel"] = Fuel;
             s["shieldPower"] = shieldPower;
             s["gameState"] = EnumText<gstate>::nameOf(gameState);
+            s["runOutcome"] = EnumText<runEnd>::nameOf(runOutcome);
             s["gameMode"] = EnumText<gMode>::nameOf(gameMode);
             s["costMultiplier"] = costMultiplier;
             s["HowManyCoaches"] = UpgradeSystem::instance ? UpgradeSystem::instance->HowManyCoaches : 0;
@@ -126,17 +127,45 @@ Routine gameManager::restoreCoaches(int num) {
 
 // ---- The crash ----
 
-void gameManager::LossCondition() { LossCondition(std::string()); }
+bool gameManager::claimRunEnd(runEnd how) {
+    if (runOutcome != runEnd::None) return false;
+    runOutcome = how;
+    return true;
+}
 
-void gameManager::LossCondition(const std::string& hit) {
-    if (scene().trace().enabled()) scene().trace().record("crash", {{"hit", hit}});
-    if (HapticController::instance) HapticController::instance->HapticMedium();
-    if (myInput::instance) myInput::instance->wobble();
+const char* gameManager::lossCauseText(lossCause cause) {
+    switch (cause) {
+        case lossCause::fuel: return "Fuel Finished... \n FYI - Upgrade Fuel";
+        case lossCause::wall: return "You hit a wall... \n FYI - Pick the other track or a shield";
+        case lossCause::car: return "You hit a car... \n FYI - Let go while the barrier is down";
+        case lossCause::otherTrain: return "You hit the other train... \n FYI - Let go and let it pass";
+        case lossCause::obstacle: return "You hit an obstacle... \n FYI - A shield breaks it";
+        case lossCause::unknown: break;
+    }
+    return "You crashed... \n FYI - Let go before you hit something";
+}
+
+void gameManager::LossCondition() { LossCondition(lossCause::unknown, std::string()); }
+
+void gameManager::LossCondition(lossCause cause, const std::string& hit) {
+    // A second detector, or a crash after the fuel ran out, meets a run that has ended: the
+    // train still stops and tumbles, but the player is told only once.
+    const bool endsRun = claimRunEnd(runEnd::Lost);
+    if (scene().trace().enabled())
+        scene().trace().record("crash", {{"hit", hit}, {"cause", EnumText<lossCause>::nameOf(cause)}, {"endsRun", endsRun}});
+    if (endsRun) {
+        if (HapticController::instance) HapticController::instance->HapticMedium();
+        if (myInput::instance) myInput::instance->wobble();
+    }
     if (SpeedManager::instance) SpeedManager::instance->StopImmediately();
     if (TrainManager::instance) TrainManager::instance->mythrow();
     if (myInput::instance) myInput::instance->BreakTrain();
     if (cameraManger::instance) cameraManger::instance->gotoLossCam();
-    if (canvasManager::instance) canvasManager::instance->showLossPanel(3.0f);
+    if (endsRun)
+        if (canvasManager* hud = canvasManager::instance) {
+            hud->showLossPanel(3.0f);
+            hud->setLossCause(lossCauseText(cause));
+        }
     gameState = gstate::UI;
 }
 
@@ -198,9 +227,12 @@ void gameManager::DecreaseFull() {
     canvasManager* hud = canvasManager::instance;
     Fuel -= fuelRate * static_cast<float>(scene().time().deltaTime());
     if (hud) hud->setFuel(Fuel);
-    if (Fuel < 0.0f && hud) {
+    // Out of fuel ends the run only if nothing ended it before (a crash with the finger held).
+    if (Fuel < 0.0f && hud && claimRunEnd(runEnd::Lost)) {
         hud->showLossPanel(3.0f);
-        if (Text* message = hud->msgText.get()) message->setText("Fuel Finished... \n FYI - Upgrade Fuel");
+        const char* message = lossCauseText(lossCause::fuel);
+        if (Text* label = hud->msgText.get()) label->setText(message);
+        hud->setLossCause(message);
         if (TrainManager::instance) TrainManager::instance->showInTrainEmoji();
         hud->lowFuelIndicate();
     }
@@ -306,6 +338,9 @@ void gameManager::retryButton(bool final) {
         // Never below 1: a saved 0 would start the next launch on the loader's own scene.
         const int saved = std::max(runningLevel() - 1, 1);
         if (auto* prefs = scene().findService<PrefStore>()) prefs->setInt(keys::onLevel, saved);
+        // The replay is the level just completed: it shows that number, and completing it
+        // leads to the next one, not to the one after.
+        if (splashScreen* loader = splashScreen::instance) loader->onLevel = saved;
         scene().log().write("LLL" + std::to_string(saved));
     }
     scene().loadScene(scene().buildIndex());

@@ -15,7 +15,8 @@
 //
 // Units: money in whole units; fuel in fuel units; times in seconds of game time.
 //
-// Trace kinds: "money" {amount, balance, source}, "crash" {hit}. State section "game".
+// Trace kinds: "money" {amount, balance, source}, "crash" {hit, cause, endsRun}. State section
+// "game".
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     enum class gMode { passengerMode = 0, goodsMode = 1 };
     /// Game while the run is live; UI after a crash, until the run restart.
     enum class gstate { Game = 0, UI = 1 };
+    /// How the current run has ended, if it has. A run ends once: the first loss or win
+    /// check claims it, and only the run restart (or a reload) clears it.
+    enum class runEnd { None = 0, Lost, Completed, PassengersLeft };
+    /// Why a run was lost: the loss panel says so (lossCauseText).
+    enum class lossCause { fuel, wall, car, otherTrain, obstacle, unknown };
 
     /// The level scene's game manager; null outside a level scene.
     static gameManager* instance;
@@ -81,12 +87,24 @@ public:
     std::vector<Ref<BoardingCollider>> boardingColliders;
     std::vector<Ref<arrow>> arrows;
 
+    // ---- The end of a run ----
+    /// How the current run ended; None while it is live. Not a scene field.
+    runEnd runOutcome = runEnd::None;
+    /// Claims the run's one end for `how`: true the first time in a run; false once the run has
+    /// ended, and the caller then leaves out its panel, its report and its message.
+    bool claimRunEnd(runEnd how);
+    /// The run restart's part: the next loss or win ends the run again.
+    void clearRunEnd() { runOutcome = runEnd::None; }
+    /// The loss panel's line for a cause (docs/ui.md lists them).
+    static const char* lossCauseText(lossCause cause);
+
     // ---- The crash ----
     /// The crash without a shield: haptics, shake, instant stop, load thrown out, tumble, loss
-    /// view, the loss panel after 3 s, then gameState = UI. `hit` (optional) names what was hit
-    /// for the trace.
+    /// view, the loss panel after 3 s with the cause, then gameState = UI. A crash after the
+    /// run has ended (a second detector, a crash after the fuel ran out) keeps only the
+    /// physical steps: stop, throw, tumble, loss view. `hit` names what was hit for the trace.
     void LossCondition();
-    void LossCondition(const std::string& hit);
+    void LossCondition(lossCause cause, const std::string& hit);
 
     // ---- Money ----
     /// Money += addmoney × costMultiplier; the run total += addmoney; a "$" label over `t`;
@@ -127,7 +145,8 @@ public:
     void WinButton();
     /// Loads the scene of the running level number.
     void rewardButton();
-    /// With `final`, saves the running level minus one (never below 1); reloads the active scene.
+    /// With `final` (play again after a completion), the running and the saved level go back
+    /// one (never below 1); then the active scene reloads.
     void retryButton(bool final);
 
     // ---- Resets used by the run restart ----
@@ -162,6 +181,22 @@ template <>
 struct EnumNames<gameManager::gMode> {
     static constexpr EnumName<gameManager::gMode> list[] = {{gameManager::gMode::passengerMode, "passengerMode"},
                                                             {gameManager::gMode::goodsMode, "goodsMode"}};
+};
+template <>
+struct EnumNames<gameManager::runEnd> {
+    static constexpr EnumName<gameManager::runEnd> list[] = {{gameManager::runEnd::None, "None"},
+                                                             {gameManager::runEnd::Lost, "Lost"},
+                                                             {gameManager::runEnd::Completed, "Completed"},
+                                                             {gameManager::runEnd::PassengersLeft, "PassengersLeft"}};
+};
+template <>
+struct EnumNames<gameManager::lossCause> {
+    static constexpr EnumName<gameManager::lossCause> list[] = {{gameManager::lossCause::fuel, "fuel"},
+                                                                {gameManager::lossCause::wall, "wall"},
+                                                                {gameManager::lossCause::car, "car"},
+                                                                {gameManager::lossCause::otherTrain, "otherTrain"},
+                                                                {gameManager::lossCause::obstacle, "obstacle"},
+                                                                {gameManager::lossCause::unknown, "unknown"}};
 };
 template <>
 struct EnumNames<gameManager::gstate> {

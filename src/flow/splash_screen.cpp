@@ -20,7 +20,10 @@ void splashScreen::awake() {
 
 void splashScreen::start() {
     if (instance != this) return;
-    if (auto* prefs = scene().findService<PrefStore>()) onLevel = readSavedInt(*prefs, keys::onLevel);
+    if (levelOfLaunch_ > 0)
+        onLevel = levelOfLaunch_;
+    else if (auto* prefs = scene().findService<PrefStore>())
+        onLevel = readSavedInt(*prefs, keys::onLevel);
     // A saved level below 1 (a store edited by hand) would load this scene again, for ever.
     if (onLevel < 1) {
         scene().log().write("Saved level " + std::to_string(onLevel) + " is below 1: playing level 1");
@@ -58,11 +61,10 @@ int runningLevelNumber(Scene& scene) {
     return 1;
 }
 
-bool pointLoaderAt(int level) {
+bool startLoaderOnLevel(int level) {
     splashScreen* loader = splashScreen::instance;
     if (!loader) return false;
-    loader->forTest = true;
-    loader->TestLevel = level;
+    loader->playLevel(level);
     return true;
 }
 

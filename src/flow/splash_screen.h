@@ -10,7 +10,8 @@
 // at random (5 included); after a random wait of 1.5 to 2.0 s of game time that scene replaces
 // the current one.
 //
-// `railhop --level N` uses the test setting: the first scene with forTest and TestLevel = N.
+// `railhop --level N` starts the first scene with the running level N (playLevel): for this
+// launch N stands in for the saved level in every respect, scene, label and reports.
 #include "platform/core/component.h"
 #include "platform/core/types.h"
 #include "platform/time/routine.h"
@@ -36,6 +37,9 @@ public:
     /// The build index the loader picks for its settings and `onLevel` (draws a random one from
     /// level 6 on).
     int chooseScene();
+    /// Before its scene start: the running level of this launch is `level` (1 or more), not
+    /// the saved one. Nothing is saved until the level is completed.
+    void playLevel(int level) { levelOfLaunch_ = level; }
 
     void awake() override;
     void start() override;
@@ -44,14 +48,15 @@ public:
 
 private:
     Routine loadAfterWait(int buildIndex);
+    int levelOfLaunch_ = 0;  // 0: the saved level
 };
 
 /// The running level number: splashScreen's, or, in a scene run without the first scene, the
 /// saved "_onLevel" (1 when absent or without a store).
 int runningLevelNumber(Scene& scene);
 
-/// Points the loader of the freshly loaded first scene at build index `level` (its test
-/// setting), before its scene start; false when the scene has no loader.
-bool pointLoaderAt(int level);
+/// Tells the loader of the freshly loaded first scene, before its scene start, to play running
+/// level `level` (playLevel); false when the scene has no loader.
+bool startLoaderOnLevel(int level);
 
 }  // namespace railhop

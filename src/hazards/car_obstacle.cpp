@@ -54,7 +54,7 @@ void carObstacle::onTriggerEnter(Collider& other) {
     if (game->shieldPower) return;
 
     stopFollowerOn(other.gameObject());
-    game->LossCondition(gameObject().name());
+    game->LossCondition(gameManager::lossCause::car, gameObject().name());
     if (SplineFollower* road = spline.get()) road->setEnabled(false);
     if (Rigidbody* body = rb.get()) body->setIsKinematic(false);
     addExplosiveForce(other.closestPoint(transform().position()));

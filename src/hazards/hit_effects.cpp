@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "hazards/car_obstacle.h"
+#include "hazards/npc_train.h"
+#include "hazards/obstacle.h"
 #include "hazards/reset_obstacle.h"
+#include "hazards/wall_center.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -88,6 +92,15 @@ void sideHitAftermath(Component& hazard, std::string_view what, bool shielded) {
                              {"object", hazard.gameObject().name()},
                              {"shielded", shielded},
                              {"word", word ? Json(word) : Json(nullptr)}});
+}
+
+gameManager::lossCause crashCauseOf(const GameObject& struck) {
+    using cause = gameManager::lossCause;
+    if (struck.getComponentInParent<carObstacle>()) return cause::car;
+    if (struck.getComponentInParent<NPCTrain>()) return cause::otherTrain;
+    if (struck.getComponentInParent<wallCenter>()) return cause::wall;
+    if (struck.getComponentInParent<obstacle>()) return cause::obstacle;
+    return cause::unknown;
 }
 
 void traceHit(const Component& hazard, std::string_view what, bool shielded) {

@@ -3,6 +3,7 @@
 // throwing a wall's boxes, the side-hit aftermath, and the "hit" trace line.
 #include <string_view>
 
+#include "flow/game_manager.h"
 #include "platform/core/math.h"
 #include "platform/physics/physics_world.h"
 #include "presentation/text_effects.h"
@@ -53,6 +54,10 @@ TextEffects::texts sideHitWord(float toss);
 /// toss picks the word; then the effects view, shield or not. Records the "hit" trace event
 /// (`what`), with the word shown ("word": null when shielded).
 void sideHitAftermath(Component& hazard, std::string_view what, bool shielded);
+
+/// What the player crashed into, for the loss panel: the hazard component on `struck` or one of
+/// its parents (a car, the other train, a wall, a static obstacle), else unknown.
+gameManager::lossCause crashCauseOf(const GameObject& struck);
 
 /// Records a "hit" trace event: {"what": what, "object": the hazard's name, "shielded": shielded}.
 void traceHit(const Component& hazard, std::string_view what, bool shielded);

@@ -4,6 +4,7 @@
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
 #include "hazards/scene_rules.h"
+#include "hazards/triggers.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
@@ -41,7 +42,7 @@ void NPCTrain::onTriggerEnter(Collider& other) {
     traceHit(*this, "npcTrain", false);
     stopFollowerOn(other.gameObject());
     if (auto* own = getComponent<SplineFollower>()) own->setFollowSpeed(0.0f);
-    if (game) game->LossCondition(gameObject().name());
+    if (game) game->LossCondition(gameManager::lossCause::otherTrain, gameObject().name());
     showEffect(scene(), explosionEffect.get(), other.closestPoint(transform().position()), kExplosionScale,
                kExplosionTime);
     if (auto* body = getComponent<Collider>()) body->isTrigger = false;
@@ -55,10 +56,14 @@ void NPCTrain::restartNPC() {
     }
     if (auto* body = getComponent<Collider>()) body->isTrigger = true;
     detect = false;
+    // Without its start the level's main hazard would be gone for the rest of the scene.
+    for (const Ref<Triggers>& start : startTriggers)
+        if (Triggers* t = start.get()) t->Trigger = false;
 }
 
 void NPCTrain::describe(TypeBuilder<NPCTrain>& t) {
     t.field("explosionEffect", &NPCTrain::explosionEffect);
+    t.field("startTriggers", &NPCTrain::startTriggers);
     t.op("restartNPC", &NPCTrain::restartNPC);
 }
 

@@ -8,12 +8,18 @@
 //
 // Scene fields
 //   explosionEffect  template  shown for 4 s where the trains met
+//   startTriggers    list of Triggers  the track events that set it moving; restartNPC
+//                                      re-arms them, so it sets off again in the next run
 // Bindable operation: restartNPC.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/types.h"
 
 namespace railhop {
+
+class Triggers;
 
 class NPCTrain : public Component {
 public:
@@ -21,9 +27,10 @@ public:
     static NPCTrain* instance;
 
     Ref<GameObject> explosionEffect;
+    std::vector<Ref<Triggers>> startTriggers;
 
-    /// Puts the other train back at the end of its spline, standing, armed again
-    /// (called by the run restart).
+    /// Puts the other train back at the end of its spline, standing, armed again, with the
+    /// track events that start it armed again too (called by the run restart).
     void restartNPC();
 
     /// True once it has ended a run, until restartNPC.

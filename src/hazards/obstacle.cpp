@@ -36,7 +36,7 @@ void obstacle::onTriggerEnter(Collider& other) {
         return;
     }
     stopFollowerOn(other.gameObject());
-    if (game) game->LossCondition(gameObject().name());
+    if (game) game->LossCondition(gameManager::lossCause::obstacle, gameObject().name());
 }
 
 void obstacle::tTrue() {

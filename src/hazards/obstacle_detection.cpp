@@ -36,7 +36,7 @@ void obstacleDetection::update() {
     GameObject& struck = objectHit.collider->gameObject();
     stopFollowerOn(struck);
     traceHit(*this, "ray", false);
-    game->LossCondition(struck.name());
+    game->LossCondition(crashCauseOf(struck), struck.name());
 }
 
 void obstacleDetection::describe(TypeBuilder<obstacleDetection>& t) {

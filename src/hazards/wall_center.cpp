@@ -51,7 +51,7 @@ void wallCenter::onTriggerEnter(Collider& other) {
         return;
     }
     stopFollowerOn(other.gameObject());
-    if (game) game->LossCondition(gameObject().name());
+    if (game) game->LossCondition(gameManager::lossCause::wall, gameObject().name());
     showEffect(scene(), SpeedManager::instance ? SpeedManager::instance->hitExplosion.get() : nullptr,
                other.closestPoint(transform().position()), kCrashEffectScale, kCrashEffectTime);
     invoke("triggerFalse", kRearmAfterCrash, [this] { triggerFalse(); });

@@ -148,10 +148,14 @@ GameObject* canvasManager::modeCounter() const {
 
 void canvasManager::hideModeCounter() { setActive(modeCounter(), false); }
 
-void canvasManager::showLossPanel(float inTime) {
-    setEarnedMoneyText();
+void canvasManager::reportFailed() {
     if (AppsFlyerController::Instance) AppsFlyerController::Instance->OnLevelFail();
     if (GameAnalyticsController::Instance) GameAnalyticsController::Instance->OnLevelFail();
+}
+
+void canvasManager::showLossPanel(float inTime) {
+    setEarnedMoneyText();
+    reportFailed();
     hideModeCounter();
     if (cameraManger::instance) cameraManger::instance->gotoWinCam();
     invoke("ShowingLossPanel", inTime, [this] { ShowingLossPanel(); });
@@ -165,6 +169,10 @@ void canvasManager::showEndPanel(GameObject* panel) {
 }
 
 void canvasManager::ShowingLossPanel() { showEndPanel(LossPanel.get()); }
+
+void canvasManager::setLossCause(const std::string& text) {
+    if (Text* label = lossCause.get()) label->setText(text);
+}
 
 void canvasManager::reportCompleted() {
     setEarnedMoneyText();
@@ -185,7 +193,8 @@ void canvasManager::showWinPanelCompleted(float inTime) {
 void canvasManager::ShowingWinPanelCompleted() { showEndPanel(winPanelCompleted.get()); }
 
 void canvasManager::showWinPanelPassengerLeft(float inTime) {
-    reportCompleted();
+    setEarnedMoneyText();
+    reportFailed();
     hideModeCounter();
     invoke("ShowingWinPanelPassengerLeft", inTime, [this] { ShowingWinPanelPassengerLeft(); });
 }
@@ -295,6 +304,12 @@ void canvasManager::Restart() {
     blinkLeg_.kill();
     flashLeg_.kill();
     if (Image* tint = painEffect.get()) tint->setColor(dColor);
+    // The run that ended is over for good: an end panel it still had pending stays away, and
+    // the next loss or win ends the new run.
+    cancelInvoke("ShowingLossPanel");
+    cancelInvoke("ShowingWinPanelCompleted");
+    cancelInvoke("ShowingWinPanelPassengerLeft");
+    if (game) game->clearRunEnd();
     // 2. Back to Game before the camera switch, which is ignored in UI.
     if (game) game->gameState = gameManager::gstate::Game;
     // 3. The engine back at its start, fuel refilled, latches cleared.
@@ -413,6 +428,7 @@ void canvasManager::describe(TypeBuilder<canvasManager>& t) {
     t.field("DownPos", &canvasManager::DownPos);
     t.field("toggle", &canvasManager::toggle);
     t.field("msgText", &canvasManager::msgText);
+    t.field("lossCause", &canvasManager::lossCause);
     t.field("tut1", &canvasManager::tut1);
     t.field("tut2", &canvasManager::tut2);
     t.field("LossPanel", &canvasManager::LossPanel);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,8 +51,10 @@ public:
     float upPos = 0;
     float DownPos = 0;
     Ref<Button> toggle;
-    /// Message line of the end panels; callers write it.
+    /// Message line of the passengers-left panel; callers write it.
     Ref<Text> msgText;
+    /// The loss panel's line saying why the run was lost (setLossCause writes it).
+    Ref<Text> lossCause;
     Ref<GameObject> tut1, tut2;
     Ref<GameObject> LossPanel;
     Ref<GameObject> winPanelCompleted;
@@ -100,7 +103,13 @@ public:
     /// Reports the failure, hides the load counter, asks for the loss view, and shows the loss
     /// panel `inTime` seconds later (delayed call "ShowingLossPanel").
     void showLossPanel(float inTime);
+    /// The loss panel's cause line.
+    void setLossCause(const std::string& text);
+    /// Reports the completion, raises and saves the level, shows the completed panel
+    /// `inTime` seconds later.
     void showWinPanelCompleted(float inTime);
+    /// Reports the level as failed (load was left behind: it is neither completed nor
+    /// advanced) and shows the passengers-left panel `inTime` seconds later.
     void showWinPanelPassengerLeft(float inTime);
     /// The run total into every earnedMoney label.
     void setEarnedMoneyText();
@@ -150,6 +159,7 @@ private:
     bool panelActive(std::size_t i) const;
     void writeState(nlohmann::ordered_json& s) const;
     void reportCompleted();
+    void reportFailed();
     void showEndPanel(GameObject* panel);
 
     Color dColor{1, 1, 1, 1};

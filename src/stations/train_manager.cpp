@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/game_manager.h"
 #include "flow/upgrade_system.h"
 #include "hazards/triggers.h"
 #include "platform/core/scene.h"
@@ -205,6 +206,10 @@ void TrainManager::checkForWinCondition() {
                                            {"total", totalThings}});
     canvasManager* hud = canvasManager::instance;
     if (!hud) return;
+    // A run that was lost on the way (out of fuel while unloading) has had its one end.
+    gameManager* game = gameManager::instance;
+    if (game && !game->claimRunEnd(completed ? gameManager::runEnd::Completed : gameManager::runEnd::PassengersLeft))
+        return;
     if (completed) {
         hud->showWinPanelCompleted(3);
         return;

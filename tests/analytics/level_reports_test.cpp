@@ -52,15 +52,13 @@ TEST_F(LevelReportsTest, ACompletedLevelReportsItsOwnNumberBeforeItIsRaised) {
     EXPECT_EQ(sent[3], "progression:complete:Level3");
 }
 
-TEST_F(LevelReportsTest, PassengersLeftBehindStillReportACompletionAndTheLevelStays) {
+TEST_F(LevelReportsTest, PassengersLeftBehindReportAFailureAndTheLevelStays) {
     loadAtLevel(2);
-    hud().showWinPanelPassengerLeft(3.0f);
     hud().showWinPanelPassengerLeft(3.0f);
     EXPECT_EQ(store().getInt("_onLevel", 0), 2);
     const auto sent = reports();
     EXPECT_EQ(std::vector<std::string>(sent.begin() + 2, sent.end()),
-              (std::vector<std::string>{"attribution:LevelComplete:2", "progression:complete:Level2",
-                                        "attribution:LevelComplete:2", "progression:complete:Level2"}));
+              (std::vector<std::string>{"attribution:LevelFail:2", "progression:fail:Level2"}));
 }
 
 TEST_F(LevelReportsTest, ACrashAndRunningOutOfFuelEachReportOneFailure) {
@@ -68,7 +66,7 @@ TEST_F(LevelReportsTest, ACrashAndRunningOutOfFuelEachReportOneFailure) {
         loadAtLevel(4);
         const std::size_t before = reports().size();
         if (std::string(loss) == "crash") {
-            component<gameManager>("game").LossCondition("Wall");
+            component<gameManager>("game").LossCondition(gameManager::lossCause::wall, "Wall");
         } else {
             component<gameManager>("game").Fuel = 0.05f;
             press("HoldPad");
@@ -86,7 +84,7 @@ TEST_F(LevelReportsTest, ACrashAndRunningOutOfFuelEachReportOneFailure) {
 TEST_F(LevelReportsTest, ARestartInPlaceSendsNoNewStart) {
     store().setInt("tut1", 0);
     loadLevelFile(std::string(RAILHOP_SOURCE_DIR) + "/tests/presentation/scenes/hud-level.json");
-    component<gameManager>("game").LossCondition("Wall");
+    component<gameManager>("game").LossCondition(gameManager::lossCause::wall, "Wall");
     for (int i = 0; i < 60 * 8 && !object("lossPanel").activeInHierarchy(); ++i) frames(1);  // slow motion
     ASSERT_TRUE(object("lossPanel").activeInHierarchy());
     tap("RestartButton");

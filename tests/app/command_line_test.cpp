@@ -132,6 +132,7 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
         {"--headless --seed ''", "--seed was given an empty value"},
         {"--headless --trace ''", "--trace was given an empty value"},
         {"bench s1 --layout " + sample + " --frames ''", "--frames was given an empty value"},
+        {"--headless --autoplay --random-player", "excludes"},
         {"--headless=yes", "headless was given a disallowed flag override"},
         {"--headless --autoplay --no-upgrades=false", "no-upgrades was given a disallowed flag override"},
     };
@@ -143,6 +144,20 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithAMessage) {
         EXPECT_TRUE(everyLinePrefixed(r.output));
     }
     EXPECT_FALSE(fs::exists(at("a.png")));
+}
+
+// The random player plays the game from its first scene, the same touches for the same seed.
+TEST_F(CommandLine, TheRandomPlayerTouchesTheSameForTheSameSeed) {
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string trace = at("random" + std::to_string(i) + ".jsonl");
+        const Result r = run("--headless --random-player --seconds 20 --seed 3 --save-dir " + at("save" + std::to_string(i)) +
+                             " --trace " + trace);
+        ASSERT_EQ(r.code, 0) << r.output;
+        traces[i] = readFile(trace);
+    }
+    EXPECT_NE(traces[0].find("\"kind\":\"random-player\""), std::string::npos);
+    EXPECT_EQ(traces[0], traces[1]);
 }
 
 // A save folder that is given must be usable: never the player's own save in its place.
@@ -271,9 +286,11 @@ TEST_F(CommandLine, TheAutomaticPlayerFinishesTheFiveLevelsInOrderFromAFreshSave
     std::vector<std::string> firsts;
     for (const std::string& entry : story)
         if (std::find(firsts.begin(), firsts.end(), entry) == firsts.end()) firsts.push_back(entry);
+    // Levels 3 to 5 take a run that leaves load behind first: a failure, not a completion.
     EXPECT_EQ(firsts, (std::vector<std::string>{"Level1 start", "Level1 complete", "Level2 start", "Level2 complete",
-                                                "Level3 start", "Level3 complete", "Level4 start", "Level4 complete",
-                                                "Level5 start", "Level5 complete"}));
+                                                "Level3 start", "Level3 fail", "Level3 complete", "Level4 start",
+                                                "Level4 fail", "Level4 complete", "Level5 start", "Level5 fail",
+                                                "Level5 complete"}));
     EXPECT_EQ(story.back(), "Level5 complete");
 }
 

@@ -158,13 +158,18 @@ TEST_F(PictureCheckTest, AMissingOrBrokenPictureNamesTheFileTheObjectAndTheField
     std::filesystem::create_directories(dir / "images");
     std::filesystem::copy_file(RAILHOP_TEST_ASSETS_DIR "/images/coin.png", dir / "images/coin.png");
     write("images/notes.png", "not a picture");
+    std::filesystem::create_directories(dir / "images/folder.png");
+    ASSERT_EQ(::mkfifo((dir / "images/fifo.png").c_str(), 0600), 0);
     struct Case {
         const char* sprite;
         const char* error;  // the end of the one message; empty: no problem
+        const char* after = "";  // what it says after the file's path
     };
     for (const Case& c :
          {Case{"images/coin.png", ""}, Case{"", ""},
-          Case{"images/gone.png", "field \"sprite\": no picture " },
+          Case{"images/gone.png", "field \"sprite\": picture " },
+          Case{"images/folder.png", "field \"sprite\": picture ", "images/folder.png: is a directory"},
+          Case{"images/fifo.png", "field \"sprite\": picture ", "images/fifo.png: is not a regular file (a FIFO)"},
           Case{"images/notes.png", "field \"sprite\": " },
           Case{"/tmp/coin.png", "field \"sprite\": \"/tmp/coin.png\" is an absolute path; write it relative to the assets folder"},
           Case{"../images/coin.png", "field \"sprite\": \"../images/coin.png\" has a '..' part; it may not leave the assets folder"}}) {
@@ -179,6 +184,7 @@ TEST_F(PictureCheckTest, AMissingOrBrokenPictureNamesTheFileTheObjectAndTheField
         }
         EXPECT_EQ(code, 1);
         EXPECT_THAT(err.str(), HasSubstr("hud.json: object \"coin\" (Coin): component Image: " + std::string(c.error)));
+        EXPECT_THAT(err.str(), HasSubstr(c.after));
         EXPECT_THAT(err.str(), HasSubstr("1 problem"));
     }
     const std::vector<std::string> errors = loadErrors(write("scenes/broken.json", R"({"objects": [{"id": "x",

@@ -245,7 +245,7 @@ TEST_F(GameManagerTest, TheCrashStopsShakesAndTumblesTheTrainAndEndsInTheUiState
     loadTestLevel();
     press("HoldPad");
     simulate(1.0);
-    game().LossCondition("Wall");
+    game().LossCondition(gameManager::lossCause::wall, "Wall");
     const auto crash = traceLines("crash");
     ASSERT_EQ(crash.size(), 1u);
     EXPECT_EQ(crash[0]["hit"], "Wall");
@@ -276,7 +276,7 @@ TEST_F(GameManagerTest, TheCrashTurnsToTheLossViewBeforeItsStateStopsTheCameras)
     frames(1);
     EXPECT_EQ(director.gameCam->priority(), 1) << "the chase view when the scene starts";
     director.GotoVFXCam();
-    game().LossCondition("Wall");
+    game().LossCondition(gameManager::lossCause::wall, "Wall");
     EXPECT_EQ(director.LossCam->priority(), 1);
     EXPECT_EQ(director.gameCam->priority(), 0);
     EXPECT_DOUBLE_EQ(scene().time().timeScale(), 0.35) << "the loss view starts the slow motion";
@@ -335,11 +335,11 @@ TEST_F(GameManagerTest, TheWinButtonResetsTheTrainAndGoesOnByLevel) {
     }
 }
 
-TEST_F(GameManagerTest, RetryWithTheFinalFlagSavesOneLevelLowerButNeverBelowOne) {
+TEST_F(GameManagerTest, RetryWithTheFinalFlagReplaysOneLevelLowerButNeverBelowOne) {
     struct Case {
         int level;
         bool final;
-        int saved;  // "_onLevel" afterwards
+        int saved;  // "_onLevel" and the running level afterwards
     };
     for (const Case c : {Case{3, true, 2}, Case{1, true, 1}, Case{3, false, 3}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + (c.final ? " final" : ""));
@@ -352,7 +352,9 @@ TEST_F(GameManagerTest, RetryWithTheFinalFlagSavesOneLevelLowerButNeverBelowOne)
         gameManager* before = gameManager::instance;
         before->retryButton(c.final);
         EXPECT_EQ(store().getInt("_onLevel", 0), c.saved);
-        EXPECT_EQ(splashScreen::instance->onLevel, c.level) << "the running level stays";
+        // Play again after a completion replays the level just completed, so the running level
+        // follows the saved one back (the completion had raised both).
+        EXPECT_EQ(splashScreen::instance->onLevel, c.saved) << "the running level follows the saved one";
         EXPECT_NE(gameManager::instance, before) << "the scene was loaded again";
         EXPECT_EQ(scene().sceneName(), "drive-test-level");
         const auto& lines = scene().log().lines();

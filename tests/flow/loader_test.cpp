@@ -14,6 +14,8 @@
 #include "level_test.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/ui/ui_graphics.h"
+#include "presentation/canvas_manager.h"
 
 namespace railhop {
 namespace {
@@ -111,7 +113,7 @@ TEST_F(LoaderTest, ExactlyOneLoaderSurvivesEveryLoad) {
     EXPECT_EQ(scene().buildIndex(), 1) << "the duplicate never started a load of its own";
 }
 
-TEST(LevelOption, RunsThroughTheFirstSceneWithItsLoaderPointedAtTheLevel) {
+TEST(LevelOption, RunsThroughTheFirstSceneAsTheRunningLevel) {
     namespace fs = std::filesystem;
     // Other checkouts run the same test at once: a folder of this process's own.
     const fs::path dir = fs::path(::testing::TempDir()) / ("railhop-level-option-" + std::to_string(::getpid()));
@@ -131,9 +133,34 @@ TEST(LevelOption, RunsThroughTheFirstSceneWithItsLoaderPointedAtTheLevel) {
         for (int i = 0; i < 125; ++i) runtime.scene().step(1.0 / 60);
         EXPECT_EQ(runtime.scene().buildIndex(), 2);
         ASSERT_NE(splashScreen::instance, nullptr);
-        EXPECT_EQ(splashScreen::instance->onLevel, 1) << "the running level is still the saved one";
+        EXPECT_EQ(splashScreen::instance->onLevel, 2) << "the running level is the one asked for";
+        EXPECT_EQ(runtime.scene().service<PrefStore>().getInt("_onLevel", 0), 1) << "nothing saved before a completion";
 
-        EXPECT_THROW(runtime.startLevel(3), std::runtime_error);
+        EXPECT_THROW(runtime.startLevel(3), std::runtime_error) << "no build index 3";
+        EXPECT_THROW(runtime.startLevel(6), std::runtime_error) << "a drawn level needs the five scenes";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(LevelOption, ALevelPastTheFiveScenesPlaysOneOfThemUnderItsOwnNumber) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("railhop-level-seven-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RunOptions options;
+    options.saveDir = dir.string();
+    options.seed = 3;
+    {
+        Runtime runtime(options);
+        runtime.startLevel(7);
+        for (int i = 0; i < 130; ++i) runtime.scene().step(1.0 / 60);
+        const int index = runtime.scene().buildIndex();
+        EXPECT_TRUE(index >= 1 && index <= 5) << index;
+        ASSERT_NE(splashScreen::instance, nullptr);
+        EXPECT_EQ(splashScreen::instance->onLevel, 7);
+        ASSERT_NE(canvasManager::instance, nullptr);
+        EXPECT_EQ(canvasManager::instance->levelText->text, "Level 7");
+        EXPECT_FALSE(runtime.scene().service<PrefStore>().hasKey("_onLevel")) << "nothing saved before a completion";
     }
     fs::remove_all(dir);
 }

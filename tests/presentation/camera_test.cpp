@@ -106,7 +106,7 @@ TEST_F(CameraTest, ACrashTakesTheLossViewInSlowMotionAndIgnoresLaterSwitches) {
     loadLevel();
     cameras().GotoVFXCam();
     simulate(0.5);
-    game().LossCondition("Wall");
+    game().LossCondition(gameManager::lossCause::wall, "Wall");
     EXPECT_DOUBLE_EQ(timeScale(), 0.35);
     EXPECT_TRUE(object("cameraRot").activeSelf());
     frames(1);
@@ -136,7 +136,7 @@ TEST_F(CameraTest, FuelRunningOutTakesTheLossViewWithoutSlowMotion) {
 
 TEST_F(CameraTest, TheSlowMotionRampKeepsEasingBackAcrossASceneLoad) {
     loadLevel();
-    game().LossCondition("Wall");
+    game().LossCondition(gameManager::lossCause::wall, "Wall");
     simulate(0.2);
     const double before = timeScale();
     EXPECT_LT(before, 0.6);

@@ -93,7 +93,7 @@ TEST_F(Scenario, ACrashThrowsEveryoneOutAndTheRestartedRunBoardsThemAgain) {
     driveToTheStop();
     ASSERT_TRUE(runUntil([&] { return speed().canMove; }, 10.0));
     simulate(1.0);
-    game.LossCondition("test");
+    game.LossCondition(gameManager::lossCause::unknown, "test");
     EXPECT_EQ(traceLines("throw").size(), 4u);
     EXPECT_FALSE(component<Animator>("p0").enabled()) << "limp";
     simulate(3.0);

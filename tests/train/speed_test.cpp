@@ -57,7 +57,7 @@ TEST_F(SpeedTest, ReleaseAndPressRestartTheIncomeClock) {
 TEST_F(SpeedTest, HoldingThroughACrashOrWithAnEmptyTankStillPays) {
     speed().Accelerate();
     simulate(1.5);
-    game().LossCondition("test");
+    game().LossCondition(gameManager::lossCause::unknown, "test");
     simulate(2.0);
     EXPECT_EQ(paydays().size(), 3u) << "paid at 1, 2 and 3 s";
     EXPECT_FALSE(follower().enabled());

@@ -146,7 +146,7 @@ TEST_F(SteeringTest, ACrashTumblesTheBodiesOnceAndStopsTheLean) {
     input().TrainTiltDirection = D::left;
     simulate(0.2);
     const float leanAtCrash = input().a;
-    component<gameManager>("game").LossCondition("test");
+    component<gameManager>("game").LossCondition(gameManager::lossCause::unknown, "test");
     EXPECT_TRUE(input().isEnded());
     Rigidbody& first = component<Rigidbody>("coach1Body");
     EXPECT_FALSE(first.isKinematic);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/core/types.h"
 #include "platform/numeric/portable_math.h"
@@ -118,7 +119,8 @@ private:
         }
         clip.name = name->get<std::string>();
         at = "clip " + inQuotes(clip.name);
-        if (set.find(clip.name)) fail(at, "a second clip of this name");
+        // Sets, not the lists' own finds: a file of many clips or tracks reads in linear time.
+        if (!clipNames_.insert(clip.name).second) fail(at, "a second clip of this name");
         const std::size_t errorsBefore = errors_.size();
         for (const auto& [key, value] : v.items()) {
             if (key == "name" || key == "tracks") continue;
@@ -149,11 +151,13 @@ private:
         }
         // Key times are checked against the length, so only a sound length checks them.
         if (errors_.size() != errorsBefore) return;
-        for (std::size_t i = 0; i < tracks->size(); ++i) readTrack((*tracks)[i], i, at, clip);
+        std::unordered_set<std::string> trackPaths;
+        for (std::size_t i = 0; i < tracks->size(); ++i) readTrack((*tracks)[i], i, at, clip, trackPaths);
         set.clips.push_back(std::move(clip));
     }
 
-    void readTrack(const Json& v, std::size_t index, const std::string& clipAt, Clip& clip) {
+    void readTrack(const Json& v, std::size_t index, const std::string& clipAt, Clip& clip,
+                   std::unordered_set<std::string>& trackPaths) {
         std::string at = clipAt + ": track " + std::to_string(index);
         if (!v.is_object()) {
             fail(at, "expected an object {\"path\": ..., \"rotation\": [...]}");
@@ -167,7 +171,7 @@ private:
         }
         track.path = path->get<std::string>();
         at = clipAt + ": track " + inQuotes(track.path);
-        if (clip.track(track.path)) fail(at, "a second track for this object");
+        if (!trackPaths.insert(track.path).second) fail(at, "a second track for this object");
         for (const auto& [key, value] : v.items()) {
             if (key == "path") continue;
             if (key == "position")
@@ -236,6 +240,7 @@ private:
 
     const std::string& file_;
     std::vector<std::string>& errors_;
+    std::unordered_set<std::string> clipNames_;
 };
 
 float eased(float u, ClipInterpolation how) {

@@ -559,6 +559,21 @@ private:
 };
 
 
+// The loader's own word on a buffer of no bytes does not say which one or why.
+std::string bufferLengthProblem(const nlohmann::json& gltf) {
+    const auto buffers = gltf.find("buffers");
+    if (buffers == gltf.end() || !buffers->is_array()) return {};
+    for (std::size_t i = 0; i < buffers->size(); ++i) {
+        const nlohmann::json& buffer = (*buffers)[i];
+        const auto length = buffer.is_object() ? buffer.find("byteLength") : buffer.end();
+        if (length == buffer.end()) continue;
+        if (!length->is_number_integer() || length->get<long long>() < 1)
+            return "buffer " + std::to_string(i) + ": its byteLength is " + length->dump() +
+                   "; a buffer holds at least one byte";
+    }
+    return {};
+}
+
 /// loadModelFile, where a check may leave out the outline normals.
 bool readModel(const std::string& assetsDir, std::string_view relativePath, MeshData& out, std::string& error,
                bool outlines) {
@@ -585,6 +600,7 @@ bool readModel(const std::string& assetsDir, std::string_view relativePath, Mesh
     const JsonTextResult parsed = parseJsonText(jsonText, json);
     if (!parsed.ok) return failed(parsed.describeError());
     if (!json.is_object()) return failed("is not a glTF file (its JSON is not an object)");
+    if (std::string problem = bufferLengthProblem(json); !problem.empty()) return failed(problem);
     if (!binary) {
         std::string glb;
         if (asBinary(json, glb, why)) {

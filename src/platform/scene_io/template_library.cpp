@@ -305,7 +305,10 @@ TemplateLibrary::Entry& TemplateLibrary::load(std::string_view name) {
                 return entry;
             }
     const std::string path = pathOf(name);
-    if (!isPlainName(name) || !std::filesystem::is_regular_file(path)) {
+    // Something there that is no regular file (a folder, a FIFO, a device) is read all the
+    // same, so that the safe reader says what it is instead of "no file".
+    std::error_code ec;
+    if (!isPlainName(name) || !std::filesystem::exists(path, ec)) {
         entry.missing = !(scene_ && scene_->findTemplate(name));
         return entry;
     }

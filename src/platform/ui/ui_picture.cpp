@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include <stb_image.h>  // implementation comes from libstb
 
 #include "platform/textio/asset_path.h"
+#include "platform/textio/text_file.h"
 
 namespace railhop {
 namespace {
@@ -16,6 +15,46 @@ constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', 
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The PNG's chunks as far as they go: where the file is cut short, and the bytes its
+// compressed pixels (IDAT) span, so that a decoder's complaint can say where it is.
+struct ChunkWalk {
+    std::string problem;
+    std::size_t pixelsFrom = 0, pixelsTo = 0;  // first IDAT's start, last IDAT's end
+};
+
+ChunkWalk walkChunks(const std::vector<unsigned char>& bytes) {
+    ChunkWalk walk;
+    std::size_t at = kPngSignature.size();
+    while (true) {
+        if (bytes.size() - at < 12) {
+            walk.problem = "the file ends at byte " + std::to_string(bytes.size()) + " without its IEND chunk (cut short)";
+            return walk;
+        }
+        const std::uint32_t length = bigEndian32(&bytes[at]);
+        const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (at == kPngSignature.size() && type != "IHDR") {
+            walk.problem = "its first chunk is " + inQuotes(type) + ", not IHDR";
+            return walk;
+        }
+        if (length > bytes.size() - at - 12) {
+            walk.problem = "the file ends inside its " + type + " chunk (bytes " + std::to_string(at) + " to " +
+                           std::to_string(at + 12 + std::uintmax_t{length}) + "; it has " + std::to_string(bytes.size()) + ")";
+            return walk;
+        }
+        const std::size_t end = at + 12 + length;
+        if (type == "IDAT") {
+            if (walk.pixelsTo == 0) walk.pixelsFrom = at;
+            walk.pixelsTo = end;
+        }
+        if (type == "IEND") return walk;
+        at = end;
+    }
 }
 
 }  // namespace
@@ -32,10 +71,15 @@ bool decodePng(const std::vector<unsigned char>& bytes, Picture& out, std::strin
         error = "not a PNG file";
         return false;
     }
+    const ChunkWalk walk = walkChunks(bytes);
+    if (!walk.problem.empty()) {
+        error = "broken PNG: " + walk.problem;
+        return false;
+    }
     const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), 1u << 30));
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
-        error = std::string("broken PNG: ") + stbi_failure_reason();
+        error = std::string("broken PNG: its header (IHDR) does not read: ") + stbi_failure_reason();
         return false;
     }
     if (w > kMaxPictureSide || h > kMaxPictureSide) {
@@ -45,7 +89,12 @@ bool decodePng(const std::vector<unsigned char>& bytes, Picture& out, std::strin
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     if (!pixels) {
-        error = std::string("broken PNG: ") + stbi_failure_reason();
+        error = "broken PNG: ";
+        if (walk.pixelsTo == 0)
+            error += "it has no pixels (no IDAT chunk)";
+        else
+            error += "its compressed pixels (IDAT, bytes " + std::to_string(walk.pixelsFrom) + " to " +
+                     std::to_string(walk.pixelsTo) + ") do not decode: " + stbi_failure_reason();
         return false;
     }
     out.width = w;
@@ -61,12 +110,12 @@ bool loadPicture(const std::string& assetsDir, std::string_view path, Picture& o
         return false;
     }
     const std::string file = joinAssetPath(assetsDir, path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "no picture " + file;
+    std::string text, why;
+    if (!readTextFile(file, text, why, kMaxPictureFileBytes)) {
+        error = "picture " + file + ": " + why;
         return false;
     }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
     if (!decodePng(bytes, out, error)) {
         error = file + ": " + error;
         return false;

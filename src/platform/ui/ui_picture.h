@@ -22,14 +22,19 @@ struct Picture {
 
 /// Pictures larger than this on either side are refused (the atlas they go to holds no more).
 inline constexpr int kMaxPictureSide = 2048;
+/// The largest picture file read: room for a 2048 x 2048 picture stored without compression.
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 32ull * 1024 * 1024;
 
 /// What is wrong with `path` as a picture path (see the top of this file), or empty when nothing.
 std::string picturePathProblem(std::string_view path);
 
-/// Decodes PNG bytes. False with `error` ("not a PNG file", "broken PNG: ...", "too large: ...").
+/// Decodes PNG bytes. False with `error` saying what is wrong and where: "not a PNG file",
+/// "the file ends inside its IDAT chunk (bytes 33 to 75; it has 50)", "its compressed pixels
+/// (IDAT, bytes 33 to 75) do not decode: bad huffman code", "too large: ...".
 bool decodePng(const std::vector<unsigned char>& bytes, Picture& out, std::string& error);
 
-/// Reads and decodes `assetsDir`/`path`. False with `error` naming the problem: a bad path, a
+/// Reads and decodes `assetsDir`/`path`, a regular file of at most kMaxPictureFileBytes (never
+/// a FIFO or a device). False with `error` naming the file and the problem: a bad path, a
 /// missing or unreadable file, or what decodePng says.
 bool loadPicture(const std::string& assetsDir, std::string_view path, Picture& out, std::string& error);
 

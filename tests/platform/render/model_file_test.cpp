@@ -182,6 +182,8 @@ const BrokenModelCase kBrokenModels[] = {
     {"NothingInTheScene", [](auto& m) { m["scenes"][0]["nodes"] = nlohmann::json::array(); }, "has no triangles"},
     {"Lines", [](auto& m) { m["meshes"][0]["primitives"][0]["mode"] = 1; }, "only triangles, strips and fans"},
     {"NodeLoop", [](auto& m) { m["nodes"][0]["children"] = {0}; }, "node 0 is reached twice"},
+    {"EmptyBuffer", [](auto& m) { m["buffers"][0]["byteLength"] = 0; },
+     "buffer 0: its byteLength is 0; a buffer holds at least one byte"},
     {"RequiredExtension", [](auto& m) { m["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
      "needs the glTF extension KHR_draco_mesh_compression"},
 };

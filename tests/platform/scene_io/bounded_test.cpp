@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/scene_io/expansion.h"
 #include "test_components.h"
 
@@ -92,6 +94,21 @@ TEST_F(BoundedExpansionTest, TheCheckAndTheLoadRefuseTheSameSceneOverTheCap) {
     load(write("scenes/fits.json", copiesOfTimes1(19)));
     EXPECT_THAT(loadErrors(path), Contains(HasSubstr("more than 10000 objects (the scene holds 190000 already): "
                                                      "stopped at \"b1\"")));
+}
+
+// A template "file" that is no regular file is never read: neither a FIFO (it would block)
+// nor the zero device (it never ends). Each says what it is.
+TEST_F(BoundedExpansionTest, ATemplateThatIsNoRegularFileSaysWhatItIs) {
+    ASSERT_EQ(::mkfifo((dir / "templates/fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "templates/zero.json");
+    std::filesystem::create_directories(dir / "templates/folder.json");
+    const std::string path = write("scenes/odd.json", R"({"objects": [{"id": "a", "template": "fifo"},
+        {"id": "b", "template": "zero"}, {"id": "c", "template": "folder"}]})");
+    for (const std::vector<std::string>& errors : {loadErrors(path), validate(path)}) {
+        EXPECT_THAT(errors, Contains(HasSubstr("fifo.json: cannot read the file: is not a regular file (a FIFO)")));
+        EXPECT_THAT(errors, Contains(HasSubstr("zero.json: cannot read the file: is not a regular file (a device)")));
+        EXPECT_THAT(errors, Contains(HasSubstr("folder.json: cannot read the file: is a directory")));
+    }
 }
 
 }  // namespace

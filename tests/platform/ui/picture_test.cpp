@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -86,13 +88,31 @@ TEST_F(LoadPictureTest, SaysWhatIsWrongWithTheFile) {
     write("images/good.png", kRgba3x2);
     write("images/text.png", {'h', 'e', 'l', 'l', 'o'});
     write("images/cut.png", std::vector<unsigned char>(kRgba3x2.begin(), kRgba3x2.begin() + 50));
+    std::vector<unsigned char> garbled = kRgba3x2;  // the IDAT's deflate data from its third byte on
+    std::fill(garbled.begin() + 43, garbled.begin() + 60, 0xff);
+    write("images/garbled.png", garbled);
+    std::vector<unsigned char> noEnd(kRgba3x2.begin(), kRgba3x2.end() - 12);
+    write("images/noend.png", noEnd);
+    // Files that are not pictures at all: none may hang the check or be read whole.
+    ASSERT_EQ(::mkfifo((dir_ / "images/fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "images/zero.png");
+    std::filesystem::create_directories(dir_ / "images/folder.png");
+    write("images/huge.png", {'x'});
+    std::filesystem::resize_file(dir_ / "images/huge.png", 300'000'000);  // sparse: no disk is used
     struct Case {
         const char* path;
         const char* error;  // empty: loads
     };
-    for (const Case& c : {Case{"images/good.png", ""}, Case{"images/missing.png", "no picture "},
+    for (const Case& c : {Case{"images/good.png", ""}, Case{"images/missing.png", "images/missing.png: no such file"},
                           Case{"images/text.png", "images/text.png: not a PNG file"},
-                          Case{"images/cut.png", "images/cut.png: broken PNG: "},
+                          Case{"images/cut.png", "images/cut.png: broken PNG: the file ends inside its IDAT chunk "
+                                                 "(bytes 33 to 75; it has 50)"},
+                          Case{"images/noend.png", "broken PNG: the file ends at byte 75 without its IEND chunk"},
+                          Case{"images/garbled.png", "broken PNG: its compressed pixels (IDAT, bytes 33 to 75) do not decode: "},
+                          Case{"images/fifo.png", "images/fifo.png: is not a regular file (a FIFO)"},
+                          Case{"images/zero.png", "images/zero.png: is not a regular file (a device)"},
+                          Case{"images/folder.png", "images/folder.png: is a directory"},
+                          Case{"images/huge.png", "images/huge.png: is 300000000 bytes, more than the 33554432"},
                           Case{"../images/good.png", "may not leave the assets folder"}}) {
         Picture picture;
         std::string error;
