@@ -556,16 +556,19 @@ bool AutoPlayer::tourWantsToWait(Input& input, const TrackLookAhead::Train& trai
         if (distance <= HazardTour::kShieldDistance) raiseShield();
         return false;
     }
-    // A crossing: come up close and wait there until one of its cars is on the track, then
-    // drive into it (a car waits for a train in front of it, so it has to be there first).
+    // A crossing: come up to it and stand where the engine's ray reaches the road's near lane
+    // but the engine does not: without the shield the ray sees the next car that crosses. With
+    // the shield the train drives into a car that is on its way (a car waits for a train in
+    // front of it, so the train has to come to it).
     if (!crossingCommitted_) {
         const double a = std::max(train.acceleration, 1e-3);
-        if (distance > train.speed * train.speed / (2.0 * a) + HazardTour::kCrossingWait) return false;
-        const TrackLookAhead::Verdict mover = look_.moverAhead(train);
+        if (crossingWaitSince_ < 0 && distance > train.speed * train.speed / (2.0 * a) + HazardTour::kCrossingWait)
+            return false;
+        if (crossingWaitSince_ < 0) crossingWaitSince_ = now;
+        if (now - crossingWaitSince_ > kPatience) return false;  // no car comes: drive through
+        const TrackLookAhead::Verdict mover = visit.shielded ? look_.moverAhead(train) : TrackLookAhead::Verdict{};
         const bool carComing = mover.threat == TrackLookAhead::Threat::car && HazardTour::partOf(visit, mover.what);
-        if (!carComing && !HazardTour::carOnTrack(visit)) {
-            if (crossingWaitSince_ < 0) crossingWaitSince_ = now;
-            if (now - crossingWaitSince_ > kPatience) return false;  // no car comes: drive through
+        if (!visit.shielded || (!carComing && !HazardTour::carOnTrack(visit))) {
             if (holding_) {
                 lift(input);
                 record("wait", {{"why", "for a car at the crossing"}, {"what", visit.name}});

@@ -8,8 +8,10 @@
 //   1. every hazard that ends a run (a wall across the track, a static obstacle, a level
 //      crossing's cars, the other train), without a shield: the run is lost and the player
 //      restarts it in place (TRY AGAIN);
-//   2. the same hazards with the shield up: walls and obstacles break, a car turns solid, the
-//      other train lets the train be, and the run goes on to the next visit it can reach;
+//   2. the same hazards with the shield up: walls and obstacles break, the other train lets
+//      the train be, the train crosses while a car is on its way (the car turns solid if they
+//      touch; it may also stop for the train), and the run goes on to the next visit it can
+//      reach;
 //   3. every hazard that only costs load (side walls, breakable barriers).
 // Then the player plays the rest of the level as it always does, to the completed panel.
 //

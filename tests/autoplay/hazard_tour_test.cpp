@@ -23,8 +23,10 @@
 #include "hazards/obstacle.h"
 #include "platform/core/game_object.h"
 #include "platform/spline/spline_follower.h"
+#include "platform/ui/ui_graphics.h"
 #include "presentation/canvas_manager.h"
 #include "stations/train_manager.h"
+#include "train/train_engine.h"
 
 namespace railhop {
 namespace {
@@ -59,28 +61,42 @@ std::vector<Json> readTrace(const fs::path& path) {
     return lines;
 }
 
+/// A real level played by the automatic player from a fresh save in a folder of its own (other
+/// checkouts run the same tests at once), seed 7.
+struct LevelRun {
+    fs::path dir;
+    RunOptions options;
+    LevelRun(const std::string& name, int level, AutoPlayOptions play) {
+        dir = fs::path(::testing::TempDir()) /
+              ("railhop-" + name + "-" + std::to_string(level) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+        options.seed = 7;
+        options.saveDir = (dir / "save").string();
+        options.tracePath = (dir / "trace.jsonl").string();
+        play.lastLevel = level;
+        options.autoplay = play;
+    }
+    ~LevelRun() { fs::remove_all(dir); }
+};
+
 class HazardTourTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinishesTheLevel) {
     const int level = GetParam();
-    // Other checkouts run the same test at once: a folder of this process's own.
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("railhop-tour-" + std::to_string(level) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "save");
-    RunOptions options;
-    options.seed = 7;
-    options.saveDir = (dir / "save").string();
-    options.tracePath = (dir / "trace.jsonl").string();
     AutoPlayOptions play;
     play.hazardTour = true;
     play.attemptsPerLevel = 4;
-    play.lastLevel = level;
-    options.autoplay = play;
+    const LevelRun run("tour", level, play);
 
+    // The first time each problem shows, with when (a fault would otherwise repeat every frame).
     std::vector<std::string> problems;
+    std::set<std::string> seen;
+    auto report = [&](const std::string& what, double at) {
+        if (seen.insert(what).second) problems.push_back(what + " (at " + std::to_string(at) + " s)");
+    };
     {
-        Runtime runtime(options);
+        Runtime runtime(run.options);
         runtime.startLevel(level);
         Scene& scene = runtime.scene();
         AutoPlayer* player = runtime.autoPlayer();
@@ -104,25 +120,30 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
                 continue;
             }
             if (outcome != gameManager::runEnd::None && now->runOutcome == gameManager::runEnd::None) {
-                for (const std::string& p : afterRestart(*now)) problems.push_back("after a restart at " + std::to_string(t) + " s: " + p);
+                for (const std::string& p : afterRestart(*now)) report("after a restart: " + p, t);
                 panelMayShow = false;
                 arrowsDueAt = t + 0.2;
                 std::vector<obstacle*> rocks;
                 scene.findComponents(rocks);
                 for (const obstacle* rock : rocks)
                     if (broken.count(&rock->gameObject()) && rock->gameObject().activeSelf())
-                        problems.push_back("a broken obstacle came back at a restart");
+                        report("a broken obstacle came back at a restart", t);
             }
             if (now->runOutcome != gameManager::runEnd::None) panelMayShow = true;
             outcome = now->runOutcome;
-            if (const canvasManager* hud = canvasManager::instance; !panelMayShow && hud->LossPanel &&
-                                                                    hud->LossPanel->activeInHierarchy())
-                problems.push_back("the loss panel came back after TRY AGAIN at " + std::to_string(t) + " s");
+            // PLAY AGAIN replays this level: its label never moves on.
+            if (const canvasManager* hud = canvasManager::instance; hud->levelText &&
+                                                                    hud->levelText->text != "Level " + std::to_string(level))
+                report("the HUD says \"" + hud->levelText->text + "\"", t);
+            if (const canvasManager* hud = canvasManager::instance; hud->LossPanel && hud->LossPanel->activeInHierarchy()) {
+                if (!panelMayShow) report("the loss panel came back after TRY AGAIN", t);
+                if (!hud->lossCause || hud->lossCause->text.empty()) report("the loss panel does not say why", t);
+            }
             if (arrowsDueAt >= 0 && t >= arrowsDueAt) {
                 arrowsDueAt = -1;
                 for (const Ref<arrow>& a : now->arrows)
                     if (const arrow* sign = a.get(); sign && !sign->gameObject().activeSelf())
-                        problems.push_back("arrow " + sign->gameObject().name() + " is not back 0.2 s after a restart");
+                        report("arrow " + sign->gameObject().name() + " is not back 0.2 s after a restart", t);
             }
             std::vector<obstacle*> rocks;
             scene.findComponents(rocks);
@@ -134,15 +155,23 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
     for (const std::string& p : problems) ADD_FAILURE() << p;
 
     // From the trace: every run ends once, and every visit of the tour was made.
-    const std::vector<Json> trace = readTrace(dir / "trace.jsonl");
+    const std::vector<Json> trace = readTrace(run.dir / "trace.jsonl");
     struct Run {
         int ends = 0, reports = 0, shown = 0;
     };
     std::vector<Run> runs(1);
     std::map<std::string, bool> visits;  // "target shielded" -> made
     const std::set<std::string> endPanels = {"LossPanel", "winPanelCompleted", "winPanelPassengerLeft"};
+    // What a crash into each kind of hazard must name as its cause (the loss panel's line).
+    const std::map<std::string, std::string> causeOf = {
+        {"centreWall", "wall"}, {"obstacle", "obstacle"}, {"crossing", "car"}, {"otherTrain", "otherTrain"}};
+    Json aim;  // the tour's current target line
     for (const Json& line : trace) {
         const std::string kind = line["kind"];
+        if (kind == "autoplay" && line["do"] == "target") aim = line;
+        if (kind == "crash" && line["endsRun"] == true && aim.is_object() && aim["shielded"] == false &&
+            causeOf.count(aim["hazard"]))
+            EXPECT_EQ(line["cause"], causeOf.at(aim["hazard"])) << "a crash on the way to " << aim["target"];
         if (kind == "autoplay" && line["do"] == "run") runs.emplace_back();
         if (kind == "crash" && line["endsRun"] == true) ++runs.back().ends;
         if (kind == "analytics" && line["service"] == "attribution" && line["op"] == "sendEvent" &&
@@ -159,16 +188,59 @@ TEST_P(HazardTourTest, MeetsEveryHazardEndsEachRunOnceRestartsCleanAndStillFinis
         EXPECT_LE(runs[i].reports, 1) << "run " << i << " reported its end more than once";
         EXPECT_LE(runs[i].shown, 1) << "run " << i << " showed more than one end panel";
     }
-    for (const auto& [visit, made] : visits) {
-        // A car waits for a train in front of it, so driving into one takes luck: level 5's
-        // crossing slips by the tour's four tries without the shield (level 3's does not).
-        if (level == 5 && visit == "Level crossing A") continue;
-        EXPECT_TRUE(made) << "the tour never met " << visit;
-    }
-    fs::remove_all(dir);
+    for (const auto& [visit, made] : visits) EXPECT_TRUE(made) << "the tour never met " << visit;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HazardTourTest, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+
+// Out of fuel right after the first platform: the load stays aboard (nothing throws it out), TRY
+// AGAIN empties the train and the level can still be played to an end panel, in both modes.
+class FuelOutRestartTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FuelOutRestartTest, TheRunAfterAFuelOutWithLoadAboardStillReachesAnEndPanel) {
+    const int level = GetParam();
+    AutoPlayOptions play;
+    play.attemptsPerLevel = 3;
+    const LevelRun run("fuel-out", level, play);
+    {
+        Runtime runtime(run.options);
+        runtime.startLevel(level);
+        Scene& scene = runtime.scene();
+        AutoPlayer* player = runtime.autoPlayer();
+        bool drained = false, restarted = false;
+        double restartedAt = 0;
+        const gameManager* lostIn = nullptr;
+        for (int frame = 0; frame < 60 * 600 && player->result() == AutoPlayer::Result::playing; ++frame) {
+            scene.step(1.0 / 60);
+            gameManager* game = gameManager::instance;
+            const TrainManager* load = TrainManager::instance;
+            if (!game || !load) continue;
+            const bool aboard = load->passengers + load->goods > 0;
+            const auto* engine = game->mainEngine ? game->mainEngine->tracer() : nullptr;
+            if (!drained && aboard && engine && engine->enabled()) {  // away from the platform, loaded
+                game->Fuel = 0.05f;
+                drained = true;
+                lostIn = game;
+            }
+            if (drained && !restarted && game == lostIn && game->runOutcome == gameManager::runEnd::None &&
+                game->Fuel > 1.0f) {
+                restarted = true;
+                restartedAt = scene.time().time();
+                EXPECT_EQ(load->passengers + load->goods, 0) << "the train is empty after the restart";
+            }
+            if (restarted && game == lostIn && game->runOutcome != gameManager::runEnd::None) break;
+        }
+        ASSERT_TRUE(restarted) << player->summary();
+        const gameManager* game = gameManager::instance;
+        ASSERT_EQ(game, lostIn) << "the scene was not reloaded";
+        EXPECT_NE(game->runOutcome, gameManager::runEnd::None)
+            << "the run after the restart never ended (" << scene.time().time() - restartedAt << " s)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FuelOutRestartTest, ::testing::Values(2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -214,6 +216,27 @@ TEST(ModelFileTest, CollapsedTrianglesCountAgainstTheCap) {
     std::ofstream(dir + "/models/collapsed.gltf") << model.dump();
     EXPECT_TRUE(loadModelFile(dir, "models/collapsed.gltf", mesh, error)) << error;
     EXPECT_EQ(mesh.triangleCount(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+// Not a file to read at all: refused at once, saying what it is, never blocking or reading
+// without end.
+TEST(ModelFileTest, AModelThatIsNoRegularFileIsRefusedUnread) {
+    const std::string dir = testTempPath("odd-models");
+    std::filesystem::create_directories(dir + "/models/folder.gltf");
+    ASSERT_EQ(::mkfifo((dir + "/models/fifo.gltf").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/models/zero.glb");
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"models/folder.gltf", "is a directory"}, Case{"models/fifo.gltf", "(a FIFO)"},
+                          Case{"models/zero.glb", "(a device)"}}) {
+        MeshData mesh;
+        std::string error;
+        EXPECT_FALSE(loadModelFile(dir, c.file, mesh, error)) << c.file;
+        EXPECT_THAT(error, HasSubstr(std::string(c.file) + ": " + (c.says[0] == '(' ? "is not a regular file " : "") + c.says));
+    }
     std::filesystem::remove_all(dir);
 }
 
