@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "flow/progress_keys.h"
+#include "platform/audio/audio.h"
 #include "platform/core/state_report.h"
 #include "platform/prefs/pref_store.h"
 
@@ -32,6 +33,7 @@ nlohmann::ordered_json stateSnapshot(Runtime& runtime) {
         }
     }
     state["progress"] = progress;
+    if (auto* audio = scene.findService<Audio>()) state["audio"] = audio->state();
     // The game's own sections, from the components alive at the end of the run.
     if (auto* report = scene.findService<StateReport>()) report->write(state);
     return state;

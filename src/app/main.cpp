@@ -44,6 +44,7 @@ struct CommandLine {
     std::string tracePath;
     std::string statePath;
     std::string inputPath;
+    std::string audioOutPath;
     bool logToStderr = false;
     // window
     railhop::WindowSize window{540, 960};
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     app.add_option("--save-dir", cl.saveDir, "Folder of the saved progress (default: $XDG_DATA_HOME/railhop)");
     app.add_option("--trace", cl.tracePath, "Write the run's trace (JSON lines) to this file");
     app.add_option("--state", cl.statePath, "Headless: write the final state snapshot (JSON) to this file");
+    app.add_option("--audio-out", cl.audioOutPath, "Write the run's sound (16-bit stereo WAV, 44.1 kHz) to this file");
     app.add_option("--input", cl.inputPath, "Replay this input script (JSON lines)")->check(CLI::ExistingFile);
     app.add_flag("--log", cl.logToStderr, "Also print the debug log on stderr");
     app.add_option("--window", numbers.window, "Window size WxH in pixels (default 540x960)")->type_name("WxH");
@@ -251,6 +253,7 @@ int main(int argc, char** argv) {
         options.saveDir = cl.saveDir;
         options.tracePath = cl.tracePath;
         options.inputScriptPath = cl.inputPath;
+        options.audioOutPath = cl.audioOutPath;
         options.logToStderr = cl.logToStderr;
         options.randomPlayer = cl.randomPlayer;
         if (cl.autoplay) {

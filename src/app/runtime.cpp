@@ -10,6 +10,8 @@
 #include "autoplay/random_player.h"
 #include "autoplay/run_report.h"
 #include "flow/splash_screen.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/wav_file.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -60,8 +62,11 @@ Runtime::Runtime(const RunOptions& options, Mode mode) : options_(options) {
     services.saveDir = saveDir_;
     services.analyticsDir = analyticsDir(options_.saveDir);
     services.clipsDir = options_.assetsDir + "/animations";
+    services.soundsDir = options_.assetsDir + "/sounds";
     addEngineServices(scene, services);
     if (script) scene.service<Input>().addSource(std::move(script));
+    if (!options_.audioOutPath.empty())
+        scene.service<Audio>().addOutput(std::make_shared<WavFileOutput>(options_.audioOutPath, Audio::kSampleRate));
     if (options_.autoplay) {
         scene.trace().addSink(std::make_shared<RunReport>(std::cout, options_.autoplayProgress));
         autoPlayer_ = &AutoPlayer::attach(scene, *options_.autoplay);

@@ -23,6 +23,8 @@ struct RunOptions {
     std::string assetsDir = RAILHOP_ASSETS_DIR;
     /// Trace file to write (JSON lines); empty: none.
     std::string tracePath;
+    /// WAV file that gets the run's mix (16-bit stereo PCM); empty: none.
+    std::string audioOutPath;
     /// Input script to replay (JSON lines); empty: none.
     std::string inputScriptPath;
     /// Print debug log lines on stderr too.

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "app/frame_runner.h"
+#include "app/sdl_audio.h"
 #include "app/window_runner.h"
+#include "platform/audio/audio.h"
+#include "platform/core/scene.h"
 
 namespace railhop {
 namespace {
@@ -184,6 +187,10 @@ int runSceneWindow(Scene& scene, const std::function<void(Scene&)>& loadFirst, c
                    std::ostream& err) {
     GlWindow window;
     if (!window.open(o, err)) return 1;
+    // A screenshot run steps a fixed time at its own pace: nobody listens.
+    std::shared_ptr<AudioOutput> sound;
+    if (o.screenshotPath.empty())
+        if (Audio* audio = scene.findService<Audio>()) sound = attachSdlAudio(*audio, err);
     FrameRunner runner(scene, o, err);
     if (!runner.start(window.es(), window.size(), loadFirst)) return runner.finish();
 

@@ -24,6 +24,7 @@
 #include "platform/ui/ui_graphics.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/my_fuel_slider.h"
 #include "stations/boarding_collider.h"
@@ -155,6 +156,7 @@ void gameManager::LossCondition(lossCause cause, const std::string& hit) {
         scene().trace().record("crash", {{"hit", hit}, {"cause", EnumText<lossCause>::nameOf(cause)}, {"endsRun", endsRun}});
     if (endsRun) {
         if (HapticController::instance) HapticController::instance->HapticMedium();
+        GameSounds::play(GameSound::Crash);
         if (myInput::instance) myInput::instance->wobble();
     }
     if (SpeedManager::instance) SpeedManager::instance->StopImmediately();

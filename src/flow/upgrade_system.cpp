@@ -11,6 +11,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/text_effects.h"
 #include "stations/train_manager.h"
@@ -134,6 +135,7 @@ void UpgradeSystem::UpgradeSpeed() {
     if (gameManager::instance) gameManager::instance->upgradeFuel(trainSpeed);
     setUpgradeUI();
     traceUpgrade("fuel", fuelLevel, price);
+    GameSounds::play(GameSound::UpgradeFuel);
     showEffect(FuelUE);
     if (myInput::instance) myInput::instance->callUpDown(false);
     textEffect(TextEffects::texts::refuel);
@@ -155,6 +157,7 @@ void UpgradeSystem::UpgradeCapacity() {
     if (gameManager::instance) gameManager::instance->addPassengerCoach();
     setUpgradeUI();
     traceUpgrade("capacity", capacityLevel, price);
+    GameSounds::play(GameSound::UpgradeCapacity);
     textEffect(TextEffects::texts::trainTruck);
     mediumHaptic();
 }
@@ -173,6 +176,7 @@ void UpgradeSystem::UpgradePrice() {
     if (gameManager::instance) gameManager::instance->costMultiplier = ticketLevel;
     setUpgradeUI();
     traceUpgrade("ticket", ticketLevel, price);
+    GameSounds::play(GameSound::UpgradeTicket);
     textEffect(TextEffects::texts::Money);
     showEffect(priceUE);
     mediumHaptic();

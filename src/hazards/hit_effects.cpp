@@ -14,6 +14,7 @@
 #include "platform/tween/tween.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/text_effects.h"
 #include "stations/train_manager.h"
@@ -78,6 +79,7 @@ void sideHitAftermath(Component& hazard, std::string_view what, bool shielded) {
     if (auto* tweens = scene.findService<TweenSystem>()) tweens->slowMotionRamp(scene.time(), kHitSlowMotion);
     if (myInput::instance) myInput::instance->wobble();
     if (HapticController::instance) HapticController::instance->HapticMedium();
+    GameSounds::play(GameSound::WallHit);
     if (!shielded) {
         if (TrainManager::instance) TrainManager::instance->mythrowOne();
         if (canvasManager::instance) canvasManager::instance->ShowPainEffect();

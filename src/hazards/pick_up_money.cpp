@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 
 namespace railhop {
@@ -30,6 +31,7 @@ void pickUpMoney::onTriggerEnter(Collider& other) {
     if (trigger || !isEngine(other)) return;
     trigger = true;
     if (HapticController::instance) HapticController::instance->HapticMedium();
+    GameSounds::play(GameSound::Coin);
     spawnPickupEffect(*this, Effect.get(), transform().position(), Quat(1, 0, 0, 0));
     if (body_) {
         body_->setIsKinematic(false);

@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "presentation/shield_timer.h"
 
@@ -23,6 +24,7 @@ void shieldPower::onTriggerEnter(Collider& other) {
     if (canvasManager::instance && canvasManager::instance->shieldTimer)
         canvasManager::instance->shieldTimer->showShieldTimer();
     if (HapticController::instance) HapticController::instance->HapticMedium();
+    GameSounds::play(GameSound::ShieldOn);
 }
 
 void shieldPower::resetThis() { trigger = false; }

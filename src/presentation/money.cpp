@@ -7,10 +7,12 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/fade_out.h"
+#include "presentation/game_sounds.h"
 
 namespace railhop {
 
 void money::start() {
+    GameSounds::play(GameSound::Money);
     TweenSystem& tweens = scene().service<TweenSystem>();
     tweens.scale(transform(), Vec3(endSize), moveTime);
     tweens.moveY(transform(), transform().position().y + kRise, moveTime).onComplete([this] {

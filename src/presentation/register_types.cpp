@@ -4,7 +4,9 @@
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
 #include "presentation/fill.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
+#include "presentation/load_readout.h"
 #include "presentation/money.h"
 #include "presentation/my_smoke_particle.h"
 #include "presentation/my_fuel_slider.h"
@@ -30,6 +32,8 @@ void registerPresentationTypes(ComponentTypes& types) {
     types.add<fill>("fill");
     types.add<ObjectPooler>("ObjectPooler").checkEntry = &ObjectPooler::checkSceneEntry;
     types.add<mySmokeParticle>("mySmokeParticle");
+    types.add<loadReadout>("loadReadout");
+    types.add<GameSounds>("GameSounds").checkAssets = &GameSounds::checkAssets;
 }
 
 }  // namespace railhop

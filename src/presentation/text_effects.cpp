@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 
 namespace railhop {
 
@@ -48,6 +49,7 @@ GameObject* TextEffects::templateOf(texts which) const {
 void TextEffects::showTextEffect(texts which) {
     GameObject* original = templateOf(which);
     if (!original) return;
+    GameSounds::playWord(which);
     if (which == texts::yeyy) {
         const Camera* camera = findMainCamera(scene());
         const Transform* carrier = TransporterPos.get();

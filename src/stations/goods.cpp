@@ -9,6 +9,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "stations/end_positions.h"
 #include "stations/platform_manager.h"
@@ -64,6 +65,7 @@ void Goods::GoToTrain(Transform* /*t*/, SitManager* _currentWagon) {
     tweens.jump(self, point->position(), 2.0f, 1, 0.5).onComplete([this, registry] {
         if (registry) registry->PopEffect();
         if (HapticController::instance) HapticController::instance->HapticMedium();
+        GameSounds::play(GameSound::Stow);
         if (canvasManager::instance) canvasManager::instance->showSmileEmoji(transform().position());
     });
     tweens.rotateEuler(self, Vec3(0.0f, 250.0f, 0.0f), 0.5);
@@ -81,6 +83,7 @@ void Goods::Exit() {
     if (gameManager::instance) gameManager::instance->addMoney(price, &self, true);
     auto land = [this] {
         if (HapticController::instance) HapticController::instance->HapticSuccess();
+        GameSounds::play(GameSound::Unload);
         if (rb_) rb_->setIsKinematic(false);
         if (collider_) collider_->setEnabled(true);
         if (gameManager::instance && gameManager::instance->confetti)

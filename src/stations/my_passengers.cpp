@@ -8,6 +8,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 #include "presentation/haptic_controller.h"
 #include "stations/end_positions.h"
 #include "stations/sit_manager.h"
@@ -115,6 +116,7 @@ void myPassengers::jumpIntoSeat() {
 void myPassengers::landInSeat() {
     startSit();
     if (HapticController::instance) HapticController::instance->HapticMedium();
+    GameSounds::play(GameSound::Board);
     if (canvasManager::instance) canvasManager::instance->showSmileEmoji(transform().position());
     if (!seat_) return;
     scene().service<TweenSystem>().rotate(transform(), seat_->rotation(), 0.2).onComplete([this] {
@@ -146,6 +148,7 @@ void myPassengers::Exit() {
 void myPassengers::landOnEndPlatform() {
     startWin();
     if (HapticController::instance) HapticController::instance->HapticSuccess();
+    GameSounds::play(GameSound::Unload);
     if (rb) rb->setIsKinematic(false);
     if (capsule_) capsule_->setEnabled(true);
     if (tilt) tilt->removeIntoPassengerInWagon(anim.get());
@@ -171,6 +174,7 @@ void myPassengers::startAngry() {
     if (angryEmoji) scene().service<TweenSystem>().scale(angryEmoji->transform(), Vec3(1.0f), 0.5);
     if (anim) anim->setFloat("angryFloat", static_cast<float>(scene().random().range(0, 4)));
     crossFade("Angry");
+    GameSounds::play(GameSound::Angry);
 }
 
 void myPassengers::startWave() { crossFade("Wave"); }

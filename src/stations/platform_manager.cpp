@@ -7,6 +7,7 @@
 #include "platform/spline/spline_follower.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
+#include "presentation/game_sounds.h"
 #include "presentation/text_effects.h"
 #include "stations/goods.h"
 #include "stations/level_kind.h"
@@ -85,6 +86,7 @@ Routine platformManager::startBoarding() {
     }
     if (cameraManger::instance) cameraManger::instance->gotoGameCam();
     if (scene().trace().enabled()) scene().trace().record("depart", {{"platform", platformInt}});
+    GameSounds::play(GameSound::Whistle);
 }
 
 bool platformManager::FullForPassenger(myPassengers& a) {

@@ -14,6 +14,17 @@ namespace {
 const Quat kUpright{1, 0, 0, 0};
 }
 
+float Tilt::maxRoll() const {
+    const Transform* l = left.get();
+    const Transform* r = right.get();
+    if (!l || !r) return 0.0f;
+    const float span = glm::length(l->localPosition() - r->localPosition());
+    if (span <= kMaxWheelLift) return 90.0f;
+    // The arc for the sine: a little less than the exact angle, and no libm call that the
+    // browser build could round differently; the rise span * sin(roll) still stays under.
+    return glm::degrees(kMaxWheelLift / span);
+}
+
 void Tilt::start() {
     Transform& body = transform();
     pos = body.localPosition();
@@ -36,19 +47,35 @@ void Tilt::tiltIn(float a) {
         // The old pivot swings back upright first; only then does the body change pivot.
         Direction = side;
         if (other && carrier) {
-            Ref<Transform> newPivot(carrier);
-            Ref<Transform> bodyRef(&body);
-            scene().service<TweenSystem>().localRotate(*other, kUpright, 0.1).onComplete([newPivot, bodyRef] {
-                Transform* pivot = newPivot.get();
-                Transform* b = bodyRef.get();
-                if (!pivot || !b) return;
-                pivot->setLocalRotation(kUpright);
-                b->setParent(pivot, true);
+            Ref<Tilt> self(this);
+            scene().service<TweenSystem>().localRotate(*other, kUpright, 0.1).onComplete([self, side] {
+                // A swipe back within the swing leaves the body where the newer swing puts it.
+                Tilt* t = self.get();
+                if (t && t->Direction == side) t->moveUnder(side == dir::left ? t->left.get() : t->right.get());
             });
         }
     }
     body.setLocalRotation(slerpClamped(body.localRotation(), quatFromEuler({0.0f, 90.0f, 0.0f}), 0.1f));
-    if (carrier) carrier->setLocalRotation(slerpUnclamped(carrier->localRotation(), quatFromEuler({0.0f, 0.0f, a}), inTime));
+    // The riders lean the whole way; the body only as far as its wheels stay on the rails.
+    const float roll = std::clamp(a, -maxRoll(), maxRoll());
+    if (carrier) carrier->setLocalRotation(slerpUnclamped(carrier->localRotation(), quatFromEuler({0.0f, 0.0f, roll}), inTime));
+}
+
+void Tilt::moveUnder(Transform* pivot) {
+    const Transform* home = parent.get();
+    Transform& body = transform();
+    if (!pivot || !home || body.parent() == pivot) return;
+    pivot->setLocalRotation(kUpright);
+    if (pivot->parent() != home->parent()) {
+        body.setParent(pivot, true);
+        return;
+    }
+    // The body goes to its rest place under the upright pivot, not wherever it hung: keeping
+    // the swung pose would add the pivot's lean to it at every change of side, until the
+    // coach drifts off its rails.
+    body.setParent(pivot, false);
+    body.setLocalPosition(home->localPosition() + pos - pivot->localPosition());
+    body.setLocalRotation(rot);
 }
 
 void Tilt::resetPosition() {

@@ -36,7 +36,11 @@ public:
     /// The passengers boarded into this wagon, in boarding order.
     std::vector<Ref<Animator>> passengerInWagon;
 
-    /// Leans this body by `a` degrees (positive: left pivot).
+    /// World units the side away from the pivot may rise: about a wheel flange.
+    static constexpr float kMaxWheelLift = 0.1f;
+
+    /// Leans this body by `a` degrees (positive: left pivot); the body's own roll is clamped
+    /// to maxRoll().
     void tiltIn(float a);
     /// Kinematic again, back under its scene parent at its recorded pose, right pivot, upright.
     void resetPosition();
@@ -45,6 +49,9 @@ public:
     /// Removes `anim` if listed.
     void removeIntoPassengerInWagon(Animator* anim);
 
+    /// Largest roll of the body, degrees: the far side rises kMaxWheelLift over the pivots' span.
+    float maxRoll() const;
+
     /// The body's rigid body (recorded at scene start).
     Rigidbody* body() const { return rb.get(); }
 
@@ -52,6 +59,10 @@ public:
     static void describe(TypeBuilder<Tilt>& t);
 
 private:
+    /// Hangs the body at its rest pose under `pivot`, which is set upright first. The pivots are
+    /// siblings of the scene parent, upright at rest and unscaled.
+    void moveUnder(Transform* pivot);
+
     Quat rot{1, 0, 0, 0};
     Ref<Transform> parent;
     Ref<Rigidbody> rb;

@@ -31,6 +31,7 @@ Scene& GameTest::scene() {
         scene_->trace().addSink(trace_);
         EngineServiceOptions options;
         options.clipsDir = std::string(RAILHOP_GAME_TEST_ASSETS_DIR) + "/animations";
+        options.soundsDir = std::string(RAILHOP_GAME_TEST_ASSETS_DIR) + "/sounds";
         options.saveDir = saveDir_;
         addEngineServices(*scene_, options);
     }

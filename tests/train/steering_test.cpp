@@ -2,6 +2,7 @@
 // every coach body, and the crash, reset and effect wave act on all of them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -101,6 +102,58 @@ TEST_F(SteeringTest, LeaningFollowsTheDirectionWithinTheLimitAndSettlesBack) {
     simulate(0.3);
     EXPECT_NEAR(input().a, 0.0f, 1e-6f);
     EXPECT_EQ(body(1).Direction, Tilt::dir::right) << "a tilt value of exactly 0 leans on the right pivot";
+}
+
+// The body's pose in its coach's frame: what says whether it still sits on the coach's rails.
+struct CoachPose {
+    Vec3 position;
+    Quat rotation;
+};
+CoachPose poseInCoach(const Tilt& tilt, const Transform& coach) {
+    const Quat inverse = glm::inverse(coach.rotation());
+    return {inverse * (tilt.transform().position() - coach.position()), inverse * tilt.transform().rotation()};
+}
+
+TEST_F(SteeringTest, NoRunOfSwipesTakesABodyOffItsRails) {
+    // Seconds each side is held before the swipe the other way: one side for a whole hold, longer
+    // than the pivot's 0.1 s swing, shorter than it, and mixed, as a thumb does over a long hold.
+    const std::vector<std::vector<double>> runs = {
+        {4.0}, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {0.05, 0.05, 0.05, 0.05, 0.05}, {0.3, 0.02, 0.6, 0.08, 1.0, 0.12, 0.4}};
+    const auto coachOf = [&](int coach) -> const Transform& { return *body(coach).transform().parent()->parent(); };
+    std::vector<CoachPose> rest;
+    for (int coach : {1, 2}) rest.push_back(poseInCoach(body(coach), coachOf(coach)));
+    // Where the body meets the rails at rest, in the coach's frame: under the two pivots.
+    const auto wheels = [&](int coach) {
+        return std::array<Vec3, 2>{body(coach).left->localPosition(), body(coach).right->localPosition()};
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        SCOPED_TRACE("run " + std::to_string(r));
+        D side = D::left;
+        for (double held : runs[r]) {
+            input().TrainTiltDirection = side;
+            for (double t = 0; t < held; t += 0.02) {
+                simulate(0.02);
+                for (int coach : {1, 2}) {
+                    const CoachPose now = poseInCoach(body(coach), coachOf(coach));
+                    const CoachPose& was = rest[coach - 1];
+                    for (const Vec3& wheel : wheels(coach)) {
+                        const Vec3 moved = now.position + now.rotation * (glm::inverse(was.rotation) * (wheel - was.position));
+                        EXPECT_LE(glm::length(moved - wheel), Tilt::kMaxWheelLift + 1e-3f)
+                            << "coach " << coach << " lifts off its rails";
+                    }
+                }
+            }
+            side = side == D::left ? D::right : D::left;
+        }
+        if (r == 0) EXPECT_GT(std::abs(input().a), body(1).maxRoll() + 1.0f) << "the riders still lean the whole way";
+        input().TrainTiltDirection = D::none;
+        simulate(1.0);
+        for (int coach : {1, 2}) {
+            const CoachPose now = poseInCoach(body(coach), coachOf(coach));
+            EXPECT_LT(glm::length(now.position - rest[coach - 1].position), 1e-3f) << "coach " << coach << " back in place";
+            EXPECT_LT(angleBetween(now.rotation, rest[coach - 1].rotation), 0.1f) << "coach " << coach << " upright";
+        }
+    }
 }
 
 TEST_F(SteeringTest, StandingAtAPlatformMeansNoneAndTheBodiesSwingUpright) {

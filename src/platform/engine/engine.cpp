@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
@@ -48,6 +49,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
     scene.addService(std::make_unique<Haptics>(scene.trace()));
     scene.addService(std::make_unique<ScreenWake>());
+    scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), options.soundsDir, warnings));
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
     scene.addService(std::make_unique<StateReport>());
     if (options.saveDir.empty())

@@ -29,12 +29,14 @@ struct EngineServiceOptions {
     std::string analyticsDir;
     /// Folder of the animators' clip-set files (assets/animations); empty: only sets added in code.
     std::string clipsDir;
-    /// Where the store and the analytics log report trouble; must outlive the scene.
+    /// Folder of the sound files (assets/sounds); empty: only sounds added in code.
+    std::string soundsDir;
+    /// Where the store, the analytics log and the sound files report trouble; must outlive the scene.
     std::ostream* warnings = &std::cerr;
 };
 
 /// Adds the engine services to `scene` in their frame order: input, UI routing, physics,
-/// tweens, cameras, haptics, analytics, the state report, the saved progress store, the clip library. Call it once, on a scene
+/// tweens, cameras, haptics, audio, analytics, the state report, the saved progress store, the clip library. Call it once, on a scene
 /// that has no services yet; reach them afterwards with scene.service<T>().
 void addEngineServices(Scene& scene, const EngineServiceOptions& options = {});
 

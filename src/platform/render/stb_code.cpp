@@ -9,3 +9,5 @@
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+// The audio module's sound files (natively, Debian's libstb has this code too).
+#include <stb_vorbis.h>
