@@ -79,8 +79,6 @@ bool FrameRunner::start(bool es, WindowSize size, const std::function<void(Scene
     }
     size_ = size;
     fitScreen();
-    // Room for every frame time of a measured run, so that keeping them never allocates.
-    if (options_.showFps && options_.maxFrames > 0) frameTimes_.reserve(static_cast<std::size_t>(options_.maxFrames));
     scene_.runPendingStarts();
     running_ = true;
     failed_ = false;
@@ -193,13 +191,19 @@ void FrameRunner::frame(double realSeconds) {
         frameTimes_.clear();
         drawCallsTotal_ = 0;
         drawCallsMost_ = 0;
+        particlePixelsMost_ = 0.0;
+        particlesAtMost_ = 0;
     } else {
         realTotal_ += realSeconds;
         ++realFrames_;
-        if (frameTimes_.size() < frameTimes_.capacity()) frameTimes_.push_back(realSeconds);
+        frameTimes_.add(realSeconds);
         const int drawn = renderer_.stats().drawCalls;
         drawCallsTotal_ += drawn;
         drawCallsMost_ = std::max(drawCallsMost_, drawn);
+        if (renderer_.stats().particlePixels > particlePixelsMost_) {
+            particlePixelsMost_ = renderer_.stats().particlePixels;
+            particlesAtMost_ = renderer_.stats().particlesDrawn;
+        }
     }
 
     if (screenshot_ && framesRun_ >= screenshotFrames_) {
@@ -215,23 +219,24 @@ void FrameRunner::frame(double realSeconds) {
     }
 }
 
-double FrameRunner::slowFrameSeconds(double share) {
-    if (frameTimes_.empty()) return 0.0;
-    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(frameTimes_.size()))) - 1;
-    const auto nth = frameTimes_.begin() + static_cast<std::ptrdiff_t>(std::min(rank, frameTimes_.size() - 1));
-    std::nth_element(frameTimes_.begin(), nth, frameTimes_.end());
-    return *nth;
-}
-
 int FrameRunner::finish() {
     running_ = false;
     if (failed_) return 1;
-    if (options_.showFps && realFrames_ > 0 && !screenshot_)
+    if (options_.showFps && realFrames_ > 0 && !screenshot_) {
         err_ << "frames " << framesRun_ << " (" << realFrames_ << " timed in \"" << scene_.sceneName()
              << "\"), average " << realTotal_ / realFrames_ * 1000.0 << " ms (" << realFrames_ / realTotal_
              << " fps) at " << size_.pixelWidth << "x" << size_.pixelHeight << ", "
              << (drawCallsTotal_ + realFrames_ / 2) / realFrames_ << " draw calls per frame (most "
-             << drawCallsMost_ << "), 99 % of frames within " << slowFrameSeconds(0.99) * 1000.0 << " ms\n";
+             << drawCallsMost_ << ")";
+        if (const std::optional<double> slow = frameTimes_.within(0.99)) err_ << ", 99 % of frames within " << *slow * 1000.0 << " ms";
+        err_ << '\n';
+        if (particlesAtMost_ > 0) {
+            const double screen = static_cast<double>(size_.pixelWidth) * size_.pixelHeight;
+            err_ << "particles at the busiest frame: " << particlesAtMost_ << " sprites, "
+                 << static_cast<long long>(particlePixelsMost_) << " pixels blended ("
+                 << particlePixelsMost_ / screen << " screens)\n";
+        }
+    }
     return 0;
 }
 

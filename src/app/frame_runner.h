@@ -22,10 +22,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "app/frame_times.h"
 #include "app/window_runner.h"
 #include "platform/core/math.h"
 #include "platform/render/renderer.h"
@@ -112,8 +114,6 @@ private:
     void fitScreen();
     void updatePause();
     bool acceptsInput() const;
-    /// The frame time that `share` of the timed frames stay within (reorders frameTimes_).
-    double slowFrameSeconds(double share);
 
     Scene& scene_;
     const WindowOptions& options_;
@@ -135,9 +135,11 @@ private:
     int timedScene_ = -2;               // build index whose frames the summary times
     double realTotal_ = 0.0;            // real time of that scene's frames after its first
     int realFrames_ = 0;
-    std::vector<double> frameTimes_;    // the timed frames' real times, with --fps and --frames
+    FrameTimes frameTimes_;             // the timed frames' real times
     long long drawCallsTotal_ = 0;
     int drawCallsMost_ = 0;
+    double particlePixelsMost_ = 0.0;  // the busiest timed frame's particle fill, and its sprites
+    int particlesAtMost_ = 0;
     std::array<char, 96> overlay_{};
     std::vector<std::uint8_t> pixels_;
 };

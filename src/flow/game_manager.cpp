@@ -16,6 +16,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
 #include "platform/numeric/saturating.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/outline.h"
@@ -187,9 +188,8 @@ void gameManager::addMoney(int addmoney, Transform* t, bool showBlast) {
     ShowMoneyPrefab(t, paid);
     if (showBlast && t)
         if (GameObject* blast = moneyBlast.get()) {
-            GameObject& copy = scene().instantiate(*blast, t->position(), kNoRotation);
-            if (TrainEngine* engine = mainEngine.get()) copy.transform().setParent(&engine->transform(), true);
-            scene().destroy(copy, 3.0);
+            TrainEngine* engine = mainEngine.get();
+            playEffect(scene(), *blast, t->position(), kNoRotation, 1.0f, 3.0, engine ? &engine->transform() : nullptr);
         }
     saveMoney("reward", paid);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
@@ -98,8 +99,7 @@ void UpgradeSystem::showEffect(const Ref<GameObject>& effect) {
     GameObject* original = effect.get();
     if (!original) return;
     const Vec3 at = UpgradeEffectPos ? UpgradeEffectPos.get()->position() : Vec3(0.0f);
-    GameObject& copy = scene().instantiate(*original, at, Quat(1, 0, 0, 0));
-    scene().destroy(copy, 3.0);
+    playEffect(scene(), *original, at, Quat(1, 0, 0, 0), 1.0f, 3.0);
 }
 
 void UpgradeSystem::traceUpgrade(const char* which, int level, int price) {

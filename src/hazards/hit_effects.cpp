@@ -8,6 +8,7 @@
 #include "hazards/reset_obstacle.h"
 #include "hazards/wall_center.h"
 #include "platform/core/scene.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/spline/spline_follower.h"
@@ -32,13 +33,11 @@ void setBoxTrigger(Component& owner, bool isTrigger) {
 
 GameObject* showForAWhile(Scene& scene, GameObject* effect, const Vec3& position, double lifetime) {
     if (!effect) return nullptr;
-    GameObject& copy = scene.instantiate(*effect, position, Quat{1, 0, 0, 0});
-    scene.destroy(copy, lifetime);
-    return &copy;
+    return playEffect(scene, *effect, position, Quat{1, 0, 0, 0}, 1.0f, lifetime);
 }
 
 void showEffect(Scene& scene, GameObject* effect, const Vec3& position, float scale, double lifetime) {
-    if (GameObject* copy = showForAWhile(scene, effect, position, lifetime)) copy->transform().setLocalScale(Vec3{scale});
+    if (effect) playEffect(scene, *effect, position, Quat{1, 0, 0, 0}, scale, lifetime);
 }
 
 void breakApart(Component& owner, GameObject* broken) {

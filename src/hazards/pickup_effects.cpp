@@ -1,6 +1,7 @@
 #include "hazards/pickup_effects.h"
 
 #include "platform/core/scene.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tween.h"
 
@@ -17,8 +18,7 @@ bool isEngine(const Collider& other) { return other.gameObject().compareTag("Eng
 
 void spawnPickupEffect(Component& owner, GameObject* effect, const Vec3& position, const Quat& rotation) {
     if (!effect) return;
-    Scene& scene = owner.scene();
-    scene.destroy(scene.instantiate(*effect, position, rotation), kEffectLifetime);
+    playEffect(owner.scene(), *effect, position, rotation, 1.0f, kEffectLifetime);
 }
 
 void shrinkAway(Component& owner, double seconds) {

@@ -5,6 +5,7 @@
 #include "flow/game_manager.h"
 #include "flow/upgrade_system.h"
 #include "platform/core/scene.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
@@ -87,8 +88,8 @@ void Goods::Exit() {
         if (rb_) rb_->setIsKinematic(false);
         if (collider_) collider_->setEnabled(true);
         if (gameManager::instance && gameManager::instance->confetti)
-            scene().instantiate(*gameManager::instance->confetti, transform().position(),
-                                quatFromEuler(Vec3(-90.0f, 0.0f, 0.0f)));
+            playEffect(scene(), *gameManager::instance->confetti, transform().position(),
+                       quatFromEuler(Vec3(-90.0f, 0.0f, 0.0f)));
     };
     if (place)
         scene().service<TweenSystem>().jump(self, place->position(), 5.0f, 1, 1.0).onComplete(land);

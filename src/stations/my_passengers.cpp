@@ -4,6 +4,7 @@
 #include "flow/upgrade_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/scene.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
@@ -154,8 +155,8 @@ void myPassengers::landOnEndPlatform() {
     if (tilt) tilt->removeIntoPassengerInWagon(anim.get());
     auto settle = [this] {
         if (gameManager::instance && gameManager::instance->confetti)
-            scene().instantiate(*gameManager::instance->confetti, transform().position(),
-                                quatFromEuler(Vec3(-90.0f, 0.0f, 0.0f)));
+            playEffect(scene(), *gameManager::instance->confetti, transform().position(),
+                       quatFromEuler(Vec3(-90.0f, 0.0f, 0.0f)));
         settleRoll(transform());
     };
     if (endPlace_)

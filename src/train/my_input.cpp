@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/core/state_report.h"
+#include "platform/particles/particle_effects.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 #include "train/speed_manager.h"
@@ -123,7 +124,7 @@ Routine myInput::UpDownVFX(bool b) {
         Transform& body = tilt->transform();
         const UpgradeSystem* upgrades = UpgradeSystem::instance;
         GameObject* effect = upgrades ? (b ? upgrades->capacityUE.get() : upgrades->FuelUE.get()) : nullptr;
-        if (effect) scene().destroy(scene().instantiate(*effect, body.position(), Quat(1, 0, 0, 0)), 3.0);
+        if (effect) playEffect(scene(), *effect, body.position(), Quat(1, 0, 0, 0), 1.0f, 3.0);
         if (b) {
             // As written: the local height goes to the body's world height plus 1, then back.
             const float restY = tilt->pos.y;

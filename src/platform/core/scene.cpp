@@ -7,7 +7,7 @@
 namespace railhop {
 
 Scene::Scene(const ComponentTypes& types, std::uint64_t seed)
-    : types_(types), routines_(clock_), random_(seed), trace_(clock_), log_(trace_) {
+    : types_(types), seed_(seed), routines_(clock_), random_(seed), trace_(clock_), log_(trace_) {
     byType_.resize(types_.size());
 }
 

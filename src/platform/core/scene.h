@@ -51,6 +51,8 @@ public:
     Timers& timers() { return timers_; }
     Routines& routines() { return routines_; }
     Random& random() { return random_; }
+    /// The seed the run was started with (services with generators of their own derive from it).
+    std::uint64_t seed() const { return seed_; }
     Log& log() { return log_; }
     Trace& trace() { return trace_; }
     const ComponentTypes& types() const { return types_; }
@@ -172,6 +174,7 @@ private:
     const std::vector<Component*>* typeIndex(const std::type_index& type) const;
 
     const ComponentTypes& types_;
+    std::uint64_t seed_;
     GameClock clock_;
     Timers timers_;
     Routines routines_;

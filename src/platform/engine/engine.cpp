@@ -9,6 +9,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/particles/particle_system.h"
 #include "platform/core/state_report.h"
 #include "platform/engine/lifetime.h"
 #include "platform/physics/physics_world.h"
@@ -33,6 +34,7 @@ void registerEngineTypes(ComponentTypes& types) {
     registerRenderTypes(types);
     registerUiTypes(types);
     registerServiceTypes(types);
+    registerParticleTypes(types);
     types.add<Lifetime>("Lifetime");
 }
 
@@ -47,6 +49,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<PhysicsWorld>());
     scene.addService(std::make_unique<TweenSystem>());
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
+    scene.addService(std::make_unique<ParticleSystem>(scene.seed()));
     scene.addService(std::make_unique<Haptics>(scene.trace()));
     scene.addService(std::make_unique<ScreenWake>());
     scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), options.soundsDir, warnings));

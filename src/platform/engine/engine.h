@@ -36,7 +36,7 @@ struct EngineServiceOptions {
 };
 
 /// Adds the engine services to `scene` in their frame order: input, UI routing, physics,
-/// tweens, cameras, haptics, audio, analytics, the state report, the saved progress store, the clip library. Call it once, on a scene
+/// tweens, cameras, particles, haptics, audio, analytics, the state report, the saved progress store, the clip library. Call it once, on a scene
 /// that has no services yet; reach them afterwards with scene.service<T>().
 void addEngineServices(Scene& scene, const EngineServiceOptions& options = {});
 

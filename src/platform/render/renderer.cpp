@@ -16,6 +16,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_file.h"
+#include "platform/render/particle_pass.h"
 #include "platform/spline/spline.h"
 
 namespace railhop {
@@ -456,6 +457,7 @@ Renderer::~Renderer() = default;
 void Renderer::setAssetsDir(std::string dir) {
     assetsDir_ = std::move(dir);
     if (gpu_) gpu_->assetsDir = assetsDir_;
+    if (particles_) particles_->setAssetsDir(assetsDir_);
 }
 
 bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
@@ -479,6 +481,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     if (!linkProgram(header, kUiVertex, kUiPictureFragment, g.uiPictures, error)) return false;
     g.uiPicturesCanvas = glGetUniformLocation(g.uiPictures, "uCanvas");
     g.uiPicturesAtlas = glGetUniformLocation(g.uiPictures, "uPictures");
+    particles_ = std::make_unique<ParticlePass>();
+    particles_->setAssetsDir(assetsDir_);
+    if (!particles_->init(header, &linkProgram, error)) return false;
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cone,
                         MeshShape::Plane}) {
@@ -559,6 +564,7 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
         drawOutlines(false);
         drawShadows();
         drawSeeThrough();
+        drawParticles(scene, *camera, pixelWidth, pixelHeight);
         drawOutlines(true);
         glDepthMask(GL_TRUE);
         g.dropUnusedTracks();
@@ -832,6 +838,15 @@ void Renderer::drawShadows() {
 void Renderer::drawSeeThrough() {
     // Last, over everything solid (still blending, depth writes off).
     for (const Drawn& d : seeThrough_) drawLit(d);
+}
+
+void Renderer::drawParticles(Scene& scene, const Camera& camera, int pixelWidth, int pixelHeight) {
+    particles_->draw(scene, camera, pixelWidth, pixelHeight);
+    gpu_->current = nullptr;  // the pass used its own program
+    const ParticlePassStats& drawn = particles_->stats();
+    stats_.particlesDrawn = drawn.sprites;
+    stats_.particlePixels = drawn.pixelsBlended;
+    if (drawn.sprites > 0) ++stats_.drawCalls;
 }
 
 void Renderer::drawUi(Scene& scene, Vec2 canvasSize) {

@@ -19,6 +19,7 @@
 //   ground shadows, the meshes flattened onto the ground along the sun and blended once per
 //     pixel (the stencil counts overlaps);
 //   see-through meshes, farthest first;
+//   particles and billboards, farthest first, in one instanced draw (render/particle_pass.h);
 //   outlines that show through geometry: the same hulls without depth test, kept off their
 //     mesh's pixels, which the mesh marked in the stencil while it was drawn;
 //   below full world scale, the world's framebuffer stretched onto the window's;
@@ -47,6 +48,7 @@ class Scene;
 class GameObject;
 class MeshRenderer;
 class Camera;
+class ParticlePass;
 
 struct Lighting {
     Vec3 sunDirection = glm::normalize(Vec3{-0.45f, -1.0f, 0.35f});  ///< direction the light travels
@@ -72,6 +74,8 @@ struct FrameStats {
     int shadowsDrawn = 0;
     std::size_t uiTriangles = 0;
     std::size_t trianglesDrawn = 0;
+    int particlesDrawn = 0;         ///< particle and billboard sprites
+    double particlePixels = 0;      ///< screen pixels the sprites cover, overlaps counted each time
 };
 
 /// Fills the UI of a frame into `batch` for a canvas of `canvasSize` pixels.
@@ -141,6 +145,7 @@ private:
     void drawOutlines(bool throughGeometry);
     void drawShadows();
     void drawSeeThrough();
+    void drawParticles(Scene& scene, const Camera& camera, int pixelWidth, int pixelHeight);
     void drawUi(Scene& scene, Vec2 canvasSize);
     void uploadPictures();
 
@@ -163,6 +168,7 @@ private:
 
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<ParticlePass> particles_;
     std::string assetsDir_;
     Lighting lighting_;
     FontAtlas font_;
