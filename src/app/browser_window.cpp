@@ -1,13 +1,16 @@
 // The phone-browser backend: a WebGL 2 context on the page's canvas, the page's touch, mouse,
 // key, resize and visibility events turned into the frame runner's, the browser's frame
-// callback as the loop, and the page's two hooks: trace lines it can read, and saved progress
-// handed to the origin's storage after every write. The page's side is src/app/web/page.js.
+// callback as the loop, and the page's hooks: trace lines it can read, saved progress handed
+// to the origin's storage after every write, haptics played on the vibration motor, the screen
+// kept on while the game wants it, and the world's render scale following the frame times.
+// The page's side is src/app/web/page.js.
 //
 // The browser calls our frames after runSceneWindow has returned, so everything a run needs
 // lives on the heap for as long as the page (window_runner.cpp keeps the runtime there too).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -15,16 +18,24 @@
 
 #include "app/frame_runner.h"
 #include "app/window_runner.h"
+#include "app/world_scale.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/prefs/settings.h"
+#include "platform/services/haptics.h"
+#include "platform/services/screen_wake.h"
 
 // The page's functions (page.js), reached from here only.
 EM_JS(void, pageTraceLine, (const char* text, int length), { railhopPage.traceLine(UTF8ToString(text, length)); });
 EM_JS(void, pageSaveFilesChanged, (), { railhopPage.persistSaves(); });
 EM_JS(void, pageRunStarted, (), { railhopPage.runStarted(); });
 EM_JS(void, pageRunEnded, (int code), { railhopPage.runEnded(code); });
+EM_JS(void, pageVibrate, (const int* pattern, int count), {
+    railhopPage.vibrate(Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count)));
+});
+EM_JS(void, pageKeepAwake, (int on), { railhopPage.keepAwake(on !== 0); });
+EM_JS(void, pageWorldScaleChanged, (double scale), { railhopPage.worldScaleChanged(scale); });
 
 namespace railhop {
 namespace {
@@ -33,6 +44,8 @@ constexpr const char* kCanvas = "#canvas";
 /// A frame callback this much earlier than the game's frame interval still runs a frame, so a
 /// 60 Hz display is never halved by jitter when the game asks for 60.
 constexpr double kPacingSlackMilliseconds = 2.0;
+/// The display's frame interval the browser's frame callback comes at (phones: 60 Hz or more).
+constexpr double kDisplayFrameMilliseconds = 1000.0 / 60.0;
 
 /// Every trace event as the same line a trace file gets, handed to the page as it happens.
 class PageTraceSink : public TraceSink {
@@ -73,7 +86,8 @@ class BrowserRun {
 public:
     // The options are copied: the caller's may be gone by the next frame.
     BrowserRun(Scene& scene, const WindowOptions& options, std::ostream& err)
-        : scene_(scene), options_(options), runner_(scene, options_, err) {}
+        : scene_(scene), options_(options), runner_(scene, options_, err),
+          scale_(emscripten_get_device_pixel_ratio()) {}
 
     bool open(std::ostream& err) {
         EmscriptenWebGLContextAttributes attributes;
@@ -101,6 +115,16 @@ public:
             pageSaveFilesChanged();  // a damaged store may have been moved aside while opening
         }
         if (auto* settings = scene_.findService<Settings>()) settings->setFileChangedHook([] { pageSaveFilesChanged(); });
+        if (auto* haptics = scene_.findService<Haptics>()) {
+            haptics->setSink([](HapticPreset preset) {
+                const auto pattern = vibrationPattern(preset);
+                pageVibrate(pattern.data(), static_cast<int>(pattern.size()));
+            });
+        }
+        wake_ = scene_.findService<ScreenWake>();
+        // ?scale= fixes the world's scale; otherwise it follows the frame times.
+        if (options_.worldScale <= 0.0f) runner_.setWorldScale(scale_.scale());
+        pageWorldScaleChanged(runner_.worldScale());
         listen();
         lastFrame_ = emscripten_get_now();
         emscripten_set_main_loop_arg(&BrowserRun::frameCallback, this, 0, false);
@@ -138,6 +162,7 @@ private:
             end();
             return;
         }
+        followScreenWake();
         if (runner_.paused()) {
             lastFrame_ = now;  // the pause is not a long frame
             return;
@@ -146,8 +171,27 @@ private:
         const int target = runner_.realTime() ? runner_.targetFrameRate() : 0;
         if (target > 0 && now - lastFrame_ < 1000.0 / target - kPacingSlackMilliseconds) return;
         runner_.frame((now - lastFrame_) / 1000.0);
+        followFrameTime(now - lastFrame_, target);
         lastFrame_ = now;
         if (!runner_.running()) end();
+    }
+
+    /// The page holds the screen awake exactly while the game wants it and is not paused.
+    void followScreenWake() {
+        const bool hold = wake_ && wake_->shouldHold();
+        if (hold == holdingWake_) return;
+        holdingWake_ = hold;
+        pageKeepAwake(hold ? 1 : 0);
+    }
+
+    /// The frame time steers the world's scale, and nothing else: the game never sees it.
+    void followFrameTime(double milliseconds, int target) {
+        if (options_.worldScale > 0.0f) return;
+        const double due = target > 0 ? std::max(kDisplayFrameMilliseconds, 1000.0 / target) : kDisplayFrameMilliseconds;
+        scale_.frameTook(milliseconds, due);
+        if (scale_.scale() == runner_.worldScale()) return;
+        runner_.setWorldScale(scale_.scale());
+        pageWorldScaleChanged(runner_.worldScale());
     }
 
     static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
@@ -157,7 +201,9 @@ private:
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
         // Hidden is the application pause: the store is synced and handed to the page to keep.
-        static_cast<BrowserRun*>(self)->runner_.setMinimised(e->hidden != 0);
+        auto* run = static_cast<BrowserRun*>(self);
+        run->runner_.setMinimised(e->hidden != 0);
+        run->followScreenWake();  // no frames come while hidden: let go now, and ask again when shown
         return false;
     }
 
@@ -203,6 +249,9 @@ private:
     FrameRunner runner_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     double lastFrame_ = 0.0;  // milliseconds of the page's clock
+    WorldScaleChooser scale_;
+    ScreenWake* wake_ = nullptr;
+    bool holdingWake_ = false;
 };
 
 }  // namespace

@@ -50,6 +50,7 @@ bool FrameRunner::start(bool es, WindowSize size, const std::function<void(Scene
     failed_ = true;
     std::string error;
     renderer_.setAssetsDir(options_.assetsDir);
+    if (options_.worldScale > 0.0f) renderer_.setWorldScale(options_.worldScale);
     if (!renderer_.init(options_.fontPath, es, error)) {
         err_ << "renderer: " << error << '\n';
         return false;

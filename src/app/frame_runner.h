@@ -100,6 +100,10 @@ public:
     bool realTime() const { return !screenshot_ && !options_.unpaced; }
     /// The frame rate the game asks for, 0 when it does not say (as fast as the display).
     int targetFrameRate() const;
+    /// The world's share of the drawable's pixels along each side (Renderer::setWorldScale);
+    /// the UI, the cameras, the canvases and the input keep the full size.
+    void setWorldScale(float scale) { renderer_.setWorldScale(scale); }
+    float worldScale() const { return renderer_.worldScale(); }
     /// Steps and draws one frame; `realSeconds` is the real time since the previous frame.
     void frame(double realSeconds);
     /// Ends the run: with the frame-time overlay on, prints the summary. Returns the exit code:

@@ -15,6 +15,7 @@
 #include "app/progress_command.h"
 #include "app/runtime.h"
 #include "app/validate_command.h"
+#include "platform/render/renderer.h"
 #ifdef RAILHOP_HAS_WINDOW
 #include "app/window_runner.h"
 #endif
@@ -50,6 +51,7 @@ struct CommandLine {
     bool fullscreen = false;
     bool showFps = false;
     bool unpaced = false;
+    float worldScale = 0.0f;
     std::string screenshot;
     double screenshotAt = 0.0;
     int maxFrames = 0;
@@ -66,7 +68,7 @@ struct CommandLine {
 // Numbers are taken as text and read by our own strict readers (option_values.h), so
 // that NaN, overflow and trailing junk get a clear message instead of a silent value.
 struct NumberTexts {
-    std::string level, seconds, dt, seed, window, at, frames, attempts, lastLevel;
+    std::string level, seconds, dt, seed, window, scale, at, frames, attempts, lastLevel;
     std::string wagons, dynamicBoxes, benchFrames, solverIterations;
 };
 
@@ -77,6 +79,8 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
     if (!t.dt.empty()) cl.dt = readNumber("--dt", t.dt, 1e-4, 1.0);
     if (!t.seed.empty()) cl.seed = readSeed("--seed", t.seed);
     if (!t.window.empty()) cl.window = readWindowSize("--window", t.window);
+    if (!t.scale.empty())
+        cl.worldScale = static_cast<float>(readNumber("--scale", t.scale, railhop::Renderer::kMinWorldScale, 1.0));
     if (!t.at.empty()) cl.screenshotAt = readNumber("--at", t.at, 0.0, kMaxRunSeconds);
     if (!t.frames.empty()) cl.maxFrames = readWholeNumber("--frames", t.frames, 1, 10000000);
     if (!t.attempts.empty()) cl.attempts = readWholeNumber("--attempts", t.attempts, 1, 1000);
@@ -107,7 +111,7 @@ void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless, bool autopla
             if (app.count(name) > 0)
                 throw railhop::OptionError(std::string(name) + " is an option of the automatic player (add --autoplay)");
     const std::vector<std::string> headlessOnly = {"--seconds", "--dt", "--state"};
-    const std::vector<std::string> windowOnly = {"--window", "--fullscreen", "--fps", "--unpaced", "--screenshot", "--at", "--frames"};
+    const std::vector<std::string> windowOnly = {"--window", "--fullscreen", "--fps", "--unpaced", "--scale", "--screenshot", "--at", "--frames"};
     for (const std::string& name : headless ? windowOnly : headlessOnly) {
         if (app.count(name) == 0) continue;
         throw railhop::OptionError(name +
@@ -164,6 +168,8 @@ int main(int argc, char** argv) {
     app.add_flag("--fps", cl.showFps, "Show a frame-time overlay");
     app.add_flag("--unpaced", cl.unpaced,
                  "Window runs: draw frames back to back, without vsync or the game's frame-rate cap (to measure)");
+    app.add_option("--scale", numbers.scale, "Window runs: draw the world at S of the window's pixels (0.75 to 1)")
+        ->type_name("S");
     auto* shotOpt = app.add_option("--screenshot", cl.screenshot, "Write the frame at --at SECONDS to this PNG and exit");
     app.add_option("--at", numbers.at, "Game time of the screenshot in seconds")->type_name("S")->needs(shotOpt);
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
@@ -285,6 +291,7 @@ int main(int argc, char** argv) {
         window.fullscreen = cl.fullscreen;
         window.showFps = cl.showFps;
         window.unpaced = cl.unpaced;
+        window.worldScale = cl.worldScale;
         window.screenshotPath = cl.screenshot;
         window.screenshotAt = cl.screenshotAt;
         window.maxFrames = cl.maxFrames;

@@ -41,6 +41,10 @@ struct WindowOptions {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     /// Folder that model and picture files are named relative to; runWindow sets the runtime's.
     std::string assetsDir;
+    /// The world drawn at this share of the drawable's pixels along each side (0.75 to 1), the
+    /// UI at all of them; 0: the backend's choice (the desktop draws at 1, the browser follows
+    /// the device-pixel ratio and the frame times, app/world_scale.h).
+    float worldScale = 0.0f;
 };
 
 /// Opens the window, calls `loadFirst` (which fills `scene`; it may throw, the message goes to

@@ -20,6 +20,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/outline.h"
+#include "platform/services/screen_wake.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/camera_manger.h"
@@ -61,6 +62,8 @@ void gameManager::awake() {
 }
 
 void gameManager::start() {
+    // A level being played keeps the phone's screen on, until an end panel or the next scene.
+    if (auto* wake = scene().findService<ScreenWake>()) wake->setWanted(true);
     // 1. Outline the track pieces that have a mesh.
     for (const Ref<GameObject>& piece : allTrack) {
         GameObject* object = piece.get();
@@ -115,6 +118,7 @@ void gameManager::start() {
 
 void gameManager::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (auto* wake = scene().findService<ScreenWake>()) wake->setWanted(false);
 }
 
 int gameManager::runningLevel() const { return runningLevelNumber(scene()); }

@@ -15,6 +15,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/services/screen_wake.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_tweens.h"
@@ -162,6 +163,7 @@ void canvasManager::showLossPanel(float inTime) {
 }
 
 void canvasManager::showEndPanel(GameObject* panel) {
+    if (auto* wake = scene().findService<ScreenWake>()) wake->setWanted(false);  // the screen may dim now
     setActive(objectOf(painEffect), false);
     setActive(fuelIndicator ? &fuelIndicator.get()->gameObject() : nullptr, false);
     setActive(panel, true);
@@ -296,6 +298,7 @@ void canvasManager::hideLevelObjective() {
 
 void canvasManager::Restart() {
     if (scene().trace().enabled()) scene().trace().record("restart", nlohmann::json::object());
+    if (auto* wake = scene().findService<ScreenWake>()) wake->setWanted(true);
     TweenSystem& tweens = scene().service<TweenSystem>();
     gameManager* game = gameManager::instance;
     // 1. Every running tween to its end, completion actions included.

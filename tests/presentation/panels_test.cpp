@@ -7,6 +7,7 @@
 #include "flow/splash_screen.h"
 #include "hud_level_test.h"
 #include "platform/core/state_report.h"
+#include "platform/services/screen_wake.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"
 
@@ -53,6 +54,22 @@ TEST_F(PanelsTest, EachPanelShowsThreeSecondsOfGameTimeLaterAndHidesTintAndGauge
             EXPECT_EQ(std::vector<bool>(events.begin() + static_cast<std::ptrdiff_t>(eventsBefore), events.end()),
                       std::vector<bool>{true});
         }
+    }
+}
+
+TEST_F(PanelsTest, TheScreenStaysOnWhileTheLevelIsPlayedAndMayDimOnEveryEndPanel) {
+    for (const PanelCall& c : kPanelCalls) {
+        SCOPED_TRACE(c.name);
+        loadHudLevel();
+        frames(1);
+        const ScreenWake& wake = service<ScreenWake>();
+        EXPECT_TRUE(wake.wanted()) << "from the level's start";
+        c.call(hud(), 3.0f);
+        EXPECT_TRUE(wake.wanted()) << "until the panel shows";
+        ASSERT_TRUE(runUntil([&] { return shown(c.panelId); }, 10.0));
+        EXPECT_FALSE(wake.wanted());
+        hud().Restart();
+        EXPECT_TRUE(wake.wanted()) << "the run restarted";
     }
 }
 

@@ -10,13 +10,23 @@
 //   damaged     a store that is not a database is set aside and the game starts on defaults
 //   same-trace  level 1 without a window in the page, with an input script, gives the native
 //               build's trace byte for byte
-//   figures     load time, wasm size, frame rate on level 1 while driving, after the tutorials
-//               (printed, and written as JSON with --report)
+//   installable the manifest and the service worker pass the browser's own installability check
+//   offline     after one visit, with the server gone and the network off, a reload starts level 1
+//               on a fresh save and plays: the tutorials tapped away, holding earns money
+//   update      a new build served: the launch after it still runs the old one (the new one
+//               waits), the next runs the new one, and only the new build's cache is left
+//   haptics     every haptic of a scripted level 1 reaches the vibration API with its preset's pattern
+//   wake-lock   the screen is kept on while level 1 is played and let go while the page is hidden
+//   scale       ?scale= fixes the world's scale; an address without it gets the chosen one
+//   figures     load time, wasm size, frame rate on level 1 while driving, after the tutorials,
+//               and the world scale it ran at (printed, and written as JSON with --report);
+//               RAILHOP_DPR sets the device-pixel ratio (1 by default)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
-//        [--only play,hidden,settings,damaged,same-trace,figures] [--seconds S] [--report FILE]
+//        [--only play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,wake-lock,scale,figures]
+//        [--seconds S] [--report FILE]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -24,7 +34,8 @@ import { Browser } from './cdp.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const options = {
-  page: 'build/web/page', native: 'build/release/railhop', only: 'play,hidden,settings,damaged,same-trace,figures', seconds: '45',
+  page: 'build/web/page', native: 'build/release/railhop',
+  only: 'play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,wake-lock,scale,figures', seconds: '45',
   report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -108,6 +119,28 @@ async function tapResume(page, rect) {
   await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) / 2 + 150 });
   await page.waitFor("railhopPage.trace.some((l) => l.includes('\"by\":\"resume\"'))", { what: 'the resume button' });
 }
+
+// The service worker has taken the page and holds every file of its build.
+async function offlineReady(page) {
+  await page.waitFor(`navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)`,
+    { timeout: 30000, what: 'the service worker to take the page' });
+  return page.waitFor(`caches.keys().then((names) => names.filter((n) => n.startsWith('railhop-'))).then((names) =>
+    names.length !== 1 ? null : caches.open(names[0]).then((c) => c.keys()).then((k) => k.length >= 9 ? names[0] : null))`,
+  { timeout: 30000, what: 'the build cached for offline play' });
+}
+const cacheNames = (page) => page.evaluate("caches.keys().then((names) => names.filter((n) => n.startsWith('railhop-')))");
+
+// The vibration motor and the screen's wake lock, as stubs that record what the page asked of them.
+const deviceStubs = `
+  window.vibrations = [];
+  Object.defineProperty(navigator, 'vibrate', { configurable: true, value: (p) => { vibrations.push(Array.isArray(p) ? p : [p]); return true; } });
+  window.wakeLog = [];
+  Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: { request: (type) => {
+    wakeLog.push('request ' + type);
+    const listeners = [];
+    return Promise.resolve({ type, released: false, addEventListener: (k, f) => listeners.push(f),
+      release() { wakeLog.push('release'); this.released = true; listeners.forEach((f) => f()); return Promise.resolve(); } });
+  } } });`;
 
 async function savesSettled(page) {
   await page.waitFor('railhopPage.saves.pending === 0 && railhopPage.saves.written > 0', { what: 'the saved progress to reach IndexedDB' });
@@ -256,6 +289,142 @@ const tests = {
     }
   },
 
+  async installable(browser, site) {
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    await openPlaying(page, site);
+    await offlineReady(page);
+    const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, `the browser would not install the page: ${JSON.stringify(installabilityErrors)}`);
+    const { url, data } = await page.send('Page.getAppManifest');
+    const manifest = JSON.parse(data);
+    check(manifest.display === 'standalone' && manifest.orientation === 'portrait', `the manifest ${url} is not a portrait app`);
+    return `no installability errors; ${manifest.icons.length} icons, ${manifest.display}, ${manifest.orientation}`;
+  },
+
+  async offline(browser) {
+    // A server of its own, to take away.
+    const own = await serveFolder(options.page);
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    await openPlaying(page, `${own.url}?level=1`);
+    const cache = await offlineReady(page);
+    await own.close();
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    // Nothing was played on the first visit, so the save is still a fresh one: the tutorials show.
+    const rect = await openPlaying(page, `${own.url}?level=1`);
+    await tapTutorialsAway(page, rect);
+    const hold = toPage(rect, holdPoint);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"source\":\"drive\"'))", { what: 'money for driving, offline' });
+    await page.touch('touchEnd', 1, 0, 0);
+    return `the server gone and the network off, level 1 loaded from ${cache} and earned money`;
+  },
+
+  async update(browser) {
+    // A build of our own to replace: the page's files in a folder the test may change.
+    const dir = mkdtempSync(join(tmpdir(), 'railhop-page-'));
+    const own = await serveFolder(dir);
+    try {
+      cpSync(options.page, dir, { recursive: true });
+      const launch = async () => {
+        const page = await browser.newPage();
+        await openPlaying(page, `${own.url}?level=1`);
+        return page;
+      };
+      const buildOf = (page) => page.evaluate("document.querySelector('meta[name=railhop-test-build]')?.content ?? 'first'");
+      const close = (page) => browser.send('Target.closeTarget', { targetId: page.targetId });
+      let page = await launch();
+      const first = await offlineReady(page);
+      await sleep(3000);
+      await close(page);
+
+      // The new build: another page and another service worker, as a rebuild gives.
+      const index = join(dir, 'index.html');
+      writeFileSync(index, readFileSync(index, 'utf8').replace('<head>', '<head>\n<meta name="railhop-test-build" content="second">'));
+      const worker = join(dir, 'sw.js');
+      writeFileSync(worker, readFileSync(worker, 'utf8').replace(/var build = '[^']*'/, "var build = 'second'"));
+
+      page = await launch();
+      check(await buildOf(page) === 'first', 'a game already cached switched builds while being launched');
+      const workers = "navigator.serviceWorker.getRegistration().then((r) => JSON.stringify(r && ['installing', 'waiting', 'active'].map((k) => r[k] && r[k].state)))";
+      await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))',
+        { timeout: 30000, what: 'the new build to be fetched and wait' }).catch(async (e) => {
+        throw new Error(`${e.message}\nworkers: ${await page.evaluate(workers)}, caches ${await cacheNames(page)}`);
+      });
+      check((await cacheNames(page)).includes(first), 'the running build lost its cache while the new one waited');
+      await close(page);
+
+      page = await launch();
+      check(await buildOf(page) === 'second', 'the launch after the update did not run the new build');
+      await page.waitFor(`caches.keys().then((n) => n.filter((x) => x.startsWith('railhop-')).join() === 'railhop-second')`,
+        { what: `only the new build's cache (there are ${await cacheNames(page)})` });
+      await close(page);
+      return `${first} ran until the next launch, then railhop-second, its cache alone`;
+    } finally {
+      await own.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async haptics(browser, site) {
+    const patterns = { medium: [22], heavy: [40], success: [14, 70, 24], failure: [36, 60, 36, 60, 70] };
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    await page.beforeEveryDocument(deviceStubs);
+    // The browser tests' input script: the tutorials tapped away, then the screen held.
+    await openPlaying(page, `${site}?level=1&seed=7&input=tests/web/scripts/level1-hold.jsonl`);
+    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"preset\":\"success\"'))",
+      { timeout: 90000, what: 'the passengers unloaded with a success haptic' });
+    const played = ofKind(await lines(page), 'haptic').map((e) => e.preset);
+    const vibrated = await page.evaluate('vibrations');
+    check(vibrated.length === played.length, `${played.length} haptics played, ${vibrated.length} vibrations`);
+    played.forEach((preset, i) => {
+      check(JSON.stringify(vibrated[i]) === JSON.stringify(patterns[preset]),
+        `haptic ${i + 1} (${preset}) vibrated ${JSON.stringify(vibrated[i])}, not ${JSON.stringify(patterns[preset])}`);
+    });
+    const counts = played.reduce((c, p) => ({ ...c, [p]: (c[p] || 0) + 1 }), {});
+    return `every haptic vibrated with its pattern: ${JSON.stringify(counts)}`;
+  },
+
+  async 'wake-lock'(browser, site) {
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    await page.beforeEveryDocument(deviceStubs);
+    await openPlaying(page, site);
+    // The splash is not a level: the screen may dim.
+    check((await page.evaluate('wakeLog')).length === 0, 'the splash screen asked to keep the screen on');
+    await page.waitFor(`railhopPage.trace.some((l) => l.includes('"kind":"scene","index":1'))`, { what: 'level 1 after the loader' });
+    await page.waitFor('railhopPage.screenAwake', { what: 'the screen kept on while level 1 is played' });
+    const other = await browser.newPage();
+    await browser.send('Target.activateTarget', { targetId: other.targetId });
+    await page.waitFor("document.visibilityState === 'hidden'", { what: 'the page to be hidden' });
+    await page.waitFor("!railhopPage.screenAwake && wakeLog[wakeLog.length - 1] === 'release'", { what: 'the lock let go while hidden' });
+    await browser.send('Target.activateTarget', { targetId: page.targetId });
+    await page.waitFor('railhopPage.screenAwake', { what: 'the screen kept on again when shown' });
+    const log = await page.evaluate('wakeLog');
+    check(JSON.stringify(log) === JSON.stringify(['request screen', 'release', 'request screen']), `the lock was asked: ${log}`);
+    return `held in level 1, let go while hidden, held again when shown (${log.join(', ')})`;
+  },
+
+  async scale(browser, site) {
+    const page = await browser.newPage();
+    await page.emulatePhone({ deviceScaleFactor: 2 });
+    await openPlaying(page, `${site}?level=1&scale=0.8`);
+    await sleep(1500);
+    const fixed = await page.evaluate('railhopPage.worldScale');
+    check(Math.abs(fixed - 0.8) < 1e-6, `?scale=0.8 drew the world at ${fixed}`);
+    await openPlaying(page, `${site}?level=1`);
+    const chosen = await page.evaluate('railhopPage.worldScale');
+    check(chosen >= 0.75 && chosen <= 1, `the chosen scale ${chosen} is outside 0.75 to 1`);
+    await page.goto(`${site}?level=1&scale=0.5`);
+    await page.waitFor("railhopPage.state !== 'loading'", { what: 'the refusal of ?scale=0.5' });
+    const errors = (await page.evaluate('railhopPage.errors')).join('\n');
+    check(/--scale/.test(errors), `?scale=0.5 was not refused by name: ${errors}`);
+    return `?scale=0.8 fixed at ${fixed}; at DPR 2 the page chose ${chosen}; 0.5 refused`;
+  },
+
   async figures(browser, url) {
     const wasm = readFileSync(join(options.page, 'railhop.wasm'));
     const sizes = ['railhop.wasm', 'railhop.js', 'railhop.data'].map((f) => gzipSync(readFileSync(join(options.page, f)), { level: 9 }).length);
@@ -279,6 +448,7 @@ const tests = {
     const fps = (gaps.length * 1000) / gaps.reduce((a, b) => a + b, 0);
     const tenth = (ms) => Math.round(ms * 10) / 10;
     const figures = {
+      worldScale: await page.evaluate('railhopPage.worldScale'),
       loadMs: Math.round(startedMs), wasmBytes: wasm.length, wasmGzipBytes: sizes[0], jsGzipBytes: sizes[1],
       dataGzipBytes: sizes[2], fps: tenth(fps), slowestFrameMs: tenth(gaps[gaps.length - 1]),
       frameMs99: tenth(gaps[Math.ceil(gaps.length * 0.99) - 1]), slowestLoadingFrameMs: tenth(Math.max(...loading)),
@@ -287,6 +457,9 @@ const tests = {
     check(figures.loadMs < 3000, `the page took ${figures.loadMs} ms to its first frame (the aim is under 3 s)`);
     check(figures.wasmGzipBytes < 3 * 1024 * 1024, `the wasm is ${figures.wasmGzipBytes} bytes gzipped (the aim is under 3 MB)`);
     if (options.report) writeFileSync(options.report, JSON.stringify(figures, null, 2) + '\n');
+    check(figures.worldScale >= 0.75, `the world was drawn at ${figures.worldScale} of the screen's pixels (the floor is 0.75)`);
+    check(figures.fps >= 59.5 && figures.frameMs99 <= 16.8,
+      `level 1 ran at ${figures.fps} fps, 99 % of frames within ${figures.frameMs99} ms (the aim: 59.5 fps, 16.8 ms)`);
     return JSON.stringify(figures);
   },
 };

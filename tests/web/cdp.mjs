@@ -127,6 +127,11 @@ export class Page {
     await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
 
+  /// Runs `source` in every document the page opens from now on, before the page's own scripts.
+  beforeEveryDocument(source) {
+    return this.send('Page.addScriptToEvaluateOnNewDocument', { source });
+  }
+
   /// Resolves at the page's next load event.
   nextLoad() {
     return new Promise((resolve) => {

@@ -1,7 +1,8 @@
 // The page's side of the browser backend (app/browser_window.cpp), built into railhop.js
 // ahead of the program: the command line from the page's address, the saved-progress folder
-// kept in the origin's IndexedDB, the trace lines for whoever drives the page, and the state
-// of the run. Everything the page offers is on window.railhopPage.
+// kept in the origin's IndexedDB, the trace lines for whoever drives the page, the state of the
+// run, and what a phone offers an app (vibration, a screen kept on, full screen, offline play
+// through the service worker). Everything the page offers is on window.railhopPage.
 var railhopPage = (function () {
   var saveDir = '/save';
   var dbName = 'railhop-progress';
@@ -12,6 +13,8 @@ var railhopPage = (function () {
     exitCode: null,
     saves: { pending: 0, written: 0, failed: 0 },  // writes handed to IndexedDB
     startedAt: null,    // milliseconds from navigation to the first frame
+    worldScale: null,   // the share of the canvas's pixels along each side the world is drawn at
+    screenAwake: false, // the game wants the screen kept on and the page holds a wake lock for it
   };
   var db = null;
   // Per file of the store: its modification time when last copied, and when the copy was made.
@@ -125,11 +128,79 @@ var railhopPage = (function () {
     };
   };
 
+  // A preset's pattern, in milliseconds on and off; where the browser cannot vibrate, nothing.
+  page.vibrate = function (pattern) {
+    if (!navigator.vibrate) return;
+    try {
+      navigator.vibrate(pattern);
+    } catch (e) { /* refused: the game plays on without it */ }
+  };
+
+  // The screen kept on while a level is played. The browser lets go of the lock by itself when
+  // the page is hidden; the program asks again when it is shown, if it still wants it.
+  var wakeLock = null;
+  var wakeWanted = false;
+  page.keepAwake = function (on) {
+    wakeWanted = on;
+    page.screenAwake = false;
+    if (!on) {
+      if (wakeLock) wakeLock.release().catch(function () {});
+      wakeLock = null;
+      return;
+    }
+    if (wakeLock || !navigator.wakeLock) return;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      if (!wakeWanted) {
+        lock.release().catch(function () {});
+        return;
+      }
+      wakeLock = lock;
+      page.screenAwake = true;
+      lock.addEventListener('release', function () {
+        if (wakeLock === lock) wakeLock = null;
+        page.screenAwake = false;
+      });
+    }).catch(function () { /* not allowed here: the screen dims as the phone likes */ });
+  };
+
+  page.worldScaleChanged = function (scale) { page.worldScale = Math.round(scale * 1000) / 1000; };
+
+  // Full screen on the first touch, where the browser allows it (a page may only ask from a
+  // touch or a click); an app already shown standalone has nothing to ask.
+  function askFullScreen() {
+    document.removeEventListener('touchend', askFullScreen, true);
+    document.removeEventListener('click', askFullScreen, true);
+    var root = document.documentElement;
+    if (document.fullscreenElement || !root.requestFullscreen) return;
+    if (window.matchMedia && window.matchMedia('(display-mode: standalone)').matches) return;
+    try {
+      var asked = root.requestFullscreen({ navigationUI: 'hide' });
+      if (asked && asked.catch) asked.catch(function () {});
+    } catch (e) { /* refused: the page stays as it is */ }
+  }
+  document.addEventListener('touchend', askFullScreen, true);
+  document.addEventListener('click', askFullScreen, true);
+
+  // Offline play: the service worker keeps this build's files (sw.js). Over plain http to
+  // another machine browsers refuse it, and the page needs the network as before.
+  // Registered once the game plays, not to compete with its own files; registering again does
+  // not look for a new build by itself, so every launch asks, and a new build found waits for
+  // the next launch.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      return registration.update();
+    }).catch(function (e) {
+      console.log('offline play: no service worker, or no new build to be had (' + e + ')');
+    });
+  }
+
   page.traceLine = function (line) { page.trace.push(line); };
   page.runStarted = function () {
     page.state = 'playing';
     page.startedAt = performance.now();
     show('');
+    setTimeout(keepForOffline, 0);
   };
   page.runEnded = function (code) {
     page.exitCode = code;

@@ -20,6 +20,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
+#include "platform/services/screen_wake.h"
 #include "platform/services/services_types.h"
 #include "platform/spline/spline_types.h"
 #include "platform/tween/tween.h"
@@ -62,6 +63,7 @@ void addEngineServices(Scene& scene, const EngineServiceOptions& options) {
     scene.addService(std::make_unique<CameraDirector>()).setScreenSize(options.screenWidth, options.screenHeight);
     scene.addService(std::make_unique<ParticleSystem>(scene.seed()));
     Haptics& haptics = scene.addService(std::make_unique<Haptics>(scene.trace()));
+    scene.addService(std::make_unique<ScreenWake>());
     Audio& audio = scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), options.soundsDir, warnings));
     scene.addService(std::make_unique<Analytics>(scene, options.analyticsDir, warnings));
     scene.addService(std::make_unique<StateReport>());

@@ -3,6 +3,7 @@
 #include "platform/render/gl_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstddef>
 #include <unordered_map>
@@ -352,6 +353,30 @@ struct Renderer::Gpu {
     GLuint atlas = 0;
     GLuint pictures = 0;
     std::uint64_t picturesVersion = 0;  // of the picture atlas' pixels last uploaded
+    // Where the world is drawn below full scale, then stretched onto the window's framebuffer.
+    GLuint worldTarget = 0, worldColor = 0, worldDepth = 0;
+    int worldWidth = 0, worldHeight = 0;
+    float outlineScale = 1.0f;  // world pixels per window pixel this frame
+
+    /// The world's framebuffer at `width` x `height`, made or resized when that changed.
+    void fitWorldTarget(int width, int height) {
+        if (worldTarget && width == worldWidth && height == worldHeight) return;
+        if (!worldTarget) {
+            glGenFramebuffers(1, &worldTarget);
+            glGenRenderbuffers(1, &worldColor);
+            glGenRenderbuffers(1, &worldDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, worldColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, worldDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, worldTarget);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+        worldWidth = width;
+        worldHeight = height;
+    }
 
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
@@ -369,6 +394,11 @@ struct Renderer::Gpu {
         if (uiShapes) glDeleteProgram(uiShapes);
         if (uiText) glDeleteProgram(uiText);
         if (uiPictures) glDeleteProgram(uiPictures);
+        if (worldTarget) {
+            glDeleteFramebuffers(1, &worldTarget);
+            glDeleteRenderbuffers(1, &worldColor);
+            glDeleteRenderbuffers(1, &worldDepth);
+        }
     }
 
     /// The mesh to draw for `r`, or null (a track without a spline).
@@ -507,15 +537,29 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     return true;
 }
 
+void Renderer::setWorldScale(float scale) { worldScale_ = std::clamp(scale, kMinWorldScale, 1.0f); }
+
 void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSize) {
     Gpu& g = *gpu_;
     ++g.frame;
     g.tracksDrawn = 0;
     stats_ = FrameStats{};
-    clearToSky(pixelWidth, pixelHeight);
+    // Below full scale the world goes to a smaller framebuffer first; the window's own gets it
+    // stretched, and the UI on top at the window's resolution.
+    const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelWidth) * worldScale_)));
+    const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelHeight) * worldScale_)));
+    const bool scaled = worldWidth != pixelWidth || worldHeight != pixelHeight;
+    GLint windowTarget = 0;
+    if (scaled) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowTarget);
+        g.fitWorldTarget(worldWidth, worldHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.worldTarget);
+    }
+    g.outlineScale = static_cast<float>(worldHeight) / static_cast<float>(pixelHeight);
+    clearToSky(worldWidth, worldHeight);
     if (Camera* camera = findMainCamera(scene)) {
         collect(scene, *camera);
-        setUpWorld(*camera, pixelWidth, pixelHeight);
+        setUpWorld(*camera, worldWidth, worldHeight);
         drawOpaque();
         drawOutlines(false);
         drawShadows();
@@ -524,6 +568,13 @@ void Renderer::draw(Scene& scene, int pixelWidth, int pixelHeight, Vec2 canvasSi
         drawOutlines(true);
         glDepthMask(GL_TRUE);
         g.dropUnusedTracks();
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.worldTarget);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(windowTarget));
+        glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, pixelWidth, pixelHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(windowTarget));
+        glViewport(0, 0, pixelWidth, pixelHeight);
     }
     drawUi(scene, canvasSize);
 }
@@ -749,8 +800,10 @@ void Renderer::drawOutlines(bool throughGeometry) {
         }
         const MeshProgram& p = useProgram(MeshPass::Hull);
         setColor(p.color, o.look.color);
-        glUniform1f(p.outlineWidth, o.look.width);
-        if (drawMesh(*o.renderer, Reach::Hull, o.look.width)) ++stats_.outlinesDrawn;
+        // Widths are in window pixels: a smaller world framebuffer takes fewer of its own.
+        const float width = o.look.width * gpu_->outlineScale;
+        glUniform1f(p.outlineWidth, width);
+        if (drawMesh(*o.renderer, Reach::Hull, width)) ++stats_.outlinesDrawn;
     }
     if (!any) return;
     glCullFace(GL_BACK);

@@ -22,6 +22,7 @@
 //   particles and billboards, farthest first, in one instanced draw (render/particle_pass.h);
 //   outlines that show through geometry: the same hulls without depth test, kept off their
 //     mesh's pixels, which the mesh marked in the stencil while it was drawn;
+//   below full world scale, the world's framebuffer stretched onto the window's;
 //   the UI, from one buffer, in runs of shapes, of text and of pictures (each run one draw call).
 // Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
 // Where the time of a frame goes: docs/renderer.md.
@@ -106,6 +107,15 @@ public:
     /// Extra text drawn over everything at the top-left (the frame-time overlay); empty: none.
     void setOverlayText(std::string_view text) { overlay_.assign(text); }
 
+    /// The smallest world scale: below it the world looks blurred on a phone.
+    static constexpr float kMinWorldScale = 0.75f;
+    /// The share of the framebuffer's pixels along each side that the world is drawn at
+    /// (kMinWorldScale to 1, clamped; 1 by default). Below 1 the world is drawn into a smaller
+    /// framebuffer and stretched; the UI always gets the full resolution, and nothing the game
+    /// computes (camera, canvas, input) sees the scale.
+    void setWorldScale(float scale);
+    float worldScale() const { return worldScale_; }
+
     /// Draws `scene` into the current framebuffer of `pixelWidth` x `pixelHeight`, the canvas
     /// being `canvasSize` pixels (the UI is scaled from it to the framebuffer). Without a main
     /// camera the world is not drawn, only the sky and the UI.
@@ -168,6 +178,7 @@ private:
     UiBatch ui_;
     std::string overlay_;
     FrameStats stats_;
+    float worldScale_ = 1.0f;
     // The frame's lists, kept between frames so that drawing allocates nothing.
     std::vector<MeshRenderer*> found_;
     std::vector<Drawn> opaque_;

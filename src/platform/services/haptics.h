@@ -6,6 +6,7 @@
 // headless runs have none. The player's vibration setting turns the device off: plays are still
 // recorded, only the sink is skipped.
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "platform/core/service.h"
@@ -28,6 +29,10 @@ struct EnumNames<HapticPreset> {
 const char* hapticPresetName(HapticPreset preset);
 /// The preset named `name` (as hapticPresetName writes it); false when there is none.
 bool hapticPresetFromName(std::string_view name, HapticPreset& out);
+/// How `preset` plays on a phone's vibration motor, which can only be on or off: milliseconds
+/// on, off, on, ... Taps are short pulses, firmer ones longer; success is two rising taps,
+/// warning two even ones, failure three with a long last one.
+std::span<const int> vibrationPattern(HapticPreset preset);
 
 class Haptics : public Service {
 public:

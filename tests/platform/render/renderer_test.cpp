@@ -209,6 +209,33 @@ TEST_P(RendererTest, UiDrawsOverTheWorldInCanvasPixels) {
     expectNear(read(40, 40), {255, 0, 0}, "box outside the quarter");
 }
 
+TEST_P(RendererTest, AWorldBelowFullScaleLandsInPlaceUnderAFullResolutionUi) {
+    renderer_.setOutlineLookup([](const GameObject& o, OutlineLook& look) {
+        look.width = 4;
+        return o.name() == "box";
+    });
+    // The left half, blue, to the pixel: the UI is not stretched with the world.
+    renderer_.setUiSource([](Scene&, UiBatch& batch, Vec2 canvas) {
+        batch.addRect(PixelRect{0, 0, canvas.x / 2, canvas.y / 4}, Color{0, 0, 1, 1});
+    });
+    for (float scale : {0.8f, 0.75f, 0.5f}) {
+        renderer_.setWorldScale(scale);
+        EXPECT_GE(renderer_.worldScale(), Renderer::kMinWorldScale) << scale;
+        const std::string at = "world scale " + std::to_string(scale);
+        expectNear(drawAndRead(40, 32), {255, 0, 0}, at.c_str());
+        expectNear(read(2, 2), sky(), at.c_str());
+        int darkest = 255;
+        for (int x = 43; x <= 48; ++x) darkest = std::min(darkest, read(x, 32).r);
+        EXPECT_LT(darkest, 40) << "the outline still rings the box, " << at;
+        expectNear(read(52, 32), sky(), ("no wider than in window pixels, " + at).c_str());
+        expectNear(read(31, 60), {0, 0, 255}, at.c_str());
+        expectNear(read(32, 60), sky(), at.c_str());
+    }
+    const auto before = railhop::testing::allocationCount();
+    renderer_.draw(*scene_, kSize, kSize, Vec2(kSize, kSize));
+    EXPECT_EQ(railhop::testing::allocationCount() - before, 0u) << "the world's framebuffer is kept between frames";
+}
+
 TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
     scene_->destroy(*scene_->find("camera"));
     scene_->step(1.0 / 60.0);

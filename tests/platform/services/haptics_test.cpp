@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/services/haptics.h"
 #include "platform/services/outline.h"
+#include "platform/services/screen_wake.h"
 #include "platform/services/services_types.h"
 
 namespace railhop::testing {
@@ -35,6 +36,43 @@ TEST(Haptics, EveryPlayIsTracedByNameAndHandedToTheSink) {
     EXPECT_EQ(events[1].frame, 1u);
     EXPECT_EQ(events[2].fields, (nlohmann::json{{"preset", "success"}}));
     EXPECT_EQ(played, (std::vector<HapticPreset>{HapticPreset::Heavy, HapticPreset::Success}));
+}
+
+TEST(Haptics, EveryPresetVibratesAndFirmerOnesLonger) {
+    auto onTime = [](HapticPreset p) {
+        int total = 0;
+        const auto pattern = vibrationPattern(p);
+        for (std::size_t i = 0; i < pattern.size(); i += 2) total += pattern[i];
+        return total;
+    };
+    for (HapticPreset p : {HapticPreset::Selection, HapticPreset::Success, HapticPreset::Warning,
+                           HapticPreset::Failure, HapticPreset::Light, HapticPreset::Medium, HapticPreset::Heavy}) {
+        const auto pattern = vibrationPattern(p);
+        // On, off, on, ...: a pattern ending in a pause would only delay the next play.
+        ASSERT_EQ(pattern.size() % 2, 1u) << hapticPresetName(p);
+        for (int ms : pattern) EXPECT_GT(ms, 0) << hapticPresetName(p);
+    }
+    EXPECT_LT(onTime(HapticPreset::Selection), onTime(HapticPreset::Light));
+    EXPECT_LT(onTime(HapticPreset::Light), onTime(HapticPreset::Medium));
+    EXPECT_LT(onTime(HapticPreset::Medium), onTime(HapticPreset::Heavy));
+    EXPECT_EQ(vibrationPattern(HapticPreset::Success).size(), 3u) << "two taps";
+    EXPECT_EQ(vibrationPattern(HapticPreset::Failure).size(), 5u) << "three taps";
+}
+
+TEST(ScreenWake, HeldWhileWantedAndTheApplicationRuns) {
+    ComponentTypes types;
+    Scene scene(types);
+    ScreenWake& wake = scene.addService(std::make_unique<ScreenWake>());
+    EXPECT_FALSE(wake.shouldHold()) << "nothing is held until the game asks";
+    wake.setWanted(true);
+    EXPECT_TRUE(wake.shouldHold());
+    scene.setPaused(true);
+    EXPECT_FALSE(wake.shouldHold()) << "a paused application lets the screen dim";
+    EXPECT_TRUE(wake.wanted());
+    scene.setPaused(false);
+    EXPECT_TRUE(wake.shouldHold());
+    wake.setWanted(false);
+    EXPECT_FALSE(wake.shouldHold());
 }
 
 TEST(Haptics, PresetNamesRoundTripAndUnknownNamesAreRefused) {
