@@ -22,7 +22,7 @@ GameSounds* GameSounds::instance = nullptr;
 namespace {
 
 /// How each sound plays: its field, its volume, and whether the music ducks under it.
-struct SoundSpec {
+struct SoundEntry {
     GameSound sound;
     const char* field;
     std::string GameSounds::*file;
@@ -30,7 +30,7 @@ struct SoundSpec {
     bool ducks = false;
 };
 
-constexpr SoundSpec kSounds[] = {
+constexpr SoundEntry kSounds[] = {
     {GameSound::Coin, "coin", &GameSounds::coin, 0.6f},
     {GameSound::Money, "money", &GameSounds::money, 0.3f},  // every second of driving: kept low
     {GameSound::Board, "board", &GameSounds::board, 0.6f},
@@ -64,7 +64,7 @@ constexpr SoundSpec kSounds[] = {
 };
 static_assert(std::size(kSounds) == kGameSoundCount, "one entry per GameSound");
 
-const SoundSpec& specOf(GameSound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
+const SoundEntry& entryOf(GameSound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
 
 // How the watched sounds behave, in world units and seconds.
 constexpr float kChuffsStanding = 1.2f;   // chuffs per second as the train starts
@@ -85,9 +85,9 @@ bool shown(const Ref<GameObject>& object) { return object && object->activeSelf(
 
 }  // namespace
 
-const char* GameSounds::soundField(GameSound sound) { return specOf(sound).field; }
+const char* GameSounds::soundField(GameSound sound) { return entryOf(sound).field; }
 
-const std::string& GameSounds::fileOf(GameSound sound) const { return this->*specOf(sound).file; }
+const std::string& GameSounds::fileOf(GameSound sound) const { return this->*entryOf(sound).file; }
 
 float GameSounds::chuffRate(float speed) {
     return speed < kMovingSpeed ? 0.0f : kChuffsStanding + kChuffsPerSpeed * speed;
@@ -114,8 +114,8 @@ void GameSounds::play(GameSound sound) {
 
 void GameSounds::playSound(GameSound sound, float gain, float pitch) {
     if (!audio_) return;
-    const SoundSpec& spec = specOf(sound);
-    const std::string& file = this->*spec.file;
+    const SoundEntry& entry = entryOf(sound);
+    const std::string& file = this->*entry.file;
     if (file.empty()) return;
     if (sound == GameSound::Coin) {
         // A row of coins climbs a semitone a coin, up to an octave.
@@ -124,8 +124,8 @@ void GameSounds::playSound(GameSound sound, float gain, float pitch) {
         lastCoinAt_ = now;
         pitch *= portable::pow(2.0f, static_cast<float>(coinStreak_) / 12.0f);
     }
-    audio_->play(file, {.volume = spec.volume * gain * kEffectsLevel, .pitch = pitch});
-    if (spec.ducks)
+    audio_->play(file, {.volume = entry.volume * gain * kEffectsLevel, .pitch = pitch});
+    if (entry.ducks)
         if (const SoundClip* clip = audio_->load(file)) audio_->duckMusic(kMusicDuck, clip->seconds() / pitch);
 }
 
@@ -143,8 +143,8 @@ void GameSounds::onDestroy() {
 void GameSounds::start() {
     if (!audio_) return;
     // Every file is read now, so no sound is read from disk in the middle of a level.
-    for (const SoundSpec& spec : kSounds)
-        if (!(this->*spec.file).empty()) audio_->load(this->*spec.file);
+    for (const SoundEntry& entry : kSounds)
+        if (!(this->*entry.file).empty()) audio_->load(this->*entry.file);
     audio_->playMusic(music, 1.0, musicVolume);
 
     std::vector<jarst_slagboun*> barriers;
@@ -222,9 +222,9 @@ void GameSounds::watchBells() {
         }
         const float near = 1.0f - std::clamp(distanceToEngine(barrier->gameObject()) / kBellReach, 0.0f, 0.9f);
         if (!audio_->playing(b.voice))
-            b.voice = audio_->play(bell, {.volume = specOf(GameSound::Bell).volume * near * kEffectsLevel, .loop = true});
+            b.voice = audio_->play(bell, {.volume = entryOf(GameSound::Bell).volume * near * kEffectsLevel, .loop = true});
         else
-            audio_->mixer().setVolume(b.voice, specOf(GameSound::Bell).volume * near * kEffectsLevel);
+            audio_->mixer().setVolume(b.voice, entryOf(GameSound::Bell).volume * near * kEffectsLevel);
     }
 }
 
@@ -269,7 +269,7 @@ void GameSounds::watchPanels() {
 void GameSounds::describe(TypeBuilder<GameSounds>& t) {
     t.field("music", &GameSounds::music);
     t.field("musicVolume", &GameSounds::musicVolume);
-    for (const SoundSpec& spec : kSounds) t.field(spec.field, spec.file);
+    for (const SoundEntry& entry : kSounds) t.field(entry.field, entry.file);
 }
 
 void GameSounds::checkAssets(const ComponentAssetCheck& check) {
@@ -292,7 +292,7 @@ void GameSounds::checkAssets(const ComponentAssetCheck& check) {
         return it != check.entry.end() && it->is_string() ? it->get<std::string>() : fallback;
     };
     checkFile("music", written("music", defaults.music));
-    for (const SoundSpec& spec : kSounds) checkFile(spec.field, written(spec.field, defaults.*spec.file));
+    for (const SoundEntry& entry : kSounds) checkFile(entry.field, written(entry.field, defaults.*entry.file));
 }
 
 }  // namespace railhop

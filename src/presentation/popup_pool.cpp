@@ -108,6 +108,5 @@ void PopupPool::update() {
         if (c.out && c.endAt >= 0.0 && c.endAt <= now + kTimeEpsilon) park(c, true);
 }
 
-void PopupPool::describe(TypeBuilder<PopupPool>&) {}
 
 }  // namespace railhop

@@ -43,7 +43,6 @@ public:
     std::size_t copies() const { return copies_.size(); }
 
     void update() override;
-    static void describe(TypeBuilder<PopupPool>& t);
 
 private:
     struct Copy {
