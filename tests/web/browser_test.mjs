@@ -216,7 +216,7 @@ async function audioUnlock(browser, site, { without, path }) {
   await page.touch('touchEnd', 1, 0, 0);
   const after = await audioState(page);
   check(after.contexts.length === 1 && after.audible > 0, `after the first touch: ${JSON.stringify(after)}`);
-  return `before the first touch no context (${before.state}); after it ${after.state} through the ${after.path.replace("-", " ")}, ` +
+  return `before the first touch no context (${before.state}); after it ${after.state} through the ${after.path.replace('-', ' ')}, ` +
     `${after.played} frames played, ${after.audible} of them sound, ${after.underruns} underruns`;
 }
 
