@@ -55,14 +55,6 @@ protected:
         options.quitWhenOver = false;
         return AutoPlayer::attach(scene(), options);
     }
-    /// Frames until `done` holds or `limit` seconds have passed; whether it held.
-    bool runUntil(const std::function<bool()>& done, double limit) {
-        for (double t = 0; t < limit; t += timeStep()) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
     bool runToTheEnd(const AutoPlayer& player, double limit) {
         return runUntil([&] { return player.result() != AutoPlayer::Result::playing; }, limit);
     }
