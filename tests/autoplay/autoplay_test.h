@@ -12,7 +12,6 @@
 //       EXPECT_FALSE(decisions("wait").empty());
 //   }
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
