@@ -49,9 +49,6 @@ protected:
 nlohmann::ordered_json withoutClockAndPause(nlohmann::ordered_json state) {
     state.erase("real");
     state.erase("paused");
-    // The mixer follows real time while its devices are suspended, so one-shots end during
-    // the pause: the one section that does not hold yet.
-    state.erase("audio");
     return state;
 }
 
@@ -64,6 +61,7 @@ TEST_F(PauseTest, TenSecondsOfPauseChangeNothingButTheFlagAndRealTimeAndPayNothi
     const auto before = stateSnapshot(scene());
     const std::size_t moneyLines = traceLines("money").size();
     ASSERT_GT(moneyLines, 0u);
+    ASSERT_FALSE(before["audio"]["voices"].empty()) << "sounds play when the pause comes";
 
     menu().Pause();
     simulate(10.0);
