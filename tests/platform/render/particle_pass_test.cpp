@@ -129,7 +129,7 @@ TEST_P(ParticlePassTest, ParticlesOfTheSystemAreDrawnToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ParticlePassTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GLES30" : "GL33"; });
+                         [](const ::testing::TestParamInfo<bool>& context) { return context.param ? "GLES30" : "GL33"; });
 
 }  // namespace
 }  // namespace railhop

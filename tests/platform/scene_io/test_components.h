@@ -158,7 +158,11 @@ inline Json dumpTree(Scene& scene) {
         for (std::size_t i = 0; i < o.transform().childCount(); ++i)
             rename(o.transform().child(i)->gameObject(), place + "." + std::to_string(i));
     };
-    for (std::size_t i = 0; i < roots.size(); ++i) rename(*roots[i], "#" + std::to_string(i));
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        std::string place = "#";  // appended, not "#" + ...: g++ 12 warns falsely on that here
+        place += std::to_string(i);
+        rename(*roots[i], place);
+    }
     std::function<Json(GameObject&)> dump = [&](GameObject& o) {
         Json out;
         for (const auto& [object, name] : names)
