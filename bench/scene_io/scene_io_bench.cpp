@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/scene_file.h"
 #include "platform/spline/spline.h"
 

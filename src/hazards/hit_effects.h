@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "flow/game_manager.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 #include "platform/physics/physics_world.h"
 #include "presentation/text_effects.h"

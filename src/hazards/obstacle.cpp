@@ -5,6 +5,7 @@
 #include "hazards/hit_effects.h"
 #include "hazards/scene_rules.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 

@@ -2,6 +2,7 @@
 // Which kind of load the current level carries. Boarding, unloading, the place registry,
 // the wagons' chairs and the end crowd all branch on it.
 #include "flow/game_manager.h"
+#include "platform/core/enum_names.h"
 
 namespace railhop {
 

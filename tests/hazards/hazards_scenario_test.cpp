@@ -14,6 +14,7 @@
 #include "app/game_types.h"
 #include "app/headless_runner.h"
 #include "app/runtime.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 

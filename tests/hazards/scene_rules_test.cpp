@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_types.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 #include "rule_outcome.h"

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "app/game_types.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
-#include "temp_path.h"
 #include "rule_outcome.h"
+#include "temp_path.h"
 
 namespace railhop {
 namespace {

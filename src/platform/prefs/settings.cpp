@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "platform/core/types.h"
 #include "platform/textio/text_file.h"
 
 namespace railhop {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/placement.h"
 #include "platform/scene_io/template_library.h"
 

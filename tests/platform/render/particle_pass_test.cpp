@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"

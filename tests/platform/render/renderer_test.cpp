@@ -1,5 +1,6 @@
 // Draws tiny scenes into a real GL context and reads pixels back. Needs a display (Xvfb) or
 // Mesa's surfaceless EGL; without either the tests skip.
+#include "platform/core/types.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>

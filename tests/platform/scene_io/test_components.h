@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/scene_file.h"
 
 namespace railhop::test {
