@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "flow/game_manager.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "hazards/triggers.h"
 #include "platform/core/types.h"
 #include "platform/physics/collider.h"
@@ -18,15 +18,6 @@
 
 namespace railhop {
 namespace {
-
-/// The object id of a reference as written ("@pinA:pinAnim" and "@pinA" both give "pinA").
-std::string_view referencedId(const Json& value) {
-    if (!value.is_string()) return {};
-    std::string_view text = value.get_ref<const std::string&>();
-    if (text.empty() || text.front() != '@') return {};
-    text.remove_prefix(1);
-    return text.substr(0, text.find(':'));
-}
 
 std::size_t listSize(const Json& entry, const char* field) {
     const auto it = entry.find(field);
@@ -186,17 +177,6 @@ void checkCoachList(const ComponentEntryCheck& check) {
         if (std::find(ids.begin(), ids.end(), coach.objectId) == ids.end())
             check.error("allMyWagon leaves out the coach " + inQuotes(coach.objectId) +
                         ": its places would never be handed out and the load they hold would be left behind");
-}
-
-void checkDrivenEngine(const ComponentEntryCheck& check) {
-    const auto engine = check.entry.find("Engine");
-    if (engine == check.entry.end() || engine->is_null()) {
-        check.error("field \"Engine\": names no engine: the train could not move");
-        return;
-    }
-    const std::string_view id = referencedId(*engine);
-    if (!id.empty() && !check.componentOf(id, typeid(Collider)))
-        check.error("the engine " + inQuotes(id) + " has no collider: it would meet none of the track's triggers");
 }
 
 }  // namespace railhop
