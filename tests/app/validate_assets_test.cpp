@@ -12,6 +12,7 @@
 
 #include "app/game_types.h"
 #include "app/sample_components.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 #include "sandbox/sandbox_train.h"
