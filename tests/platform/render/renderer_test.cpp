@@ -117,6 +117,31 @@ TEST_P(RendererTest, SunLightsFacesTurnedToItMoreThanOthers) {
     EXPECT_GT(left.r, right.r + 40);
 }
 
+TEST_P(RendererTest, FogTurnsFarMeshesToTheSky) {
+    // The box's face is about 5.2 units from the eye at its corners.
+    struct Case {
+        float start, end;
+        float fog;  // the share of sky expected
+        const char* what;
+    };
+    const Case cases[] = {
+        {20.0f, 40.0f, 0.0f, "nearer than the fog"},
+        {0.0f, 10.4f, 0.5f, "half way into it"},
+        {0.0f, 2.0f, 1.0f, "past its end"},
+    };
+    const Pixel s = sky();
+    for (const Case& c : cases) {
+        renderer_.lighting().fogStart = c.start;
+        renderer_.lighting().fogEnd = c.end;
+        const Pixel want{static_cast<int>(255 * (1 - c.fog) + s.r * c.fog + 0.5f), static_cast<int>(s.g * c.fog + 0.5f),
+                         static_cast<int>(s.b * c.fog + 0.5f)};
+        const Pixel got = drawAndRead(32, 32);
+        EXPECT_NEAR(got.r, want.r, 6) << c.what;
+        EXPECT_NEAR(got.g, want.g, 6) << c.what;
+        EXPECT_NEAR(got.b, want.b, 6) << c.what;
+    }
+}
+
 TEST_P(RendererTest, OutlineRingsTheSilhouetteOnly) {
     renderer_.setOutlineLookup([](const GameObject& o, OutlineLook& look) {
         look.color = Color{0, 0, 0, 1};
