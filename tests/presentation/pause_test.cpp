@@ -188,7 +188,7 @@ TEST_F(PauseTest, ThePausedGameLetsTheScreenDimUntilTheRunGoesOn) {
         loadLevel1();
         ASSERT_TRUE(service<ScreenWake>().shouldHold()) << "the level is being played";
         c.pause();
-        ASSERT_TRUE(shows("hud/pauseMenu/pausePanel"));
+        ASSERT_TRUE(shown("hud/pauseMenu/pausePanel"));
         EXPECT_FALSE(service<ScreenWake>().shouldHold()) << "on the pause panel";
         tap(c.goOn);
         frames(1);
