@@ -305,6 +305,7 @@ struct Renderer::Gpu {
     GLuint uiShapes = 0, uiText = 0, uiPictures = 0;
     GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1, uiPicturesCanvas = -1, uiPicturesAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
+    std::array<GpuMesh, 6> coarsePrimitives{};  // the same, coarsely cut (MeshDetail::Coarse)
     struct Track {
         GpuMesh mesh;
         std::uint64_t splineBuild = 0;
@@ -358,6 +359,7 @@ struct Renderer::Gpu {
 
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
+        for (GpuMesh& m : coarsePrimitives) destroyMesh(m);
         for (auto& [id, t] : tracks) destroyMesh(t.mesh);
         for (auto& [path, m] : models) destroyMesh(m);
         if (uiVao) {
@@ -379,10 +381,12 @@ struct Renderer::Gpu {
         }
     }
 
-    /// The mesh to draw for `r`, or null (a track without a spline).
-    const GpuMesh* meshFor(MeshRenderer& r) {
+    /// The mesh to draw for `r`, or null (a track without a spline). A shape comes coarsely cut
+    /// when `detail` asks for it; a model or a track has one cut.
+    const GpuMesh* meshFor(MeshRenderer& r, MeshDetail detail) {
         if (r.hasModel()) return modelMesh(r.model);
-        if (r.mesh != MeshShape::Track) return &primitives[static_cast<std::size_t>(r.mesh)];
+        if (r.mesh != MeshShape::Track)
+            return &(detail == MeshDetail::Coarse ? coarsePrimitives : primitives)[static_cast<std::size_t>(r.mesh)];
         const Spline* spline = r.getComponent<Spline>();
         if (!spline || spline->pointCount() < 2) return nullptr;
         spline->curve();  // rebuilds a changed curve first, so its build count is current
@@ -466,6 +470,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
         MeshData data;
         buildPrimitive(s, data);
         upload(g.primitives[static_cast<std::size_t>(s)], data);
+        data.clear();
+        buildPrimitive(s, data, {1, 1, 1}, MeshDetail::Coarse);
+        upload(g.coarsePrimitives[static_cast<std::size_t>(s)], data);
     }
 
     glGenTextures(1, &g.atlas);
@@ -677,7 +684,9 @@ bool Renderer::mayShow(const Vec3& centre, float radius, Reach reach, float hull
 
 bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     Gpu& g = *gpu_;
-    const GpuMesh* mesh = g.meshFor(r);
+    // A shadow is a flat dark patch: the facets of its outline do not show, so round shapes cast
+    // it from their coarse cut, a quarter of the triangles of a sphere or a capsule.
+    const GpuMesh* mesh = g.meshFor(r, reach == Reach::Shadow ? MeshDetail::Coarse : MeshDetail::Full);
     if (!mesh) return false;
     const MeshProgram& p = *g.current;
     const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
