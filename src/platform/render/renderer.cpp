@@ -276,6 +276,11 @@ constexpr GLuint kShadowBits = 0x7F;
 /// cores, 16 to 48 all gain about a sixth of the frame rate.
 constexpr int kDrawsPerFlush = 32;
 
+/// The largest radius of a built-in shape about its origin (the capsule's and the cylinder's).
+constexpr float kShapeRadius = 1.12f;
+/// Below this radius on the screen, in pixels, a shape is drawn from its coarse cut.
+constexpr float kCoarseBelowPixels = 10.0f;
+
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -684,14 +689,22 @@ bool Renderer::mayShow(const Vec3& centre, float radius, Reach reach, float hull
 
 bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     Gpu& g = *gpu_;
-    // A shadow is a flat dark patch: the facets of its outline do not show, so round shapes cast
-    // it from their coarse cut, a quarter of the triangles of a sphere or a capsule.
-    const GpuMesh* mesh = g.meshFor(r, reach == Reach::Shadow ? MeshDetail::Coarse : MeshDetail::Full);
-    if (!mesh) return false;
-    const MeshProgram& p = *g.current;
     const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
     const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // A shadow is a flat dark patch: the facets of its outline do not show, so round shapes cast
+    // it from their coarse cut, a quarter of the triangles of a sphere or a capsule. So is a
+    // shape only a few pixels across, whose facets are a pixel or two.
+    MeshDetail detail = MeshDetail::Full;
+    if (reach == Reach::Shadow) {
+        detail = MeshDetail::Coarse;
+    } else {
+        const float w = glm::dot(g.clipW, model[3]);  // the shapes are centred on their origin
+        if (w > 0.0f && kShapeRadius * scale * g.pixelsPerUnit < kCoarseBelowPixels * w) detail = MeshDetail::Coarse;
+    }
+    const GpuMesh* mesh = g.meshFor(r, detail);
+    if (!mesh) return false;
+    const MeshProgram& p = *g.current;
     auto shows = [&](const Bounds& b) {
         return mayShow(Vec3(model * Vec4(b.centre, 1.0f)), b.radius * scale, reach, hullPixels);
     };
