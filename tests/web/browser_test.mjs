@@ -18,10 +18,12 @@
 //   haptics     every haptic of a scripted level 1 reaches the vibration API with its preset's pattern
 //   wake-lock   the screen is kept on while level 1 is played and let go while the page is hidden
 //   scale       ?scale= fixes the world's scale; an address without it gets the chosen one
-//   audio-worklet, audio-script-processor, audio-none
+//   audio-worklet, audio-script-processor, audio-resampled, audio-none
 //               no audio context before the first touch; after it the mix plays, through an
-//               audio worklet, or a script processor where there is none; without Web Audio the
-//               game plays silent with one console line
+//               audio worklet, or a script processor where there is none, resampled where the
+//               context runs at 48 kHz; without Web Audio the game plays silent with one console line
+//   audio-queue the page's queue of blocks: its prime, no seam between blocks at the device's rate
+//               or resampled, a queue run dry waits for its prime again, one too full drops blocks
 //   audio-pause the sound is suspended while the page is hidden and while the pause panel is
 //               up, and runs again after the resume
 //   same-wav    the mix of level 1 without a window in the page, with an input script, is the
@@ -32,7 +34,8 @@
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
 //        [--only play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,wake-lock,scale,
-//                audio-worklet,audio-script-processor,audio-none,audio-pause,same-wav,figures]
+//                audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,
+//                same-wav,figures]
 //        [--seconds S] [--report FILE]
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -47,7 +50,7 @@ const options = {
   // `update` is run by name only (--only update) until it passes every time: about one run in
   // three the new build is not seen waiting within 30 s.
   only: 'play,hidden,settings,damaged,same-trace,installable,offline,haptics,wake-lock,scale,' +
-    'audio-worklet,audio-script-processor,audio-none,audio-pause,same-wav,figures', seconds: '45',
+    'audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,same-wav,figures', seconds: '45',
   report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -154,23 +157,26 @@ const deviceStubs = `
       release() { wakeLog.push('release'); this.released = true; listeners.forEach((f) => f()); return Promise.resolve(); } });
   } } });`;
 
-// Every audio context the page makes, kept for the test to look at; `without` takes away what
-// some browsers lack ('worklet': the audio worklet, 'webaudio': all of Web Audio).
-function audioStubs(without) {
+// Every audio context the page makes, kept for the test to look at; `browser` makes the page's
+// sound like that of some browsers: 'no-worklet', 'no-webaudio', or '48kHz' (a context that
+// runs at its own rate, whatever it is asked for).
+function audioStubs(browser = '') {
   return `
   window.audioContexts = [];
-  if (${JSON.stringify(without)} === 'webaudio') {
+  if (${JSON.stringify(browser)} === 'no-webaudio') {
     delete window.AudioContext;
     delete window.webkitAudioContext;
   } else {
     const Real = window.AudioContext;
+    const rate = ${JSON.stringify(browser)} === '48kHz' ? [{ sampleRate: 48000 }] : null;
     window.AudioContext = class extends Real {
-      constructor(...options) { super(...options); audioContexts.push(this); }
+      constructor(...options) { super(...(rate || options)); audioContexts.push(this); }
     };
-    if (${JSON.stringify(without)} === 'worklet') delete window.AudioWorkletNode;
+    if (${JSON.stringify(browser)} === 'no-worklet') delete window.AudioWorkletNode;
   }`;
 }
-const audioState = (page) => page.evaluate('({ ...railhopPage.audio, contexts: audioContexts.map((c) => c.state) })');
+const audioState = (page) => page.evaluate('({ ...railhopPage.audio, contexts: audioContexts.map((c) => c.state), ' +
+  'rates: audioContexts.map((c) => c.sampleRate) })');
 
 // The device has played `frames` more than it had when asked.
 async function soundPlays(page, frames, what) {
@@ -189,10 +195,10 @@ async function soundHolds(page, what) {
     `the sound went on (${what}): ${JSON.stringify(held)} then ${JSON.stringify(later)}`);
 }
 
-async function audioUnlock(browser, site, { without, path }) {
+async function audioUnlock(browser, site, { like, path, rate }) {
   const page = await browser.newPage();
   await page.emulatePhone();
-  await page.beforeEveryDocument(audioStubs(without));
+  await page.beforeEveryDocument(audioStubs(like));
   const rect = await openPlaying(page, `${site}?level=1`);
   await page.waitFor(`railhopPage.trace.some((l) => l.includes('"name":"tut1","shown":true'))`, { what: 'the first tutorial' });
   await sleep(500);  // the music has been mixing since the level began
@@ -202,7 +208,7 @@ async function audioUnlock(browser, site, { without, path }) {
   await tapTutorialsAway(page, rect);
   const hold = toPage(rect, holdPoint);
   await page.touch('touchStart', 1, hold.x, hold.y);
-  if (without === 'webaudio') {
+  if (!path) {
     await page.waitFor("railhopPage.trace.some((l) => l.includes('\"source\":\"drive\"'))", { what: 'money for driving, silent' });
     const lines = page.console.filter((l) => /^sound:/.test(l));
     const problems = [...page.console.filter((l) => /^exception/.test(l)), ...await page.evaluate('railhopPage.errors')];
@@ -215,9 +221,9 @@ async function audioUnlock(browser, site, { without, path }) {
   await soundPlays(page, 22050, 'half a second of the mix played');
   await page.touch('touchEnd', 1, 0, 0);
   const after = await audioState(page);
-  check(after.contexts.length === 1 && after.audible > 0, `after the first touch: ${JSON.stringify(after)}`);
-  return `before the first touch no context (${before.state}); after it ${after.state} through the ${after.path.replace('-', ' ')}, ` +
-    `${after.played} frames played, ${after.audible} of them sound, ${after.underruns} underruns`;
+  check(after.contexts.length === 1 && after.rates[0] === rate && after.audible > 0, `after the first touch: ${JSON.stringify(after)}`);
+  return `before the first touch no context (${before.state}); after it ${after.state} at ${rate} Hz through the ` +
+    `${after.path.replace('-', ' ')}, ${after.played} frames played, ${after.audible} of them sound, ${after.underruns} underruns`;
 }
 
 async function savesSettled(page) {
@@ -508,10 +514,58 @@ const tests = {
     return `?scale=0.8 fixed at ${fixed}; at DPR 2 the page chose ${chosen}; 0.5 refused`;
   },
 
+  async 'audio-queue'(browser, site) {
+    // The page's queue (prime 1024 frames, room for 2048) fed a ramp, left up and right down, in
+    // blocks of 256 frames, and drained 128 device frames at a time, as a worklet does.
+    const page = await browser.newPage();
+    await openPlaying(page, `${site}?level=1`);
+    const cases = [
+      { what: 'at the mixer\'s rate', step: 1, blocksPerPull: 0.5, silentPulls: 7 },
+      { what: 'resampled for a 48 kHz device', step: 44100 / 48000, blocksPerPull: 0.5, silentPulls: 7 },
+      { what: 'resampled for a 22.05 kHz device', step: 2, blocksPerPull: 1, silentPulls: 3 },
+      { what: 'fed too slowly', step: 1, blocksPerPull: 0.25, runsDry: true },
+      { what: 'fed too fast', step: 1, blocksPerPull: 2, drops: true },
+    ];
+    const results = await page.evaluate(`${JSON.stringify(cases)}.map(({ step, blocksPerPull }) => {
+      const q = railhopPage.audioQueue(1024, 2048, step);
+      let fed = 0, credit = 0, wanted = 0, seams = 0, silentPulls = 0;
+      const left = new Float32Array(128), right = new Float32Array(128);
+      for (let pull = 0; pull < 64; ++pull) {
+        for (credit += blocksPerPull; credit >= 1; --credit) {
+          const block = new Int16Array(512);
+          for (let i = 0; i < 256; ++i, ++fed) { block[2 * i] = fed; block[2 * i + 1] = -fed; }
+          q.push(block);
+        }
+        const before = q.played;
+        q.pull(left, right);
+        if (q.played === before) ++silentPulls;
+        for (let i = 0; i < q.played - before && !q.underruns && !q.dropped; ++i, wanted += step)
+          if (Math.abs(left[i] * 32768 - wanted) > 1e-3 || Math.abs(right[i] * 32768 + wanted) > 1e-3) ++seams;
+      }
+      // What is left to play once the feeding stops: the delay, which the queue's room bounds.
+      const fedUntil = q.played, dryBefore = q.underruns;
+      for (let pull = 0, was = -1; pull < 1000 && q.played !== was; ++pull) {
+        was = q.played;
+        q.pull(left, right);
+      }
+      const backlog = q.played - fedUntil;
+      return { seams, silentPulls, backlog, played: fedUntil, underruns: dryBefore, dropped: q.dropped };
+    })`);
+    cases.forEach((c, i) => {
+      const r = results[i];
+      const fine = c.runsDry ? r.underruns > 0 && r.silentPulls > 7 && r.seams === 0
+        : c.drops ? r.dropped > 0 && r.dropped % 256 === 0 && r.underruns === 0
+        : r.seams === 0 && r.underruns === 0 && r.dropped === 0 && r.silentPulls === c.silentPulls;
+      check(fine && r.backlog <= 2048, `the queue ${c.what}: ${JSON.stringify(r)}`);
+    });
+    return 'waits for its prime, plays the blocks without a seam at 1, 48/44.1 and 1/2 of their rate, ' +
+      'waits again after it ran dry, drops whole blocks beyond its room';
+  },
+
   async 'audio-pause'(browser, site) {
     const page = await browser.newPage();
     await page.emulatePhone();
-    await page.beforeEveryDocument(audioStubs(''));
+    await page.beforeEveryDocument(audioStubs());
     const rect = await openPlaying(page, `${site}?level=1`);
     await tapTutorialsAway(page, rect);
     const hold = toPage(rect, holdPoint);
@@ -615,8 +669,12 @@ const tests = {
 };
 
 // The sound's first touch, one test per way a browser may offer sound.
-for (const c of [{ without: '', path: 'worklet' }, { without: 'worklet', path: 'script-processor' }, { without: 'webaudio', path: null }])
-  tests[`audio-${c.path ?? 'none'}`] = (browser, site) => audioUnlock(browser, site, c);
+for (const c of [
+  { name: 'worklet', like: '', path: 'worklet', rate: 44100 },
+  { name: 'script-processor', like: 'no-worklet', path: 'script-processor', rate: 44100 },
+  { name: 'resampled', like: '48kHz', path: 'worklet', rate: 48000 },
+  { name: 'none', like: 'no-webaudio', path: null },
+]) tests[`audio-${c.name}`] = (browser, site) => audioUnlock(browser, site, c);
 
 const server = await serveFolder(options.page);
 const url = server.url;

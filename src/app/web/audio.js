@@ -272,4 +272,5 @@
   };
 
   page.audio = sound;
+  page.audioQueue = FrameQueue;  // for tests
 })(railhopPage);
