@@ -260,11 +260,22 @@ void Scene::destroy(Component& component) {
 void Scene::restart(GameObject& root) {
     if (root.isTemplate_ || root.destroyRequested_) return;
     for (Component* c : root.components_)
-        if (c->started_) {
+        if (c->started_ || c->startHeld_) {
             c->started_ = false;
+            c->startHeld_ = false;
             pendingStart_.push_back(c);
         }
     for (Transform* child : root.transform_.children_) restart(child->gameObject());
+}
+
+void Scene::holdStarts(GameObject& root) {
+    if (root.isTemplate_) return;
+    for (Component* c : root.components_)
+        if (!c->started_ && !c->startHeld_) {
+            c->startHeld_ = true;
+            std::erase(pendingStart_, c);
+        }
+    for (Transform* child : root.transform_.children_) holdStarts(child->gameObject());
 }
 
 void Scene::keepAcrossLoads(GameObject& object) {
