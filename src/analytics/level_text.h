@@ -2,10 +2,10 @@
 // The running level number as the analytics services receive it: plain decimal text.
 #include <string>
 
-#include "flow/splash_screen.h"
-
 namespace railhop {
 
-inline std::string levelText(Scene& scene) { return std::to_string(runningLevelNumber(scene)); }
+class Scene;
+
+std::string levelText(Scene& scene);
 
 }  // namespace railhop

@@ -1,9 +1,10 @@
 // The phone-browser backend: a WebGL 2 context on the page's canvas, the page's touch, mouse,
 // key, resize and visibility events turned into the frame runner's, the browser's frame
 // callback as the loop, and the page's hooks: trace lines it can read, saved progress handed
-// to the origin's storage after every write, haptics played on the vibration motor, the screen
-// kept on while the game wants it, and the world's render scale following the frame times.
-// The page's side is src/app/web/page.js.
+// to the origin's storage after every write, the mix played through Web Audio (web_audio.cpp),
+// haptics played on the vibration motor, the screen kept on while the game wants it, and the
+// world's render scale following the frame times. The page's side is src/app/web/page.js (and
+// audio.js for the sound).
 //
 // The browser calls our frames after runSceneWindow has returned, so everything a run needs
 // lives on the heap for as long as the page (window_runner.cpp keeps the runtime there too).
@@ -17,8 +18,10 @@
 #include <string>
 
 #include "app/frame_runner.h"
+#include "app/web_audio.h"
 #include "app/window_runner.h"
 #include "app/world_scale.h"
+#include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
 #include "platform/prefs/pref_store.h"
@@ -109,6 +112,7 @@ public:
 
     bool start(const std::function<void(Scene&)>& loadFirst) {
         scene_.trace().addSink(std::make_shared<PageTraceSink>());
+        if (Audio* audio = scene_.findService<Audio>()) attachWebAudio(*audio);
         if (!runner_.start(true, fitCanvas(), loadFirst)) return false;
         if (auto* prefs = scene_.findService<PrefStore>()) {
             prefs->setFileChangedHook([] { pageSaveFilesChanged(); });

@@ -5,7 +5,8 @@
 
 namespace railhop {
 
-/// Adds every game component type (flow, train, stations, hazards, presentation, analytics).
+/// Adds every game component type (flow, train, stations, hazards, presentation, analytics)
+/// and the automatic player's route hints.
 void registerGameTypes(ComponentTypes& types);
 
 }  // namespace railhop

@@ -61,6 +61,7 @@ struct CommandLine {
     int attempts = 5;
     bool noUpgrades = false;
     bool hazardTour = false;
+    std::string policy = "careful";
     bool progress = false;
     int lastLevel = 0;
 };
@@ -92,6 +93,17 @@ void readNumbers(const NumberTexts& t, CommandLine& cl, railhop::S1Options& s1) 
         s1.solverIterations = readWholeNumber("--solver-iterations", t.solverIterations, 1, 100);
 }
 
+// The automatic player's way of playing. The hold-only player never steers, so it cannot
+// make the hazard tour: asking for both is refused rather than one quietly ignored.
+railhop::AutoPlayOptions::Policy autoplayPolicy(const CommandLine& cl, const CLI::App& app) {
+    using Policy = railhop::AutoPlayOptions::Policy;
+    if (cl.policy == "careful") return Policy::careful;
+    if (cl.policy != "hold")
+        throw railhop::OptionError("--autoplay-policy: \"" + cl.policy + "\" is not a policy (careful or hold)");
+    if (app.count("--hazard-tour") > 0) throw railhop::OptionError("--hazard-tour is not for --autoplay-policy hold");
+    return Policy::holdOnly;
+}
+
 // A value option given an empty value ("--seed ''") is refused like any other bad value,
 // never taken as not given.
 void refuseEmptyValues(const CLI::App& app) {
@@ -107,7 +119,8 @@ void refuseEmptyValues(const CLI::App& app) {
 // Options that only one kind of run uses are refused in the other, never ignored.
 void refuseOptionsOfTheOtherRun(const CLI::App& app, bool headless, bool autoplay) {
     if (!autoplay)
-        for (const char* name : {"--attempts", "--no-upgrades", "--hazard-tour", "--progress", "--last-level"})
+        for (const char* name :
+             {"--attempts", "--no-upgrades", "--hazard-tour", "--autoplay-policy", "--progress", "--last-level"})
             if (app.count(name) > 0)
                 throw railhop::OptionError(std::string(name) + " is an option of the automatic player (add --autoplay)");
     const std::vector<std::string> headlessOnly = {"--seconds", "--dt", "--state"};
@@ -184,6 +197,9 @@ int main(int argc, char** argv) {
         ->type_name("N");
     app.add_flag("--no-upgrades", cl.noUpgrades, "Autoplay: never buy upgrades");
     app.add_flag("--hazard-tour", cl.hazardTour, "Autoplay: drive into every hazard of each level first, then finish it");
+    app.add_option("--autoplay-policy", cl.policy,
+                   "Autoplay: careful (the default: waits, steers, buys) or hold (only holds, buys nothing)")
+        ->type_name("NAME");
     app.add_flag("--progress", cl.progress, "Autoplay: keep a progress line, rewritten in place, on stdout");
     app.add_option("--last-level", numbers.lastLevel,
                    "Autoplay: stop once this level is completed (default: the last of the build list)")
@@ -227,9 +243,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    railhop::AutoPlayOptions::Policy policy = railhop::AutoPlayOptions::Policy::careful;
     try {
         refuseEmptyValues(app);
         readNumbers(numbers, cl, s1Options);
+        policy = autoplayPolicy(cl, app);
         if (!progress->parsed() && !validate->parsed() && !bench->parsed())
             refuseOptionsOfTheOtherRun(app, cl.headless, cl.autoplay);
         if (app.count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", cl.saveDir);
@@ -261,6 +279,7 @@ int main(int argc, char** argv) {
             autoplay.attemptsPerLevel = cl.attempts;
             autoplay.buyUpgrades = !cl.noUpgrades;
             autoplay.hazardTour = cl.hazardTour;
+            autoplay.policy = policy;
             autoplay.lastLevel = cl.lastLevel;
             autoplay.quitWhenOver = cl.headless;
             options.autoplay = autoplay;

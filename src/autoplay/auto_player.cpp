@@ -60,6 +60,10 @@ AutoPlayer& AutoPlayer::attach(Scene& scene, AutoPlayOptions options) {
 
 AutoPlayer::AutoPlayer(Scene& scene, AutoPlayOptions options) : scene_(scene), options_(options) {
     options_.attemptsPerLevel = std::max(options_.attemptsPerLevel, 1);
+    if (holdsOnly()) {  // a player who only holds has no use for the shop or the tour
+        options_.buyUpgrades = false;
+        options_.hazardTour = false;
+    }
 }
 
 int AutoPlayer::level() const { return scene_.buildIndex(); }
@@ -313,7 +317,9 @@ void AutoPlayer::betweenRuns(Input& input, double now) {
     crashed_ = false;
     ignored_ = nullptr;
     waitingFor_ = nullptr;
-    record("run", {{"level", level()}, {"run", run}, {"scene", scene_.sceneName()}});
+    Json began = {{"level", level()}, {"run", run}, {"scene", scene_.sceneName()}};
+    if (holdsOnly()) began["policy"] = "hold";
+    record("run", began);
     phase_ = Phase::driving;
     press(input, *holdAt);
     lastDecision_ = Decision::hold;
@@ -324,6 +330,8 @@ void AutoPlayer::betweenRuns(Input& input, double now) {
 // ---- Driving ----
 
 void AutoPlayer::drive(Input& input, double now) {
+    // The finger went down as the run began and stays there until the run is over.
+    if (holdsOnly()) return;
     const gameManager* game = gameManager::instance;
     const SpeedManager* speed = SpeedManager::instance;
     TrainEngine* engine = game ? game->mainEngine.get() : nullptr;

@@ -28,6 +28,11 @@
 // Every decision is a trace line of kind "autoplay" (docs/trace-and-state.md). Nothing here is
 // random: the same seed gives the same run.
 //
+// The hold-only policy (`AutoPlayOptions::policy`) plays like a player who has only learnt to
+// hold: it taps the panels and cards as above, but buys nothing, never swipes, and never lifts
+// the finger during a run, whatever stands ahead or however long a platform takes. Levels are
+// tuned so that this alone does not finish the later ones.
+//
 // It reads the screen (which buttons a touch would reach, which panels show) and the scene's
 // visible state (where the train and the hazards are, how fast they move, the load counter, the
 // fuel gauge for the report); it never calls a game component's operation.
@@ -48,6 +53,11 @@ class Input;
 class Scene;
 
 struct AutoPlayOptions {
+    enum class Policy {
+        careful,   ///< waits for hazards, swipes as the route hints say, buys upgrades
+        holdOnly,  ///< holds through every run: no waiting, no swipes, no upgrades
+    };
+    Policy policy = Policy::careful;
     /// Runs of one level before the player gives up on it; 1 or more.
     int attemptsPerLevel = 5;
     /// Buy upgrades between runs when the buttons allow it.
@@ -109,6 +119,7 @@ private:
     bool holdThroughJunction(const TrackLookAhead::Train& train, const TrackLookAhead::Verdict& verdict) const;
     void record(const char* what, Json fields);
     int level() const;
+    bool holdsOnly() const { return options_.policy == AutoPlayOptions::Policy::holdOnly; }
     // The hazard tour.
     bool startVisit(const char* why);
     void endVisit(const char* how);

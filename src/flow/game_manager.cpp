@@ -44,11 +44,6 @@ gameManager* gameManager::instance = nullptr;
 
 namespace {
 const Quat kNoRotation{1, 0, 0, 0};
-
-nlohmann::ordered_json textOf(const Ref<Text>& label) {
-    const Text* t = label.get();
-    return t ? nlohmann::ordered_json(t->text) : nlohmann::ordered_json(nullptr);
-}
 }  // namespace
 
 // ---- Lifecycle ----
@@ -100,19 +95,7 @@ void gameManager::start() {
             s["costMultiplier"] = costMultiplier;
             s["HowManyCoaches"] = UpgradeSystem::instance ? UpgradeSystem::instance->HowManyCoaches : 0;
         });
-        report->add(*this, "hud", [](nlohmann::ordered_json& s) {
-            const canvasManager* h = canvasManager::instance;
-            if (!h) return;
-            s["levelText"] = textOf(h->levelText);
-            s["moneyText"] = textOf(h->moneyText);
-            s["msgText"] = textOf(h->msgText);
-            nlohmann::ordered_json earned = nlohmann::ordered_json::array();
-            for (const Ref<Text>& label : h->earnedMoney) earned.push_back(textOf(label));
-            s["earnedMoney"] = std::move(earned);
-            s["thisGameEarned"] = h->thisGameEarned;
-            const myFuelSlider* gauge = h->fuelIndicator.get();
-            s["fuelGauge"] = gauge ? gauge->getSliderValue() : 0.0f;
-        });
+        if (hud) hud->addHudSection(*report);
     }
 }
 

@@ -34,6 +34,10 @@ class collectable;
 class BoardingCollider;
 class arrow;
 
+/// Why a run was lost: the loss panel says so (gameManager::lossCauseText). At namespace scope
+/// so that other headers can declare it without this one.
+enum class LossCause { fuel, wall, car, otherTrain, obstacle, unknown };
+
 class gameManager : public Component {
 public:
     /// What the stations of this level carry.
@@ -43,8 +47,7 @@ public:
     /// How the current run has ended, if it has. A run ends once: the first loss or win
     /// check claims it, and only the run restart (or a reload) clears it.
     enum class runEnd { None = 0, Lost, Completed, PassengersLeft };
-    /// Why a run was lost: the loss panel says so (lossCauseText).
-    enum class lossCause { fuel, wall, car, otherTrain, obstacle, unknown };
+    using lossCause = LossCause;
 
     /// The level scene's game manager; null outside a level scene.
     static gameManager* instance;

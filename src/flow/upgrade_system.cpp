@@ -4,7 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/progress_keys.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"

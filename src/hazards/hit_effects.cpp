@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "flow/game_manager.h"
 #include "hazards/car_obstacle.h"
 #include "hazards/npc_train.h"
 #include "hazards/obstacle.h"

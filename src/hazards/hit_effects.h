@@ -3,10 +3,10 @@
 // throwing a wall's boxes, the side-hit aftermath, and the "hit" trace line.
 #include <string_view>
 
-#include "flow/game_manager.h"
+#include <cstdint>
+
 #include "platform/core/math.h"
 #include "platform/physics/physics_world.h"
-#include "presentation/text_effects.h"
 
 namespace railhop {
 
@@ -15,6 +15,8 @@ class Component;
 class GameObject;
 class Scene;
 class resetObstacle;
+enum class LossCause;                      // flow/game_manager.h
+enum class TextEffectWord : std::int32_t;  // presentation/text_effects.h
 
 /// Disables the SplineFollower on `object`, if it has one (the train or car stops where it is).
 void stopFollowerOn(GameObject& object);
@@ -47,7 +49,7 @@ bool rebuildWall(Component& wall, resetObstacle* boxes);
 inline constexpr double kHitSlowMotion = 2.0;
 
 /// The word of a side hit for a coin toss in [0, 1]: below 0.5 "Ouch", otherwise "carefull".
-TextEffects::texts sideHitWord(float toss);
+TextEffectWord sideHitWord(float toss);
 
 /// What follows a side-wall or barrier hit: slow motion over 2 s, the train shakes, a medium
 /// vibration; without the shield some of the load is thrown out, the HUD flashes and the coin
@@ -57,7 +59,7 @@ void sideHitAftermath(Component& hazard, std::string_view what, bool shielded);
 
 /// What the player crashed into, for the loss panel: the hazard component on `struck` or one of
 /// its parents (a car, the other train, a wall, a static obstacle), else unknown.
-gameManager::lossCause crashCauseOf(const GameObject& struck);
+LossCause crashCauseOf(const GameObject& struck);
 
 /// Records a "hit" trace event: {"what": what, "object": the hazard's name, "shielded": shielded}.
 void traceHit(const Component& hazard, std::string_view what, bool shielded);

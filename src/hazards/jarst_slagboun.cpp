@@ -1,7 +1,7 @@
 #include "hazards/jarst_slagboun.h"
 
 #include "hazards/hazard_state.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 

@@ -1,7 +1,7 @@
 #include "hazards/npc_detect.h"
 
 #include "hazards/car_obstacle.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"

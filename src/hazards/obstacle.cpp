@@ -3,7 +3,7 @@
 #include "flow/game_manager.h"
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"

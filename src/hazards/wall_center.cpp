@@ -4,7 +4,7 @@
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
 #include "hazards/reset_obstacle.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"

@@ -6,9 +6,8 @@
 #include "analytics/game_analytics_controller.h"
 #include "flow/game_manager.h"
 #include "flow/progress_keys.h"
+#include "flow/run_restart.h"
 #include "flow/splash_screen.h"
-#include "flow/upgrade_system.h"
-#include "hazards/npc_train.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -26,10 +25,6 @@
 #include "presentation/popup_pool.h"
 #include "presentation/shield_timer.h"
 #include "presentation/text_effects.h"
-#include "stations/platform_manager.h"
-#include "stations/train_manager.h"
-#include "train/my_input.h"
-#include "train/train_engine.h"
 
 namespace railhop {
 
@@ -37,6 +32,10 @@ canvasManager* canvasManager::instance = nullptr;
 
 namespace {
 GameObject* objectOf(const Ref<Image>& image) { return image ? &image.get()->gameObject() : nullptr; }
+nlohmann::ordered_json textOf(const Ref<Text>& label) {
+    const Text* t = label.get();
+    return t ? nlohmann::ordered_json(t->text) : nlohmann::ordered_json(nullptr);
+}
 void setActive(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
@@ -313,13 +312,9 @@ void canvasManager::hideLevelObjective() {
 
 // ---- The run restart ----
 
-void canvasManager::Restart() {
-    if (scene().trace().enabled()) scene().trace().record("restart", nlohmann::json::object());
-    if (auto* wake = scene().findService<ScreenWake>()) wake->setWanted(true);
-    TweenSystem& tweens = scene().service<TweenSystem>();
-    gameManager* game = gameManager::instance;
-    // 1. Every running tween to its end, completion actions included.
-    tweens.completeAll();
+void canvasManager::Restart() { restartRun(*this); }
+
+void canvasManager::forgetEndedRun() {
     // The blink's and the flash's completed legs started their next ones: stop those, so no
     // blink shows until the next BlinkPainEffect, and the tint keeps its own colour.
     blinkLeg_.kill();
@@ -330,44 +325,6 @@ void canvasManager::Restart() {
     cancelInvoke("ShowingLossPanel");
     cancelInvoke("ShowingWinPanelCompleted");
     cancelInvoke("ShowingWinPanelPassengerLeft");
-    if (game) game->clearRunEnd();
-    // 2. Back to Game before the camera switch, which is ignored in UI.
-    if (game) game->gameState = gameManager::gstate::Game;
-    // 3. The engine back at its start, fuel refilled, latches cleared.
-    if (game)
-        if (TrainEngine* engine = game->mainEngine.get()) engine->trainRestart();
-    // 4.-9. Chase view, station markers, wagon visuals, empty train, upgrade panel, other train.
-    if (cameraManger::instance) cameraManger::instance->gotoGameCam();
-    if (platformManager::instance) platformManager::instance->ResetPin();
-    if (myInput::instance) myInput::instance->ResetVFX();
-    if (TrainManager::instance) TrainManager::instance->ResetTrainCounter();
-    UpgradeShow();
-    if (NPCTrain::instance) NPCTrain::instance->restartNPC();
-    // 10.-12. The run's earnings, the gauge's idle state, the purchase buttons.
-    thisGameEarned = 0;
-    IdleFuelIndicate();
-    if (UpgradeSystem::instance) UpgradeSystem::instance->checkForIsUpgradable();
-    // 13.-14. Pickups, and the platforms' cargo of this level's kind.
-    if (game) {
-        game->resetAllCollectables();
-        if (platformManager* platforms = platformManager::instance) {
-            if (game->gameMode == gameManager::gMode::goodsMode)
-                platforms->ResetAllGoods();
-            else if (game->gameMode == gameManager::gMode::passengerMode)
-                platforms->ResetAllEmoji();
-        }
-    }
-    // 15.-17. The gauge shown and opaque, the tint hidden, the blink flag cleared.
-    myFuelSlider* gauge = fuelIndicator.get();
-    setActive(gauge ? &gauge->gameObject() : nullptr, true);
-    blink = false;
-    setActive(objectOf(painEffect), false);
-    if (gauge) gauge->setCanvasGroup(1.0f);
-    // 18.-19. Boarding triggers now; the arrows 0.1 s later.
-    if (game) {
-        game->BoardingColliderFalse();
-        game->setDirectional();
-    }
 }
 
 // ---- Panels in the trace and the state snapshot ----
@@ -438,6 +395,22 @@ void canvasManager::writeState(nlohmann::ordered_json& s) const {
                                                       {"fill", fill ? fill->fillAmount() : 0.0f},
                                                       {"scale", timer->transform().localScale().x}}
                              : nlohmann::ordered_json(nullptr);
+}
+
+void canvasManager::addHudSection(StateReport& report) {
+    report.add(*this, "hud", [this](nlohmann::ordered_json& s) { writeHudState(s); });
+}
+
+void canvasManager::writeHudState(nlohmann::ordered_json& s) const {
+    s["levelText"] = textOf(levelText);
+    s["moneyText"] = textOf(moneyText);
+    s["msgText"] = textOf(msgText);
+    nlohmann::ordered_json earned = nlohmann::ordered_json::array();
+    for (const Ref<Text>& label : earnedMoney) earned.push_back(textOf(label));
+    s["earnedMoney"] = std::move(earned);
+    s["thisGameEarned"] = thisGameEarned;
+    const myFuelSlider* gauge = fuelIndicator.get();
+    s["fuelGauge"] = gauge ? gauge->getSliderValue() : 0.0f;
 }
 
 void canvasManager::describe(TypeBuilder<canvasManager>& t) {

@@ -10,7 +10,7 @@
 // End panels appear after a delay of game time (delayed calls "ShowingLossPanel",
 // "ShowingWinPanelCompleted", "ShowingWinPanelPassengerLeft"), so slow motion stretches them.
 // Trace kinds: "panel" {name, shown} for LossPanel, winPanelCompleted, winPanelPassengerLeft,
-// rewardPanel, upgradeSystem, tut1, tut2, levelObjective; "restart". State section "panels".
+// rewardPanel, upgradeSystem, tut1, tut2, levelObjective. State sections "panels" and "hud".
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +33,7 @@ class Button;
 class Image;
 class myFuelSlider;
 class shieldTimer;
+class StateReport;
 
 class canvasManager : public Component {
 public:
@@ -127,10 +128,8 @@ public:
     void showLevelObjective();
     void hideLevelObjective();
     void setHealthSlider(float value);
-    /// The run restart in place: the train, stations, pickups, the other train, the load and
-    /// the HUD's driving state are put back; money, upgrades, coaches, the level, the tutorial
-    /// flags and the panels it does not name stay. Completes every running tween first, and
-    /// stops the low-fuel blink (the next BlinkPainEffect starts it afresh).
+    /// The run restart in place, bound to the restart buttons (flow/run_restart.h). It stops
+    /// the low-fuel blink: the next BlinkPainEffect starts it afresh.
     void Restart();
 
     /// Shows the first tutorial on a first run (no "tut1" key: the upgrade panel slides away),
@@ -138,6 +137,14 @@ public:
     void start() override;
     /// Traces panels shown and hidden (kind "panel"), whoever changed them.
     void lateUpdate() override;
+    /// Adds the HUD's labels to the state snapshot (section "hud"). The game manager calls it at
+    /// its scene start, right after its own section, where the snapshot has always listed it.
+    void addHudSection(StateReport& report);
+    /// The run restart's part, once every tween has completed: the blink and the flash that the
+    /// completions set going again stop, the tint gets its own colour back, and the end panels
+    /// still pending for the run that ended are called off.
+    void forgetEndedRun();
+
     /// The load counter of the level's mode (GoodsCounter in goods levels, else
     /// passengerCounter); null without a game manager.
     GameObject* modeCounter() const;
@@ -159,6 +166,7 @@ private:
     GameObject* panelObject(std::size_t i) const;
     bool panelActive(std::size_t i) const;
     void writeState(nlohmann::ordered_json& s) const;
+    void writeHudState(nlohmann::ordered_json& s) const;
     void reportCompleted();
     void reportFailed();
     void showEndPanel(GameObject* panel);

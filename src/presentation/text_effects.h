@@ -14,10 +14,13 @@
 
 namespace railhop {
 
+/// The words, in the order of their templates (TextEffects::texts). Any other value shows
+/// nothing. At namespace scope so that other headers can declare it without this one.
+enum class TextEffectWord : std::int32_t { Boom = 0, carefull = 1, Money = 2, Ouch = 3, refuel = 4, trainTruck = 5, yeyy = 6 };
+
 class TextEffects : public Component {
 public:
-    /// The words, in the order of their templates. Any other value shows nothing.
-    enum class texts : std::int32_t { Boom = 0, carefull = 1, Money = 2, Ouch = 3, refuel = 4, trainTruck = 5, yeyy = 6 };
+    using texts = TextEffectWord;
     static constexpr std::int32_t kTextCount = 7;
     /// The word's name as written above ("Boom", ...); "" for a value outside 0..6.
     static std::string_view textName(texts which);

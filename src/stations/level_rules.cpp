@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "flow/game_manager.h"
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 #include "hazards/triggers.h"
 #include "stations/boarding_collider.h"
 #include "stations/drop_point.h"
@@ -17,17 +17,6 @@
 
 namespace railhop {
 namespace {
-
-/// The object id of a reference as written ("@pinA:pinAnim" and "@pinA" both give "pinA").
-std::string_view referencedId(const Json& value) {
-    if (!value.is_string()) return {};
-    std::string_view text = value.get_ref<const std::string&>();
-    if (text.empty() || text.front() != '@') return {};
-    text.remove_prefix(1);
-    return text.substr(0, text.find(':'));
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::size_t listSize(const Json& entry, const char* field) {
     const auto it = entry.find(field);
@@ -111,7 +100,7 @@ void checkPlatformStops(const ComponentEntryCheck& check) {
             const std::string_view stopId = referencedId(stop);
             const Json* triggers = stopId.empty() ? nullptr : check.componentOf(stopId, typeid(Triggers));
             if (!triggers) continue;
-            const std::string at = which + ": the stop trigger " + quoted(stopId) + " ";
+            const std::string at = which + ": the stop trigger " + inQuotes(stopId) + " ";
             const Json* index = nullptr;
             if (!binds(*triggers, "setPlatformInt", &index))
                 check.error(at + "never sets its platform (setPlatformInt " + std::to_string(i) + ")");
@@ -120,10 +109,10 @@ void checkPlatformStops(const ComponentEntryCheck& check) {
                             std::to_string(i) + ": the train would board another platform's load");
             const Json* pin = nullptr;
             if (!binds(*triggers, "setCurrentPin", &pin))
-                check.error(at + "never sets the platform's pin (setCurrentPin " + quoted(pinId) + ")");
+                check.error(at + "never sets the platform's pin (setCurrentPin " + inQuotes(pinId) + ")");
             else if (!pin || referencedId(*pin) != pinId)
                 check.error(at + "sets the pin " + (pin ? pin->dump() : std::string("(none)")) +
-                            ", but the platform's pin is " + quoted(pinId));
+                            ", but the platform's pin is " + inQuotes(pinId));
             if (!binds(*triggers, "StartTheBoarding"))
                 check.error(at + "never starts the boarding (StartTheBoarding)");
         }
@@ -148,7 +137,7 @@ void checkLevelLoad(const ComponentEntryCheck& check) {
         ++endTriggers;
         const Json* collider = check.componentOf(t.objectId, typeid(Collider));
         if (!collider || !collider->value("isTrigger", false))
-            check.error("the end trigger " + quoted(t.objectId) + " has no trigger collider: it would never fire");
+            check.error("the end trigger " + inQuotes(t.objectId) + " has no trigger collider: it would never fire");
     }
     if (endTriggers * 2 < load)
         check.error("the end triggers unload " + std::to_string(endTriggers * 2) + " " + loadName(goods) + " (" +
@@ -185,19 +174,8 @@ void checkCoachList(const ComponentEntryCheck& check) {
     }
     for (const ComponentEntryCheck::Found& coach : check.componentsOfType(typeid(myWagon)))
         if (std::find(ids.begin(), ids.end(), coach.objectId) == ids.end())
-            check.error("allMyWagon leaves out the coach " + quoted(coach.objectId) +
+            check.error("allMyWagon leaves out the coach " + inQuotes(coach.objectId) +
                         ": its places would never be handed out and the load they hold would be left behind");
-}
-
-void checkDrivenEngine(const ComponentEntryCheck& check) {
-    const auto engine = check.entry.find("Engine");
-    if (engine == check.entry.end() || engine->is_null()) {
-        check.error("field \"Engine\": names no engine: the train could not move");
-        return;
-    }
-    const std::string_view id = referencedId(*engine);
-    if (!id.empty() && !check.componentOf(id, typeid(Collider)))
-        check.error("the engine " + quoted(id) + " has no collider: it would meet none of the track's triggers");
 }
 
 }  // namespace railhop

@@ -12,7 +12,6 @@
 //   end triggers     each end trigger has a trigger collider, or it would never fire
 //   boarding         platformManager names the place registry (currentWagon), whose allMyWagon
 //                    lists every coach of the level
-//   engine           SpeedManager drives an engine (Engine) whose object has a collider
 //
 // They see the level as its load builds it, objects inside template instances included (see
 // ComponentEntryCheck). A level without the component a rule starts from (no TrainManager, no
@@ -31,7 +30,5 @@ void checkEndPlaces(const ComponentEntryCheck& check);
 void checkPlaceRegistry(const ComponentEntryCheck& check);
 /// SitManager: every coach of the level in allMyWagon.
 void checkCoachList(const ComponentEntryCheck& check);
-/// SpeedManager: an engine to drive, with a collider to meet the track's triggers.
-void checkDrivenEngine(const ComponentEntryCheck& check);
 
 }  // namespace railhop

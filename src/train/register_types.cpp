@@ -1,6 +1,5 @@
 #include "train/register_types.h"
 
-#include "stations/level_rules.h"
 #include "train/check_junction.h"
 #include "train/junction_switch.h"
 #include "train/my_input.h"
@@ -15,7 +14,7 @@ namespace railhop {
 void registerTrainTypes(ComponentTypes& types) {
     types.add<TrainEngine>("TrainEngine").checkEntry = &TrainEngine::checkSceneEntry;
     types.add<Wagon>("Wagon");
-    types.add<SpeedManager>("SpeedManager").checkEntry = &checkDrivenEngine;
+    types.add<SpeedManager>("SpeedManager").checkEntry = &SpeedManager::checkSceneEntry;
     types.add<myInput>("myInput");
     types.add<Tilt>("Tilt");
     types.add<JunctionSwitch>("JunctionSwitch").checkEntry = &JunctionSwitch::checkSceneEntry;

@@ -6,7 +6,9 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/entry_rules.h"
 #include "platform/core/state_report.h"
+#include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
 #include "presentation/canvas_manager.h"
 
@@ -143,6 +145,17 @@ void SpeedManager::describe(TypeBuilder<SpeedManager>& t) {
     t.op("restartThing", &SpeedManager::restartThing);
     t.op("StopImmediately", &SpeedManager::StopImmediately);
     t.op("setShieldEffect", &SpeedManager::setShieldEffect);
+}
+
+void SpeedManager::checkSceneEntry(const ComponentEntryCheck& check) {
+    const auto engine = check.entry.find("Engine");
+    if (engine == check.entry.end() || engine->is_null()) {
+        check.error("field \"Engine\": names no engine: the train could not move");
+        return;
+    }
+    const std::string_view id = referencedId(*engine);
+    if (!id.empty() && !check.componentOf(id, typeid(Collider)))
+        check.error("the engine " + inQuotes(id) + " has no collider: it would meet none of the track's triggers");
 }
 
 }  // namespace railhop

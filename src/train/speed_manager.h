@@ -77,6 +77,8 @@ public:
     void update() override;
     void onDestroy() override;
     static void describe(TypeBuilder<SpeedManager>& t);
+    /// Scene rules: an engine to drive, with a collider to meet the track's triggers.
+    static void checkSceneEntry(const ComponentEntryCheck& check);
 };
 
 }  // namespace railhop

@@ -12,7 +12,6 @@
 //       EXPECT_FALSE(decisions("wait").empty());
 //   }
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -54,14 +53,6 @@ protected:
     AutoPlayer& attachPlayer(AutoPlayOptions options = {}) {
         options.quitWhenOver = false;
         return AutoPlayer::attach(scene(), options);
-    }
-    /// Frames until `done` holds or `limit` seconds have passed; whether it held.
-    bool runUntil(const std::function<bool()>& done, double limit) {
-        for (double t = 0; t < limit; t += timeStep()) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
     }
     bool runToTheEnd(const AutoPlayer& player, double limit) {
         return runUntil([&] { return player.result() != AutoPlayer::Result::playing; }, limit);

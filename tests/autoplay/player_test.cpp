@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "autoplay_test.h"
+#include "flow/game_manager.h"
 #include "platform/ui/ui_controls.h"
+#include "platform/spline/spline_tracer.h"
+#include "train/train_engine.h"
 
 namespace railhop {
 namespace {
@@ -98,6 +101,34 @@ TEST_F(PlayerTest, AfterARunThatLeftPassengersBehindItBuysACoachAndTriesAgain) {
     EXPECT_EQ(bought, (std::vector<std::string>{"fuel", "ticket", "capacity", "fuel", "ticket"}));
     const std::vector<Json> taps = decisions("tap");
     EXPECT_TRUE(std::any_of(taps.begin(), taps.end(), [](const Json& t) { return t["button"] == "RetryButton"; }));
+}
+
+TEST_F(PlayerTest, TheHoldOnlyPlayerHoldsThroughEveryRunBuysNothingAndStillRetries) {
+    // Money for every upgrade and the other train across the track: the careful player would
+    // buy, lift at the platform and wait for the train; this one holds into it, and after the
+    // restart (which puts the train away) leaves two passengers behind without buying a coach.
+    setBuildList({writeScene(levelJson(kHudLevel), "hud-level")});
+    store().setInt("_Money", 200);
+    store().setInt("tut1", 0);
+    AutoPlayOptions options;
+    options.policy = AutoPlayOptions::Policy::holdOnly;
+    options.attemptsPerLevel = 2;
+    AutoPlayer& player = attachPlayer(options);
+    loadBuildIndex(0);
+    // The finger stays down while the platform has the train.
+    ASSERT_TRUE(runUntil([] { return gameManager::instance && !gameManager::instance->mainEngine->tracer()->enabled(); }, 60))
+        << "the train never stopped at the platform";
+    EXPECT_TRUE(component<HoldControl>("holdPad").pressed());
+    ASSERT_TRUE(runToTheEnd(player, 120.0)) << player.summary();
+
+    EXPECT_EQ(player.summary(), "gave up on level 0 after 2 runs (the last one: load left behind)");
+    std::vector<std::string> outcomes;
+    for (const Json& line : decisions("outcome")) outcomes.push_back(line["outcome"]);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"crashed", "load left behind"}));
+    for (const char* never : {"wait", "driveOn", "board", "swipe"}) EXPECT_TRUE(decisions(never).empty()) << never;
+    EXPECT_EQ(decisions("hold").size(), 2u) << "one press a run";
+    EXPECT_TRUE(traceLines("upgrade").empty());
+    for (const Json& run : decisions("run")) EXPECT_EQ(run["policy"], "hold");
 }
 
 struct PurchaseCase {

@@ -2,17 +2,13 @@
 // the rule that a hint sits on a junction.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "autoplay/route_hint.h"
 #include "autoplay_test.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
 #include "rule_outcome.h"
-#include "temp_path.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
@@ -75,15 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Branches, HintedJunctionTest,
                          [](const auto& param) { return std::string(param.param.first); });
 
 TEST(RouteHintRule, AHintBelongsOnAJunctionNode) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
-    struct Case {
-        const char* name;
-        const char* object;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RuleCase> cases = {
         {"on a node", R"({"id": "j", "components": [{"type": "SplineNode"}, {"type": "RouteHint", "take": "left"}]})",
          nullptr},
         {"alone", R"({"id": "j", "components": [{"type": "RouteHint", "take": "left"}]})",
@@ -91,12 +79,9 @@ TEST(RouteHintRule, AHintBelongsOnAJunctionNode) {
         {"a bad branch name", R"({"id": "j", "components": [{"type": "SplineNode"}, {"type": "RouteHint", "take": "up"}]})",
          "\"up\""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = testTempPath(std::string("route-hint-rule.json"));
-        std::ofstream(path) << R"({"objects": [)" << c.object << "]}";
-        expectRuleOutcome(validateFiles(types, {path}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates"), c.message);
-    }
+    expectRuleCases(cases, [](const std::string& objects) {
+        return validateObjects(objects, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
+    });
 }
 
 }  // namespace

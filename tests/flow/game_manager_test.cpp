@@ -32,7 +32,6 @@ class GameManagerTest : public LevelTest {
 protected:
     gameManager& game() { return component<gameManager>("game"); }
     canvasManager& hud() { return component<canvasManager>("hud"); }
-    std::string textOf(const char* id) { return component<Text>(id).text; }
 
     /// Progression reports of `status` ("start", "complete", "fail") so far.
     int progressionReports(const std::string& status) {

@@ -41,17 +41,16 @@ constexpr const char* kScene = R"({"objects": [
 class UpgradeCreationTest : public LevelTest {
 protected:
     bool affordable(const char* id) { return component<Button>(id).interactable; }
-    std::string text(const char* id) { return component<Text>(id).text; }
 };
 
 TEST_F(UpgradeCreationTest, FirstLaunchLabelsAndFuel) {
     load(kScene);
-    EXPECT_EQ(text("fuelPrice"), "$5");
-    EXPECT_EQ(text("fuelLevel"), "Level 1");
-    EXPECT_EQ(text("capacityPrice"), "$10");
-    EXPECT_EQ(text("capacityLevel"), "Level 1");
-    EXPECT_EQ(text("ticketPrice"), "$7");
-    EXPECT_EQ(text("ticketLevel"), "Level 1");
+    EXPECT_EQ(textOf("fuelPrice"), "$5");
+    EXPECT_EQ(textOf("fuelLevel"), "Level 1");
+    EXPECT_EQ(textOf("capacityPrice"), "$10");
+    EXPECT_EQ(textOf("capacityLevel"), "Level 1");
+    EXPECT_EQ(textOf("ticketPrice"), "$7");
+    EXPECT_EQ(textOf("ticketLevel"), "Level 1");
     const TrainManager& load = component<TrainManager>("load");
     EXPECT_EQ(load.TotalGoodsForTrain, 6);
     EXPECT_EQ(load.TotalPassengersForTrain, 4);
@@ -84,8 +83,8 @@ TEST_F(UpgradeCreationTest, SavedUpgradesAreReadAndTheButtonsFollowTheBalance) {
         EXPECT_EQ(affordable("fuelButton"), c.fuel);
         EXPECT_EQ(affordable("capacityButton"), c.capacity);
         EXPECT_EQ(affordable("ticketButton"), c.ticket);
-        EXPECT_EQ(text("fuelLevel"), "Level 3");
-        EXPECT_EQ(text("ticketLevel"), "Level 4");
+        EXPECT_EQ(textOf("fuelLevel"), "Level 3");
+        EXPECT_EQ(textOf("ticketLevel"), "Level 4");
         EXPECT_EQ(up.HowManyCoaches, 2);
         EXPECT_EQ(up.PriceForGoods, 3);
         EXPECT_EQ(up.PriceForPassenger, 6);

@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
 #include "app/headless_runner.h"
 #include "app/runtime.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
@@ -34,11 +32,8 @@ std::vector<nlohmann::json> linesOf(const std::string& path, const std::string& 
 }
 
 TEST(HazardsScenario, TheLevelIsValid) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
     const auto errors =
-        validateFiles(types, {kScenes + "/hazards-level.json"}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
+        validateFiles(validatorTypes(), {kScenes + "/hazards-level.json"}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -1,17 +1,11 @@
 // `railhop validate` on broken hazard data: each rule names the object and what is missing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
 #include "rule_outcome.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
@@ -20,15 +14,7 @@ constexpr const char* kRoad = R"({ "id": "road", "components": [ { "type": "Spli
 constexpr const char* kTrigger = R"({ "type": "BoxCollider", "isTrigger": true })";
 
 std::vector<std::string> validate(const std::string& objects) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
-    // Other checkouts run these tests at the same time: the process id keeps the file ours.
-    const std::string path = ::testing::TempDir() + "hazard-rules-" + std::to_string(::getpid()) + ".json";
-    std::ofstream(path) << R"({"name": "rules", "objects": [)" << kRoad << "," << objects << "]}";
-    std::vector<std::string> errors = validateFiles(types, {path}, RAILHOP_HAZARDS_TEST_TEMPLATES);
-    std::remove(path.c_str());
-    return errors;
+    return validateObjects(std::string(kRoad) + "," + objects, RAILHOP_HAZARDS_TEST_TEMPLATES);
 }
 
 std::string object(const std::string& components) {
@@ -37,12 +23,7 @@ std::string object(const std::string& components) {
 
 TEST(HazardSceneRules, BrokenHazardDataIsReportedAndSoundDataPasses) {
     const std::string follower = R"({ "type": "SplineFollower", "spline": "@road:Spline" })";
-    struct Case {
-        const char* name;
-        std::string objects;
-        const char* message;  // part of the one expected message; null: no problem
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RuleCase> cases = {
         {"a car without its road follower", object(std::string(kTrigger) + R"(, { "type": "carObstacle" })"),
          "object \"h\" (h): component carObstacle: field \"spline\": a car needs the follower"},
         {"a car without a trigger volume", object(follower + R"(, { "type": "carObstacle", "spline": "@h:SplineFollower" })"),
@@ -66,10 +47,7 @@ TEST(HazardSceneRules, BrokenHazardDataIsReportedAndSoundDataPasses) {
         {"a crossing barrier without its arm", object(R"({ "type": "jarst_slagboun" })"),
          "field \"stick\": a crossing barrier needs its arm"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        railhop::expectRuleOutcome(validate(c.objects), c.message);
-    }
+    expectRuleCases(cases, validate);
 }
 
 }  // namespace

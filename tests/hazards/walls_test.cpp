@@ -9,6 +9,7 @@
 #include "hazards/wall_side.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "presentation/text_effects.h"
 
 namespace railhop {
 namespace {

@@ -34,7 +34,6 @@ protected:
         frames(1);
     }
     PauseMenu& menu() { return component<PauseMenu>("hud/pauseMenu"); }
-    bool shows(const char* path) { return object(path).activeInHierarchy(); }
     std::vector<Role> roles() {
         ScreenControls screen;
         screen.read(scene(), service<UiSystem>());
@@ -50,9 +49,6 @@ protected:
 nlohmann::ordered_json withoutClockAndPause(nlohmann::ordered_json state) {
     state.erase("real");
     state.erase("paused");
-    // The mixer follows real time while its devices are suspended, so one-shots end during
-    // the pause: the one section that does not hold yet.
-    state.erase("audio");
     return state;
 }
 
@@ -65,6 +61,7 @@ TEST_F(PauseTest, TenSecondsOfPauseChangeNothingButTheFlagAndRealTimeAndPayNothi
     const auto before = stateSnapshot(scene());
     const std::size_t moneyLines = traceLines("money").size();
     ASSERT_GT(moneyLines, 0u);
+    ASSERT_FALSE(before["audio"]["voices"].empty()) << "sounds play when the pause comes";
 
     menu().Pause();
     simulate(10.0);
@@ -84,32 +81,32 @@ TEST_F(PauseTest, TenSecondsOfPauseChangeNothingButTheFlagAndRealTimeAndPayNothi
 
 TEST_F(PauseTest, TheButtonsOpenTheRightPanelsAndResumeLetsTheGameRunOn) {
     loadLevel1();
-    EXPECT_FALSE(shows("hud/pauseMenu/pausePanel"));
-    ASSERT_TRUE(shows("hud/pauseButton"));
+    EXPECT_FALSE(shown("hud/pauseMenu/pausePanel"));
+    ASSERT_TRUE(shown("hud/pauseButton"));
     tap("PauseButton");
     EXPECT_TRUE(scene().time().paused());
     EXPECT_FALSE(scene().paused()) << "the application pause is not the game's";
     EXPECT_TRUE(service<Audio>().suspended());
-    EXPECT_TRUE(shows("hud/pauseMenu/pausePanel"));
-    EXPECT_FALSE(shows("hud/pauseButton"));
+    EXPECT_TRUE(shown("hud/pauseMenu/pausePanel"));
+    EXPECT_FALSE(shown("hud/pauseButton"));
     for (const char* below : {"CapacityButton", "UpgradeToggle"})
         EXPECT_EQ(service<UiSystem>().controlAt(scene(), centreOf(below)), nullptr)
             << "the panel keeps touches from " << below << " and the hold control";
 
     tap("SettingsButton");
-    EXPECT_FALSE(shows("hud/pauseMenu/pausePanel"));
-    EXPECT_TRUE(shows("hud/pauseMenu/settingsPanel"));
+    EXPECT_FALSE(shown("hud/pauseMenu/pausePanel"));
+    EXPECT_TRUE(shown("hud/pauseMenu/settingsPanel"));
     tap("SettingsBackButton");
-    EXPECT_TRUE(shows("hud/pauseMenu/pausePanel"));
-    EXPECT_FALSE(shows("hud/pauseMenu/settingsPanel"));
+    EXPECT_TRUE(shown("hud/pauseMenu/pausePanel"));
+    EXPECT_FALSE(shown("hud/pauseMenu/settingsPanel"));
 
     const double time = scene().time().time();
     tap("ResumeButton");
     frames(1);
     EXPECT_FALSE(scene().time().paused());
     EXPECT_FALSE(service<Audio>().suspended());
-    EXPECT_FALSE(shows("hud/pauseMenu/pausePanel"));
-    EXPECT_TRUE(shows("hud/pauseButton"));
+    EXPECT_FALSE(shown("hud/pauseMenu/pausePanel"));
+    EXPECT_TRUE(shown("hud/pauseButton"));
     EXPECT_GT(scene().time().time(), time);
     const auto pauses = traceLines("pause");
     ASSERT_EQ(pauses.size(), 2u);
@@ -128,7 +125,7 @@ TEST_F(PauseTest, RestartReloadsTheLevelUnpaused) {
     EXPECT_EQ(traceLines("scene").size(), loads + 1);
     EXPECT_EQ(traceLines("scene").back()["name"], "level1");
     EXPECT_FALSE(scene().time().paused());
-    EXPECT_FALSE(shows("hud/pauseMenu/pausePanel"));
+    EXPECT_FALSE(shown("hud/pauseMenu/pausePanel"));
     EXPECT_EQ(component<SpeedManager>("game").a, 0.0f) << "a fresh run";
     const double time = scene().time().time();
     frames(2);
@@ -158,7 +155,7 @@ TEST_F(PauseTest, ThePauseOpensOnlyDuringALiveRun) {
         EXPECT_FALSE(scene().time().paused());
         EXPECT_FALSE(object("hud/pauseMenu/pausePanel").activeSelf());
         frames(1);
-        EXPECT_FALSE(shows("hud/pauseButton"));
+        EXPECT_FALSE(shown("hud/pauseButton"));
     }
 }
 
@@ -166,11 +163,11 @@ TEST_F(PauseTest, LosingTheWindowOpensThePausePanelAndItStaysOpenOnReturn) {
     loadLevel1();
     scene().setPaused(true);
     EXPECT_TRUE(scene().time().paused());
-    EXPECT_TRUE(shows("hud/pauseMenu/pausePanel"));
+    EXPECT_TRUE(shown("hud/pauseMenu/pausePanel"));
     scene().setPaused(false);
     frames(3);
     EXPECT_TRUE(scene().time().paused()) << "the player comes back to a paused game";
-    EXPECT_TRUE(shows("hud/pauseMenu/pausePanel"));
+    EXPECT_TRUE(shown("hud/pauseMenu/pausePanel"));
     EXPECT_EQ(traceLines("pause").back()["by"], "focus");
 }
 

@@ -68,12 +68,6 @@ protected:
         return level;
     }
 
-    /// The name of the live virtual camera's object, as the engine's director has it.
-    std::string liveCamera() {
-        const VirtualCamera* live = service<CameraDirector>().liveCamera();
-        return live ? live->gameObject().name() : std::string("none");
-    }
-
     static constexpr const char* kAdditions = R"([
       {"id": "director", "name": "Cameras", "components": [
         {"type": "cameraManger", "gameCam": "@chaseCam:VirtualCamera", "LossCam": "@lossCam:VirtualCamera",

@@ -52,15 +52,6 @@ protected:
         }
         return out;
     }
-    template <class Done>
-    bool runUntil(Done done, double limit) {
-        for (double t = 0; t < limit; t += timeStep()) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-    bool shown(const char* id) { return object(id).activeInHierarchy(); }
     static void append(std::vector<std::string>& to, int times, const std::string& entry) { to.insert(to.end(), times, entry); }
     static void append(std::vector<std::string>& to, std::initializer_list<std::string> entries) {
         to.insert(to.end(), entries);

@@ -1,37 +1,22 @@
 // `railhop validate` on broken presentation data: the director's views and the pool's kinds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
 #include "rule_outcome.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
 
 std::vector<std::string> validate(const std::string& objects) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
-    // Other checkouts run these tests at the same time: the process id keeps the file ours.
-    const std::string path = ::testing::TempDir() + "presentation-rules-" + std::to_string(::getpid()) + ".json";
-    std::ofstream(path) << R"({"name": "rules", "objects": [
-      {"id": "cam", "components": [{"type": "VirtualCamera"}]}, {"id": "puff"}, )" << objects << "]}";
-    return validateFiles(types, {path}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
+    return validateObjects(R"({"id": "cam", "components": [{"type": "VirtualCamera"}]}, {"id": "puff"}, )" + objects,
+                           std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
 }
 
 TEST(PresentationSceneRules, BrokenDataIsReportedAndSoundDataPasses) {
-    struct Case {
-        const char* name;
-        std::string objects;
-        const char* message;  // a part of the one expected message; null: no problem
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RuleCase> cases = {
         {"a director without its effects view",
          R"({"id": "d", "components": [{"type": "cameraManger", "gameCam": "@cam:VirtualCamera", "LossCam": "@cam:VirtualCamera",
             "boardingCam": "@cam:VirtualCamera", "EndPlatformCam": "@cam:VirtualCamera"}]})",
@@ -48,10 +33,7 @@ TEST(PresentationSceneRules, BrokenDataIsReportedAndSoundDataPasses) {
          R"({"id": "p", "components": [{"type": "ObjectPooler", "itemsToPool": [{"objectToPool": "@puff", "amountToPool": -1}]}]})",
          "field \"itemsToPool\"[0].amountToPool: expected 0 or more copies, got -1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        railhop::expectRuleOutcome(validate(c.objects), c.message);
-    }
+    expectRuleCases(cases, validate);
 }
 
 }  // namespace

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
 #include "rule_outcome.h"
 #include "scene_json.h"
 #include "temp_path.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
@@ -122,12 +120,7 @@ void makeGoodsLevel(Json& level) {
 }
 
 std::vector<std::string> validate(const Json& level) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
-    const std::string path = testTempPath("level-rules.json");
-    std::ofstream(path) << level.dump(1);
-    return validateFiles(types, {path}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
+    return validateSceneText(level.dump(1), std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
 }
 
 TEST(LevelRules, EachMistakeThatWouldMakeTheLevelUnfinishableIsNamed) {
@@ -277,9 +270,6 @@ TEST(LevelRules, TheyLookInsideTheCopiesOfAStationTemplate) {
     const std::string templates = testTempPath("level-rules-templates");
     std::filesystem::create_directories(templates);
     std::ofstream(templates + "/station.json") << kStationTemplate;
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
     struct Case {
         const char* name;
         std::vector<std::string> indexed;  // the second copy's triggers given index 1 and its own pin
@@ -292,16 +282,12 @@ TEST(LevelRules, TheyLookInsideTheCopiesOfAStationTemplate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = testTempPath("level-rules-stations.json");
-        std::ofstream(path) << levelOfStations(c.indexed).dump(1);
-        expectRuleOutcome(validateFiles(types, {path}, templates), c.message);
+        expectRuleOutcome(validateSceneText(levelOfStations(c.indexed).dump(1), templates), c.message);
     }
     // A rule of a component inside a copy names the copy: a stop for a platform that is not there.
     Json level = levelOfStations({"stop1", "stop2", "stop3"});
     objectIn(level, "stationB")["set"]["stop2"]["Triggers.OnEvent"][0]["arg"] = 7;
-    const std::string path = testTempPath("level-rules-stations.json");
-    std::ofstream(path) << level.dump(1);
-    const std::vector<std::string> errors = validateFiles(types, {path}, templates);
+    const std::vector<std::string> errors = validateSceneText(level.dump(1), templates);
     ASSERT_FALSE(errors.empty());
     bool namedTheCopy = false;
     for (const std::string& e : errors) namedTheCopy |= e.find("instance \"stationB\"") != std::string::npos;

@@ -2,25 +2,16 @@
 // names, the boarding step; and the stations test levels pass.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
-#include "temp_path.h"
 #include "rule_outcome.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
 
 std::string templatesDir() { return std::string(RAILHOP_SOURCE_DIR) + "/assets/templates"; }
-
-void addGameTypes(ComponentTypes& types) {
-    registerEngineTypes(types);
-    registerGameTypes(types);
-}
 
 // A platform manager with one platform and its place registry of one coach, and three stop
 // triggers every case can use.
@@ -34,11 +25,7 @@ constexpr const char* kStation = R"(
   { "id": "bare", "components": [ { "type": "BoxCollider", "isTrigger": true } ] })";
 
 std::vector<std::string> validate(const std::string& objects) {
-    ComponentTypes types;
-    addGameTypes(types);
-    const std::string path = railhop::testTempPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
-    std::ofstream(path) << R"({"name": "rules", "objects": [)" << kStation << "," << objects << "]}";
-    return validateFiles(types, {path}, templatesDir());
+    return validateObjects(std::string(kStation) + "," + objects, templatesDir());
 }
 
 std::string stopAt(int platform) {
@@ -49,12 +36,7 @@ std::string stopAt(int platform) {
 }
 
 TEST(StationRules, BrokenStationDataIsReportedAndSoundDataPasses) {
-    struct Case {
-        const char* name;
-        std::string objects;
-        const char* message;  // a part of the one expected message; null: no problem
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RuleCase> cases = {
         {"three stop triggers",
          R"({ "id": "p", "components": [ { "type": "BoardingCollider", "allTriggers": ["@s1", "@s2", "@s3"] } ] })", nullptr},
         {"two stop triggers",
@@ -75,19 +57,14 @@ TEST(StationRules, BrokenStationDataIsReportedAndSoundDataPasses) {
          R"({ "id": "m", "components": [ { "type": "platformManager", "goodsBoardingTime": 0.3, "currentWagon": "@seats:SitManager" } ] })",
          "goodsBoardingTime: 0.3 s is below 0.5 s"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        railhop::expectRuleOutcome(validate(c.objects), c.message);
-    }
+    expectRuleCases(cases, validate);
 }
 
 TEST(StationRules, TheStationsTestLevelsAreValid) {
-    ComponentTypes types;
-    addGameTypes(types);
     for (const char* file : {"/tests/stations/scenes/passenger-level.json", "/tests/stations/scenes/goods-level.json",
                              "/tests/hazards/scenes/pickups-level.json"}) {
         SCOPED_TRACE(file);
-        const std::vector<std::string> errors = validateFiles(types, {std::string(RAILHOP_SOURCE_DIR) + file}, templatesDir());
+        const std::vector<std::string> errors = validateFiles(validatorTypes(), {std::string(RAILHOP_SOURCE_DIR) + file}, templatesDir());
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     }
 }

@@ -60,15 +60,6 @@ protected:
         simulate(seconds);
         return glm::length(positionOf("engine") - before) < 1e-4f;
     }
-    /// Runs frames until `done()` holds, at most `limit` seconds; false when it never did.
-    template <class Done>
-    bool runUntil(Done done, double limit) {
-        for (double t = 0; t < limit; t += timeStep()) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
 
 private:
     bool holding_ = false;

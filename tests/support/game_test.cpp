@@ -4,9 +4,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/camera/camera_director.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene_io/scene_file.h"
+#include "platform/ui/ui_graphics.h"
 #include "temp_path.h"
 
 namespace railhop {
@@ -82,6 +85,21 @@ void GameTest::step() { scene().step(dt_); }
 
 void GameTest::frames(int count) {
     for (int i = 0; i < count; ++i) step();
+}
+
+bool GameTest::runUntil(const std::function<bool()>& done, double limit) {
+    for (double t = 0; t < limit; t += timeStep()) {
+        if (done()) return true;
+        frames(1);
+    }
+    return done();
+}
+
+const std::string& GameTest::textOf(std::string_view id) { return component<Text>(id).text; }
+
+std::string GameTest::liveCamera() {
+    const VirtualCamera* live = service<CameraDirector>().liveCamera();
+    return live ? live->gameObject().name() : std::string("none");
 }
 
 void GameTest::simulate(double seconds) {

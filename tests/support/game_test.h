@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -102,6 +103,8 @@ protected:
     void simulate(double seconds);
     /// Runs exactly `count` frames.
     void frames(int count);
+    /// Runs frames until `done()` holds, at most `limit` seconds; false when it never did.
+    bool runUntil(const std::function<bool()>& done, double limit);
 
     /// A finger down on the centre of the UI element named `name`, one frame, up, one frame:
     /// a button there has clicked when this returns.
@@ -142,6 +145,12 @@ protected:
         if (T* c = o.getComponent<T>()) return *c;
         throw std::runtime_error("object \"" + std::string(id) + "\" has no component of the asked type");
     }
+    /// Whether object `id` is active in the hierarchy (a panel, a sign, a counter on the screen).
+    bool shown(std::string_view id) { return object(id).activeInHierarchy(); }
+    /// The text of the Text on object `id`.
+    const std::string& textOf(std::string_view id);
+    /// The name of the live virtual camera's object, as the engine's director has it; "none".
+    std::string liveCamera();
     /// The trace lines of `kind` recorded since the fixture started, in order, each as in a
     /// trace file: {"frame", "time", "kind", ...the event's fields}.
     std::vector<Json> traceLines(std::string_view kind) const;

@@ -34,8 +34,6 @@ protected:
     gameManager& game() { return component<gameManager>("game"); }
     UpgradeSystem& upgrades() { return component<UpgradeSystem>("game"); }
     TrainManager& load() { return component<TrainManager>("stations"); }
-    bool shown(const char* id) { return object(id).activeInHierarchy(); }
-    const std::string& textOf(const char* id) { return component<Text>(id).text; }
     Color tintColor() { return component<Image>("tint").color; }
 
     /// Holds the pad until the train stands at the platform, waits for the boarding to hand

@@ -2,8 +2,8 @@
 // One scripted way through each of the five levels, shared by the level benchmark and the
 // level allocation test: a save that has bought seven more coaches (8 in all) with the
 // tutorials seen, a finger held from the first frame, and on the way a swipe to the goods
-// branch in level 2 and a wait for the other train in levels 4 and 5. 90 s of frames finish
-// every level along it.
+// branch in level 2, a swipe to the main line once level 3's first platform has boarded, and a
+// wait for the other train in levels 4 and 5. 90 s of frames finish every level along it.
 #include <cstddef>
 #include <vector>
 
@@ -60,6 +60,7 @@ private:
     };
     static std::vector<Touch> touchesOf(int level) {
         if (level == 2) return {{0.2, Touch::Move, 390}, {0.3, Touch::Move, 240}};
+        if (level == 3) return {{10.0, Touch::Move, 690}, {10.1, Touch::Move, 840}};
         if (level == 4) return {{29.2, Touch::Lift, 0}, {33.5, Touch::Press, 540}};
         if (level == 5) return {{37.8, Touch::Lift, 0}, {43.6, Touch::Press, 540}};
         return {};

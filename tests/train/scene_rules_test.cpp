@@ -2,16 +2,11 @@
 // before anything runs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/game_types.h"
-#include "platform/engine/engine.h"
-#include "platform/scene_io/scene_file.h"
-#include "temp_path.h"
 #include "rule_outcome.h"
+#include "validate_scene.h"
 
 namespace railhop {
 namespace {
@@ -22,22 +17,11 @@ constexpr const char* kTrack = R"(
   { "id": "branch", "components": [ { "type": "Spline", "points": [[0,0,20],[10,0,20]] } ] })";
 
 std::vector<std::string> validate(const std::string& objects) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = railhop::testTempPath(std::string(test->name()) + ".json");
-    std::ofstream(path) << R"({"name": "rules", "objects": [)" << kTrack << "," << objects << "]}";
-    return validateFiles(types, {path}, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
+    return validateObjects(std::string(kTrack) + "," + objects, std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
 }
 
 TEST(SceneRules, BrokenTrainDataIsReportedAndSoundDataPasses) {
-    struct Case {
-        const char* name;
-        std::string objects;
-        const char* message;  // a part of the one expected message; null: no problem
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RuleCase> cases = {
         {"a junction root without its connection",
          R"({ "id": "j", "components": [ { "type": "JunctionSwitch",
               "currentConnection": { "spline": "@trunk:Spline", "pointIndex": 2 },
@@ -66,18 +50,12 @@ TEST(SceneRules, BrokenTrainDataIsReportedAndSoundDataPasses) {
          R"({ "id": "game", "components": [ { "type": "gameManager" } ] })",
          "object \"game\" (game): component gameManager: field \"mainEngine\": a game manager needs the player's engine"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        railhop::expectRuleOutcome(validate(c.objects), c.message);
-    }
+    expectRuleCases(cases, validate);
 }
 
 TEST(SceneRules, TheTestLevelIsValid) {
-    ComponentTypes types;
-    registerEngineTypes(types);
-    registerGameTypes(types);
     const std::vector<std::string> errors =
-        validateFiles(types, {std::string(RAILHOP_SOURCE_DIR) + "/tests/train/scenes/test-level.json"},
+        validateFiles(validatorTypes(), {std::string(RAILHOP_SOURCE_DIR) + "/tests/train/scenes/test-level.json"},
                       std::string(RAILHOP_SOURCE_DIR) + "/assets/templates");
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }

@@ -18,12 +18,24 @@
 //   haptics     every haptic of a scripted level 1 reaches the vibration API with its preset's pattern
 //   wake-lock   the screen is kept on while level 1 is played and let go while the page is hidden
 //   scale       ?scale= fixes the world's scale; an address without it gets the chosen one
+//   audio-worklet, audio-script-processor, audio-resampled, audio-none
+//               no audio context before the first touch; after it the mix plays, through an
+//               audio worklet, or a script processor where there is none, resampled where the
+//               context runs at 48 kHz; without Web Audio the game plays silent with one console line
+//   audio-queue the page's queue of blocks: its prime, no seam between blocks at the device's rate
+//               or resampled, a queue run dry waits for its prime again, one too full drops blocks
+//   audio-pause the sound is suspended while the page is hidden and while the pause panel is
+//               up, and runs again after the resume
+//   same-wav    the mix of level 1 without a window in the page, with an input script, is the
+//               native build's --audio-out WAV byte for byte
 //   figures     load time, wasm size, frame rate on level 1 while driving, after the tutorials,
 //               and the world scale it ran at (printed, and written as JSON with --report);
 //               RAILHOP_DPR sets the device-pixel ratio (1 by default)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
-//        [--only play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,wake-lock,scale,figures]
+//        [--only play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,wake-lock,scale,
+//                audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,
+//                same-wav,figures]
 //        [--seconds S] [--report FILE]
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -37,7 +49,8 @@ const options = {
   page: 'build/web/page', native: 'build/release/railhop',
   // `update` is run by name only (--only update) until it passes every time: about one run in
   // three the new build is not seen waiting within 30 s.
-  only: 'play,hidden,settings,damaged,same-trace,installable,offline,haptics,wake-lock,scale,figures', seconds: '45',
+  only: 'play,hidden,settings,damaged,same-trace,installable,offline,haptics,wake-lock,scale,' +
+    'audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,same-wav,figures', seconds: '45',
   report: '',
 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -143,6 +156,75 @@ const deviceStubs = `
     return Promise.resolve({ type, released: false, addEventListener: (k, f) => listeners.push(f),
       release() { wakeLog.push('release'); this.released = true; listeners.forEach((f) => f()); return Promise.resolve(); } });
   } } });`;
+
+// Every audio context the page makes, kept for the test to look at; `browser` makes the page's
+// sound like that of some browsers: 'no-worklet', 'no-webaudio', or '48kHz' (a context that
+// runs at its own rate, whatever it is asked for).
+function audioStubs(browser = '') {
+  return `
+  window.audioContexts = [];
+  if (${JSON.stringify(browser)} === 'no-webaudio') {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  } else {
+    const Real = window.AudioContext;
+    const rate = ${JSON.stringify(browser)} === '48kHz' ? [{ sampleRate: 48000 }] : null;
+    window.AudioContext = class extends Real {
+      constructor(...options) { super(...(rate || options)); audioContexts.push(this); }
+    };
+    if (${JSON.stringify(browser)} === 'no-worklet') delete window.AudioWorkletNode;
+  }`;
+}
+const audioState = (page) => page.evaluate('({ ...railhopPage.audio, contexts: audioContexts.map((c) => c.state), ' +
+  'rates: audioContexts.map((c) => c.sampleRate) })');
+
+// The device has played `frames` more than it had when asked.
+async function soundPlays(page, frames, what) {
+  const from = (await audioState(page)).played;
+  await page.waitFor(`railhopPage.audio.played > ${from + frames}`, { what });
+}
+
+// The device is suspended and takes nothing from the queue while it stays so.
+async function soundHolds(page, what) {
+  await page.waitFor("railhopPage.audio.state === 'suspended'", { what });
+  await sleep(300);  // the device's last count on its way
+  const held = await audioState(page);
+  await sleep(1000);
+  const later = await audioState(page);
+  check(later.state === 'suspended' && later.played === held.played,
+    `the sound went on (${what}): ${JSON.stringify(held)} then ${JSON.stringify(later)}`);
+}
+
+async function audioUnlock(browser, site, { like, path, rate }) {
+  const page = await browser.newPage();
+  await page.emulatePhone();
+  await page.beforeEveryDocument(audioStubs(like));
+  const rect = await openPlaying(page, `${site}?level=1`);
+  await page.waitFor(`railhopPage.trace.some((l) => l.includes('"name":"tut1","shown":true'))`, { what: 'the first tutorial' });
+  await sleep(500);  // the music has been mixing since the level began
+  const before = await audioState(page);
+  check(before.contexts.length === 0 && before.played === 0,
+    `the page made sound before the first touch: ${JSON.stringify(before)}`);
+  await tapTutorialsAway(page, rect);
+  const hold = toPage(rect, holdPoint);
+  await page.touch('touchStart', 1, hold.x, hold.y);
+  if (!path) {
+    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"source\":\"drive\"'))", { what: 'money for driving, silent' });
+    const lines = page.console.filter((l) => /^sound:/.test(l));
+    const problems = [...page.console.filter((l) => /^exception/.test(l)), ...await page.evaluate('railhopPage.errors')];
+    check(before.state === 'unavailable' && lines.length === 1 && problems.length === 0,
+      `without Web Audio: ${JSON.stringify(before)}, console ${JSON.stringify(lines)}, errors ${JSON.stringify(problems)}`);
+    return `silent and playing, one line: ${lines[0]}`;
+  }
+  await page.waitFor(`railhopPage.audio.state === 'running' && railhopPage.audio.path === '${path}'`,
+    { what: `the sound running through the ${path} after the first touch` });
+  await soundPlays(page, 22050, 'half a second of the mix played');
+  await page.touch('touchEnd', 1, 0, 0);
+  const after = await audioState(page);
+  check(after.contexts.length === 1 && after.rates[0] === rate && after.audible > 0, `after the first touch: ${JSON.stringify(after)}`);
+  return `before the first touch no context (${before.state}); after it ${after.state} at ${rate} Hz through the ` +
+    `${after.path.replace('-', ' ')}, ${after.played} frames played, ${after.audible} of them sound, ${after.underruns} underruns`;
+}
 
 async function savesSettled(page) {
   await page.waitFor('railhopPage.saves.pending === 0 && railhopPage.saves.written > 0', { what: 'the saved progress to reach IndexedDB' });
@@ -432,6 +514,121 @@ const tests = {
     return `?scale=0.8 fixed at ${fixed}; at DPR 2 the page chose ${chosen}; 0.5 refused`;
   },
 
+  async 'audio-queue'(browser, site) {
+    // The page's queue (prime 1024 frames, room for 2048) fed a ramp, left up and right down, in
+    // blocks of 256 frames, and drained 128 device frames at a time, as a worklet does.
+    const page = await browser.newPage();
+    await openPlaying(page, `${site}?level=1`);
+    const cases = [
+      { what: 'at the mixer\'s rate', step: 1, blocksPerPull: 0.5, silentPulls: 7 },
+      { what: 'resampled for a 48 kHz device', step: 44100 / 48000, blocksPerPull: 0.5, silentPulls: 7 },
+      { what: 'resampled for a 22.05 kHz device', step: 2, blocksPerPull: 1, silentPulls: 3 },
+      { what: 'fed too slowly', step: 1, blocksPerPull: 0.25, runsDry: true },
+      { what: 'fed too fast', step: 1, blocksPerPull: 2, drops: true },
+    ];
+    const results = await page.evaluate(`${JSON.stringify(cases)}.map(({ step, blocksPerPull }) => {
+      const q = railhopPage.audioQueue(1024, 2048, step);
+      let fed = 0, credit = 0, wanted = 0, seams = 0, silentPulls = 0;
+      const left = new Float32Array(128), right = new Float32Array(128);
+      for (let pull = 0; pull < 64; ++pull) {
+        for (credit += blocksPerPull; credit >= 1; --credit) {
+          const block = new Int16Array(512);
+          for (let i = 0; i < 256; ++i, ++fed) { block[2 * i] = fed; block[2 * i + 1] = -fed; }
+          q.push(block);
+        }
+        const before = q.played;
+        q.pull(left, right);
+        if (q.played === before) ++silentPulls;
+        for (let i = 0; i < q.played - before && !q.underruns && !q.dropped; ++i, wanted += step)
+          if (Math.abs(left[i] * 32768 - wanted) > 1e-3 || Math.abs(right[i] * 32768 + wanted) > 1e-3) ++seams;
+      }
+      // What is left to play once the feeding stops: the delay, which the queue's room bounds.
+      const fedUntil = q.played, dryBefore = q.underruns;
+      for (let pull = 0, was = -1; pull < 1000 && q.played !== was; ++pull) {
+        was = q.played;
+        q.pull(left, right);
+      }
+      const backlog = q.played - fedUntil;
+      return { seams, silentPulls, backlog, played: fedUntil, underruns: dryBefore, dropped: q.dropped };
+    })`);
+    cases.forEach((c, i) => {
+      const r = results[i];
+      const fine = c.runsDry ? r.underruns > 0 && r.silentPulls > 7 && r.seams === 0
+        : c.drops ? r.dropped > 0 && r.dropped % 256 === 0 && r.underruns === 0
+        : r.seams === 0 && r.underruns === 0 && r.dropped === 0 && r.silentPulls === c.silentPulls;
+      check(fine && r.backlog <= 2048, `the queue ${c.what}: ${JSON.stringify(r)}`);
+    });
+    return 'waits for its prime, plays the blocks without a seam at 1, 48/44.1 and 1/2 of their rate, ' +
+      'waits again after it ran dry, drops whole blocks beyond its room';
+  },
+
+  async 'audio-pause'(browser, site) {
+    const page = await browser.newPage();
+    await page.emulatePhone();
+    await page.beforeEveryDocument(audioStubs());
+    const rect = await openPlaying(page, `${site}?level=1`);
+    await tapTutorialsAway(page, rect);
+    const hold = toPage(rect, holdPoint);
+    await page.touch('touchStart', 1, hold.x, hold.y);
+    await page.waitFor("railhopPage.audio.state === 'running'", { what: 'the sound after the first touch' });
+    await soundPlays(page, 22050, 'the sound while driving');
+
+    // Hidden behind another tab; shown again on the pause panel, still silent until the resume.
+    const other = await browser.newPage();
+    await browser.send('Target.activateTarget', { targetId: other.targetId });
+    await soundHolds(page, 'the page hidden');
+    await browser.send('Target.activateTarget', { targetId: page.targetId });
+    await page.waitFor("document.visibilityState === 'visible'", { what: 'the page to be shown again' });
+    await soundHolds(page, 'shown on the pause panel');
+    await page.touch('touchEnd', 1, 0, 0);
+    await tapResume(page, rect);
+    await page.waitFor("railhopPage.audio.state === 'running'", { what: 'the sound after the resume' });
+    await soundPlays(page, 22050, 'the sound after the resume');
+
+    // The pause button, then resume.
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) - 64 });
+    await soundHolds(page, 'the pause panel up');
+    const resumes = ofKind(await lines(page), 'pause').filter((e) => e.by === 'resume').length;
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) / 2 + 150 });
+    await page.waitFor(`railhopPage.trace.filter((l) => l.includes('"by":"resume"')).length > ${resumes}`, { what: 'the second resume' });
+    await soundPlays(page, 22050, 'the sound after the second resume');
+    const state = await audioState(page);
+    check(state.contexts.length === 1, `the resumes made new contexts: ${JSON.stringify(state)}`);
+    return `suspended while hidden and on the pause panel (twice), running after each resume; ${state.underruns} underruns`;
+  },
+
+  async 'same-wav'(browser, url) {
+    const dir = mkdtempSync(join(tmpdir(), 'railhop-native-'));
+    try {
+      const run = { headless: '', level: '1', input: 'tests/web/scripts/level1-hold.jsonl', seed: '7', seconds: '30' };
+      const nativeWav = join(dir, 'mix.wav');
+      const args = Object.entries(run).flatMap(([k, v]) => (v === '' ? [`--${k}`] : [`--${k}`, v]));
+      execFileSync(options.native, [...args, '--save-dir', join(dir, 'save'), '--audio-out', nativeWav],
+        { stdio: ['ignore', 'ignore', 'inherit'] });
+      const page = await browser.newPage();
+      const query = new URLSearchParams({ ...run, 'save-dir': '/tmp/save', 'audio-out': '/tmp/mix.wav' });
+      await page.goto(`${url}?${query.toString().replace('headless=&', 'headless&')}`);
+      await page.waitFor("railhopPage.state !== 'loading'", { timeout: 60000, what: 'the run without a window to finish' });
+      check(await page.evaluate('railhopPage.exitCode') === 0, 'the run in the page failed', (await page.evaluate('railhopPage.errors')).join('\n'));
+      const browserWav = Buffer.from(await page.evaluate(`(() => {
+        const bytes = railhopPage.audioMix(); let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(text); })()`), 'base64');
+      const native = readFileSync(nativeWav);
+      if (!browserWav.equals(native)) {
+        let at = 0;
+        while (at < native.length && native[at] === browserWav[at]) ++at;
+        const where = at < 44 ? 'in the header' : `${((at - 44) / 4 / 44100).toFixed(3)} s into the run`;
+        throw new Error(`the mixes differ at byte ${at} of ${native.length} (browser ${browserWav.length}), ${where}`);
+      }
+      const silent = native.subarray(44).every((b) => b === 0);
+      check(!silent, 'the mix is silent');
+      return `level 1, 30 s: ${native.length} bytes, identical`;
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
   async figures(browser, url) {
     const wasm = readFileSync(join(options.page, 'railhop.wasm'));
     const sizes = ['railhop.wasm', 'railhop.js', 'railhop.data'].map((f) => gzipSync(readFileSync(join(options.page, f)), { level: 9 }).length);
@@ -470,6 +667,14 @@ const tests = {
     return JSON.stringify(figures);
   },
 };
+
+// The sound's first touch, one test per way a browser may offer sound.
+for (const c of [
+  { name: 'worklet', like: '', path: 'worklet', rate: 44100 },
+  { name: 'script-processor', like: 'no-worklet', path: 'script-processor', rate: 44100 },
+  { name: 'resampled', like: '48kHz', path: 'worklet', rate: 48000 },
+  { name: 'none', like: 'no-webaudio', path: null },
+]) tests[`audio-${c.name}`] = (browser, site) => audioUnlock(browser, site, c);
 
 const server = await serveFolder(options.page);
 const url = server.url;

@@ -96,8 +96,10 @@ void Audio::addOutput(std::shared_ptr<AudioOutput> output) {
 }
 
 void Audio::mixDue() {
-    // Whole blocks up to the run's unscaled time: the floor keeps a block from being mixed early.
-    const auto due = static_cast<std::uint64_t>(std::floor(clock_.unscaledTime() * kSampleRate));
+    // Whole blocks up to the run's unscaled time less its pauses: the game's pause holds the sound
+    // where it was, and the floor keeps a block from being mixed early.
+    const double heard = clock_.unscaledTime() - clock_.pausedTime();
+    const auto due = static_cast<std::uint64_t>(std::floor(heard * kSampleRate));
     while (mixedFrames_ + kBlockFrames <= due) {
         mixedFrames_ += kBlockFrames;
         if (outputs_.empty()) {  // nobody listens: the voices move on all the same

@@ -10,7 +10,8 @@
 //   audio.setBusEnabled(AudioBus::Music, false);             // the settings' music switch
 //
 // The mix follows the game, not the device: after every frame the service mixes blocks of
-// kBlockFrames until it has mixed the run's unscaled time, and hands each block to its outputs
+// kBlockFrames until it has mixed the run's unscaled time (less the game's pauses, which hold
+// every voice and the music where they were), and hands each block to its outputs
 // (a device's queue, a WAV file). So a run's sound depends only on the run: the same seed, time
 // step and input give the same samples, whichever device plays them, and none at all headless.
 // With no output attached the blocks are skipped, not mixed: the voices start and end at the
@@ -80,7 +81,7 @@ public:
     /// The settings' switches and levels, per bus; they shape the mix (and so a WAV too).
     void setBusEnabled(AudioBus bus, bool enabled) { mixer_.setBusEnabled(bus, enabled); }
     void setBusVolume(AudioBus bus, float volume) { mixer_.setBusVolume(bus, volume); }
-    /// Stops or restarts the devices for the game's pause; the mix itself goes on. The
+    /// Stops or restarts the devices for the game's pause (the mix holds on its own, by the clock). The
     /// application pause (a lost focus, a hidden page) stops them too, on its own account:
     /// they play while neither holds.
     void setSuspended(bool suspended);
@@ -90,7 +91,7 @@ public:
 
     /// Stereo frames mixed since the run began.
     std::uint64_t mixedFrames() const { return mixedFrames_; }
-    /// Mixes the blocks due by the clock's unscaled time now (the frame loop calls it).
+    /// Mixes the blocks due by the clock's unscaled time less its paused time (the frame loop calls it).
     void mixDue();
 
     /// What plays: {"music": "level.ogg" | null, "voices": [{"name", "bus", "volume", "loop"}], "buses": {...}}.

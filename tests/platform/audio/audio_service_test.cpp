@@ -41,10 +41,11 @@ struct AudioScene {
     Audio& audio;
     std::shared_ptr<RecordingOutput> output = std::make_shared<RecordingOutput>();
 
-    explicit AudioScene(std::string soundsDir = "")
+    /// Without `listened`, no output: the service skips its blocks instead of mixing them.
+    explicit AudioScene(std::string soundsDir = "", bool listened = true)
         : audio(scene.addService(std::make_unique<Audio>(scene.trace(), scene.time(), std::move(soundsDir), warnings))) {
         scene.trace().addSink(trace);
-        audio.addOutput(output);
+        if (listened) audio.addOutput(output);
     }
     void run(int frames, double dt = 1.0 / 60) {
         for (int i = 0; i < frames; ++i) scene.step(dt);
@@ -70,7 +71,7 @@ TEST(AudioService, MixesWholeBlocksUpToTheGameClockWhateverTheFrameTime) {
     }
 }
 
-TEST(AudioService, ThePausedClockStillMixesButAStoppedSceneDoesNot) {
+TEST(AudioService, SlowMotionMixesInRealTime) {
     AudioScene s;
     s.audio.add(beep("tone.ogg"));
     s.audio.play("tone.ogg", {.loop = true});
@@ -78,6 +79,30 @@ TEST(AudioService, ThePausedClockStillMixesButAStoppedSceneDoesNot) {
     s.run(30);
     EXPECT_GT(s.audio.mixedFrames(), 0u);
     EXPECT_EQ(s.output->samples.back(), static_cast<std::int16_t>(std::lround(0.5f * 32767.0f)));
+}
+
+TEST(AudioService, TheGamesPauseHoldsEveryVoiceWhereItWas) {
+    for (const bool listened : {true, false}) {  // without an output the voices are skipped, not mixed
+        AudioScene s("", listened);
+        s.audio.add(beep("coin.ogg", 0.5f, 4410));  // 0.1 s
+        s.audio.add(beep("level.ogg"));
+        s.audio.play("coin.ogg");
+        s.audio.playMusic("level.ogg", 0.0);
+        s.audio.duckMusic(0.5f, 0.2);
+        s.run(3);  // 0.05 s: the coin half played
+        const std::uint64_t mixed = s.audio.mixedFrames();
+        const auto before = s.audio.state().dump();
+
+        s.scene.time().setPaused(true);
+        s.run(600);
+        EXPECT_EQ(s.audio.mixedFrames(), mixed) << "listened " << listened;
+        EXPECT_EQ(s.audio.state().dump(), before) << "the coin still plays, the music still ducked";
+
+        s.scene.time().setPaused(false);
+        s.run(6);  // 0.1 s more: the rest of the coin
+        EXPECT_EQ(s.audio.state()["voices"].size(), 1u) << "only the music is left";
+        EXPECT_NEAR(static_cast<double>(s.audio.mixedFrames()), 0.15 * Audio::kSampleRate, Audio::kBlockFrames);
+    }
 }
 
 TEST(AudioService, PlaysAreTracedWithNameBusAndVolume) {

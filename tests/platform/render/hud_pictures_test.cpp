@@ -1,11 +1,14 @@
 // A small HUD of pictures drawn into a real GL context at 540 x 960 (half the reference canvas):
 // a nine-slice panel tinted blue with rounded corners, icons in their own colours, a bar filled
 // half way under its frame, a button and text, in a few draw calls. The picture is written to
-// hud-pictures.png in the test's folder for a look. Needs a display (Xvfb) or Mesa's
-// surfaceless EGL; without either the test skips.
+// the temporary folder for a look (the test's output names the file). Needs a display (Xvfb) or
+// Mesa's surfaceless EGL; without either the test skips.
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include "gl_test_context.h"
+#include "temp_path.h"
 #include "platform/core/scene.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_draw.h"
@@ -46,7 +49,9 @@ protected:
         });
         renderer_.draw(*scene_, kWidth, kHeight, Vec2(kWidth, kHeight));
         Renderer::readPixels(kWidth, kHeight, pixels_);
-        writePng("hud-pictures.png", kWidth, kHeight, pixels_);
+        const std::string picture = testTempPath("hud-pictures.png");
+        writePng(picture, kWidth, kHeight, pixels_);
+        std::cout << "the picture: " << picture << "\n";
     }
     /// The pixel at canvas point (x, y) of the 1080 x 1920 reference, y up from the bottom.
     Pixel at(float x, float y) const {

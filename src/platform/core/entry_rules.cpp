@@ -1,4 +1,4 @@
-#include "hazards/scene_rules.h"
+#include "platform/core/entry_rules.h"
 
 namespace railhop {
 
@@ -9,6 +9,14 @@ void requireField(const ComponentEntryCheck& check, const char* field, const std
 
 void requireSibling(const ComponentEntryCheck& check, const std::type_index& type, const std::string& why) {
     if (!check.sibling(type)) check.error(why);
+}
+
+std::string_view referencedId(const Json& value) {
+    if (!value.is_string()) return {};
+    std::string_view text = value.get_ref<const std::string&>();
+    if (text.empty() || text.front() != '@') return {};
+    text.remove_prefix(1);
+    return text.substr(0, text.find(':'));
 }
 
 }  // namespace railhop
