@@ -8,7 +8,8 @@
 // BM_LevelRun/N: 90 s of frames from the level's start along the route of level_route.h, which
 // finishes the level: boarding, junctions, pickups, hazards and the end of the run are among the
 // frames. Counters: "us/frame" (mean), "worst_us" (slowest frame), "allocs/frame" (operator new,
-// mean, events included), "heap/frame" (malloc too: Bullet and SQLite allocate with it),
+// mean over the frames after the first 30, events included), "heap/frame" (the same with malloc:
+// Bullet and SQLite allocate with it),
 // "delivered" of "total" after the 90 s of the last run (a crash delivers less).
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,9 @@
 
 namespace railhop {
 namespace {
+
+// The level's first frames start its components and fill its pools; allocations count after.
+constexpr int kWarmUpFrames = 30;
 
 class BenchSave {
 public:
@@ -80,7 +84,7 @@ void BM_LevelRun(benchmark::State& state) {
     LevelRun run;
     Scene& scene = run.runtime.scene();
     double totalUs = 0, worstUs = 0;
-    std::uint64_t frames = 0, allocs = 0, heap = 0;
+    std::uint64_t frames = 0, counted = 0, allocs = 0, heap = 0;
     int delivered = 0, total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,9 +92,12 @@ void BM_LevelRun(benchmark::State& state) {
         LevelRoute route(level);
         route.begin(scene);
         state.ResumeTiming();
-        const std::uint64_t allocsBefore = testing::allocationCount();
-        const std::uint64_t heapBefore = testing::heapAllocationCount();
+        std::uint64_t allocsBefore = 0, heapBefore = 0;
         for (int i = 0; i < LevelRoute::kFrames; ++i) {
+            if (i == kWarmUpFrames) {
+                allocsBefore = testing::allocationCount();
+                heapBefore = testing::heapAllocationCount();
+            }
             route.beforeFrame(scene, i);
             const auto start = std::chrono::steady_clock::now();
             scene.step(LevelRoute::kDt);
@@ -101,6 +108,7 @@ void BM_LevelRun(benchmark::State& state) {
         allocs += testing::allocationCount() - allocsBefore;
         heap += testing::heapAllocationCount() - heapBefore;
         frames += LevelRoute::kFrames;
+        counted += LevelRoute::kFrames - kWarmUpFrames;
         state.PauseTiming();
         if (TrainManager::instance) {
             delivered = TrainManager::instance->thisLevelThings;
@@ -111,8 +119,8 @@ void BM_LevelRun(benchmark::State& state) {
     }
     state.counters["us/frame"] = totalUs / static_cast<double>(frames);
     state.counters["worst_us"] = worstUs;
-    state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    state.counters["heap/frame"] = static_cast<double>(heap) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(counted);
+    state.counters["heap/frame"] = static_cast<double>(heap) / static_cast<double>(counted);
     state.counters["delivered"] = delivered;
     state.counters["total"] = total;
     state.SetLabel(scene.sceneName());

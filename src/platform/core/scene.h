@@ -173,6 +173,10 @@ private:
     GameObject& copyTree(GameObject& original, Transform* parent, std::vector<Component*>* unwoken);
     bool deferDestroys() const { return inFrame_ || waking_ > 0; }
     std::uint64_t stateChanges_ = 0;
+    // The pending starts are walked again only when something may have become startable: a
+    // component queued or woken, or a state change since the last walk began.
+    std::uint64_t pendingWalkedAt_ = ~std::uint64_t{0};
+    bool pendingQueued_ = false;
     void onHierarchyDeactivated(GameObject& object);
     void flushDestroys();
     void destroyNow(GameObject& object);
