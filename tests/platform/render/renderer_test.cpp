@@ -1,5 +1,6 @@
 // Draws tiny scenes into a real GL context and reads pixels back. Needs a display (Xvfb) or
 // Mesa's surfaceless EGL; without either the tests skip.
+#include "platform/core/types.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -401,7 +402,9 @@ TEST_P(RendererTest, EveryShapeCastsItsWholeShadow) {
         // A 2 unit box 3 units above the ground throws about 3 x 2 units beside it: at about 4.6
         // pixels a unit, some 120 pixels. The others are as wide; the cone's is a triangle.
         EXPECT_GT(dark, 40) << meshShapeName(shape);
-        if (shape == MeshShape::Sphere) EXPECT_LT(dark, boxShadow) << "the sphere fits in the box";
+        if (shape == MeshShape::Sphere) {
+            EXPECT_LT(dark, boxShadow) << "the sphere fits in the box";
+        }
     }
 }
 
