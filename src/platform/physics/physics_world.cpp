@@ -5,10 +5,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/memory/block_recycler.h"
-#include "platform/physics/world_impl.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
 #include "platform/time/clock.h"
 
 namespace railhop {
