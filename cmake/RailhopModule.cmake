@@ -7,6 +7,9 @@ target_compile_options(railhop_settings INTERFACE
   # Nothing reads errno after a maths call: sqrt and friends become single instructions that
   # the optimiser may share. Results are the same bits either way.
   -fno-math-errno)
+if(RAILHOP_WERROR)
+  target_compile_options(railhop_settings INTERFACE -Werror)
+endif()
 target_include_directories(railhop_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(railhop_settings INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 target_link_libraries(railhop_settings INTERFACE glm::glm)

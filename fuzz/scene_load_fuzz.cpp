@@ -7,6 +7,7 @@
 
 #include "fuzz_engine.h"
 #include "fuzz_file.h"
+#include "platform/core/loaded_scene.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"

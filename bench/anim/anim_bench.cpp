@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "passenger_rig.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/clip_library.h"
-#include "passenger_rig.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {

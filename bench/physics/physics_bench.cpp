@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
+#include "platform/core/types.h"
 
 #include <optional>
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/scene_file.h"
 #include "platform/spline/spline.h"
 
@@ -35,6 +36,12 @@ struct Node : Component {
         t.op("add", &Node::add);
     }
 };
+
+// "t" + std::to_string(i) sets off a false -Wrestrict in g++ 12's optimised builds; appending does not.
+std::string numbered(std::string prefix, int n) {
+    prefix += std::to_string(n);
+    return prefix;
+}
 
 // A folder with a scene of `objects` objects (every tenth a two-object template instance),
 // each with a component of six fields, one of them an event of two bindings.
@@ -227,8 +234,9 @@ public:
         if (kind == Kind::Chain) {
             for (int i = 0; i < 5000; ++i) {
                 Json objects = {{{"id", "r"}}};
-                if (i + 1 < 5000) objects.push_back({{"id", "next"}, {"template", "t" + std::to_string(i + 1)}, {"parent", "@r"}});
-                write("t" + std::to_string(i), {{"name", "t" + std::to_string(i)}, {"objects", objects}});
+                const std::string name = numbered("t", i), next = numbered("t", i + 1);
+                if (i + 1 < 5000) objects.push_back({{"id", "next"}, {"template", next}, {"parent", "@r"}});
+                write(name, {{"name", name}, {"objects", objects}});
             }
             scene = R"({"objects": [{"id": "start", "template": "t0"}]})";
         } else {
@@ -237,11 +245,12 @@ public:
             for (int k = 1; k <= levels; ++k) {
                 Json objects = {{{"id", "r"}}};
                 for (int c = 0; c < copies; ++c) {
-                    Json child = {{"id", "c" + std::to_string(c)}, {"parent", "@r"}};
-                    if (k > 1) child["template"] = "m" + std::to_string(k - 1);
+                    Json child = {{"id", numbered("c", c)}, {"parent", "@r"}};
+                    if (k > 1) child["template"] = numbered("m", k - 1);
                     objects.push_back(child);
                 }
-                write("m" + std::to_string(k), {{"name", "m" + std::to_string(k)}, {"objects", objects}});
+                const std::string name = numbered("m", k);
+                write(name, {{"name", name}, {"objects", objects}});
             }
             Json top = {{"objects", Json::array()}};
             const int instances = kind == Kind::Multiplying ? 1 : 21;

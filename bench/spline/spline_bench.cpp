@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"

@@ -16,6 +16,7 @@
 #include "allocation_counter.h"
 #include "app/game_types.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 #include "train/speed_manager.h"

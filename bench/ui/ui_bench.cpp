@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
+#include "platform/core/types.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,6 @@
 // AppsFlyerController: level events to the attribution service. One instance survives every
 // scene load; a later copy destroys itself.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -5,6 +5,7 @@
 #include "analytics/level_text.h"
 #include "analytics/surviving_instance.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/services/analytics.h"
 
 namespace railhop {

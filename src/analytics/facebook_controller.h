@@ -4,7 +4,7 @@
 // the background reports an app activation, initialising the library first when it is not yet.
 // The three level reports are ready for a caller; none calls them today.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -2,7 +2,6 @@
 // GameAnalyticsController: level events to the progression analytics service. One instance
 // survives every scene load; a later copy destroys itself.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

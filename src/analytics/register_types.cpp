@@ -3,6 +3,7 @@
 #include "analytics/apps_flyer_controller.h"
 #include "analytics/facebook_controller.h"
 #include "analytics/game_analytics_controller.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <stdexcept>
 
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's component types, folder by folder. The runtime registers them after the engine's,
 // so every scene file, `railhop validate` and the window can use them.
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -12,6 +12,8 @@
 #include "flow/splash_screen.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/wav_file.h"
+#include "platform/core/loaded_scene.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"

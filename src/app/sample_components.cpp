@@ -1,5 +1,6 @@
 #include "app/sample_components.h"
 
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/pref_store.h"
 

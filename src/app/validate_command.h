@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

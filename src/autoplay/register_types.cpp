@@ -1,6 +1,7 @@
 #include "autoplay/register_types.h"
 
 #include "autoplay/route_hint.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/types.h"
 #include "platform/spline/spline_node.h"
 
 namespace railhop {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/enum_names.h"
-#include "platform/core/types.h"
 #include "train/my_input.h"
 
 namespace railhop {

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"

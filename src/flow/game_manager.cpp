@@ -15,6 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/numeric/saturating.h"
 #include "platform/particles/particle_effects.h"
 #include "platform/prefs/pref_store.h"

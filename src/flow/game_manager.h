@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

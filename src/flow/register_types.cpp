@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "flow/splash_screen.h"
 #include "flow/upgrade_system.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -3,6 +3,7 @@
 #include "flow/progress_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/prefs/pref_store.h"
 
 namespace railhop {

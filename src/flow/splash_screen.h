@@ -13,7 +13,7 @@
 // `railhop --level N` starts the first scene with the running level N (playLevel): for this
 // launch N stands in for the saved level in every respect, scene, label and reports.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 #include "platform/time/routine.h"
 
 namespace railhop {

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_effects.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_controls.h"

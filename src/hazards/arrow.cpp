@@ -2,6 +2,7 @@
 
 #include "hazards/pickup_effects.h"
 #include "platform/core/game_object.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 
 namespace railhop {

@@ -1,7 +1,8 @@
 #pragma once
 // A direction arrow beside the track: it vanishes when the engine passes it, and the run
 // restart shows it again (0.1 s late, through `gameManager::settingDirectional`).
-#include "platform/core/types.h"
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -7,8 +7,8 @@
 //   BreakJarstprefab  template   the broken barrier; never destroyed
 //   pos               transform  position and rotation of the broken barrier
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

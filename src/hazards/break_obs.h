@@ -3,7 +3,7 @@
 // its children gets one upward kick: an impulse (x, y, z) in world axes with x and z whole
 // numbers drawn from [0, 5) and y from [10, 15).
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -14,9 +14,9 @@
 //   smoke     object             the car's smoke effect, switched by switchSmoke
 // Bindable operations: tTrue, BreakObs, switchSmoke(bool).
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -2,9 +2,11 @@
 // The resettable wrapper on every pickup (fuel can, coin, shield). It remembers where the
 // pickup lay when the scene started, and the run restart puts it back there, visible and
 // armed. `gameManager::allCollectables` lists every one of a level.
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -3,8 +3,9 @@
 // it once: a puff, the can shrinks away in 0.5 s, and a fifth of `gameManager::maxFuel` is
 // added (the tank may go past its capacity), with the effects view, the "refuel" word and
 // a medium haptic. Spent until `resetThis`.
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -1,6 +1,7 @@
 #include "hazards/get_location.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 

@@ -3,9 +3,9 @@
 // the box stands (parent, local position, rotation and scale) and its rigid body, so that
 // Resetting can put the box back whole, kinematic and active after a burst.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

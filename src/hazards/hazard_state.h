@@ -4,7 +4,7 @@
 // ("obstacles", "walls", "crossings"), for as long as it lives.
 #include <functional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace railhop {
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"

@@ -8,7 +8,7 @@
 //   maxHealth  float  health at scene start; default 100
 // Bindable operation: setHealth(float).
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

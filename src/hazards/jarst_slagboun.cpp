@@ -3,6 +3,7 @@
 #include "hazards/hazard_state.h"
 #include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/tween/tween.h"
 
 namespace railhop {

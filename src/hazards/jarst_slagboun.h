@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace railhop {

@@ -2,7 +2,7 @@
 // newObstacleDetection: a marker component with no fields and no behaviour; level data
 // may carry it.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -3,6 +3,7 @@
 #include "hazards/car_obstacle.h"
 #include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
 

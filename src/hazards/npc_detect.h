@@ -9,8 +9,8 @@
 //   objectMask      int (layer mask)   the layers the ray sees; default all
 //   detectionRange  float              length of the ray, world units; default 0 (sees nothing)
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_world.h"
 
 namespace railhop {

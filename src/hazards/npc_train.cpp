@@ -6,6 +6,7 @@
 #include "platform/core/entry_rules.h"
 #include "hazards/triggers.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
 

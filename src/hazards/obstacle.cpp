@@ -5,6 +5,7 @@
 #include "hazards/hit_effects.h"
 #include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 

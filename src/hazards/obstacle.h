@@ -9,8 +9,8 @@
 //   BreakObj  template  the broken-apart obstacle, shown by BreakObs for 5 s
 // Bindable operations: tTrue, BreakObs.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

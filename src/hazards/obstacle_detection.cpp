@@ -4,6 +4,7 @@
 #include "hazards/hazard_state.h"
 #include "hazards/hit_effects.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 
 namespace railhop {

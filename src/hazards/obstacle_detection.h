@@ -10,8 +10,8 @@
 //   detect          bool              true once the ray ended a run; default false
 // Bindable operation: setDetect(bool).
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_world.h"
 
 namespace railhop {

@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "hazards/pickup_effects.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "presentation/game_sounds.h"

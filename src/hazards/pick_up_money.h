@@ -3,9 +3,10 @@
 // engine passing through it takes it once: a medium haptic, a sparkle, the coin is handed
 // to physics and tossed up with a random impulse, shrinks away over 4 s, and pays 1 money
 // times the ticket multiplier (`gameManager::addMoney` with the money label and burst).
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -21,6 +21,7 @@
 #include "hazards/triggers.h"
 #include "hazards/wall_center.h"
 #include "hazards/wall_side.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

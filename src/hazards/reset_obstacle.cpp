@@ -1,6 +1,7 @@
 #include "hazards/reset_obstacle.h"
 
 #include "hazards/get_location.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "hazards/pickup_effects.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"

@@ -3,8 +3,9 @@
 // `EffectSpawn`, the pickup shrinks away in 0.5 s, the shield goes up for 3 s
 // (`gameManager::activateShield`), the effects view and the HUD's shield countdown run,
 // and a medium haptic plays.
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

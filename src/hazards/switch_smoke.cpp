@@ -2,6 +2,7 @@
 
 #include "hazards/car_obstacle.h"
 #include "platform/core/game_object.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 
 namespace railhop {

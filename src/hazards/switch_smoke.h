@@ -1,7 +1,8 @@
 #pragma once
 // A zone on the road that turns the exhaust smoke of every road car (collider tagged
 // "NPCCar") entering it on or off. Fires for every car, every time.
-#include "platform/core/types.h"
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -4,6 +4,7 @@
 
 #include "hazards/pickup_effects.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "stations/platform_manager.h"
 

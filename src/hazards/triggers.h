@@ -4,7 +4,9 @@
 // unloading, crossings, tutorials...). It stays spent until something outside clears
 // `Trigger`: the boarding colliders' re-arm and the train's re-arm of an end trigger
 // that came up short.
-#include "platform/core/types.h"
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
+#include "platform/core/scene_event.h"
 
 namespace railhop {
 

@@ -6,6 +6,7 @@
 #include "hazards/reset_obstacle.h"
 #include "platform/core/entry_rules.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"

@@ -16,8 +16,8 @@
 //   resetObstacle  "@id:resetObstacle"  the wall's box list; without it the wall does not rebuild
 // Bindable operations: BreakObs, triggerFalse, baackObs.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_world.h"
 
 namespace railhop {

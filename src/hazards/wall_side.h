@@ -15,9 +15,9 @@
 //   resetObstacle  "@id:resetObstacle"  the wall's box list; without it the wall does not rebuild
 // Bindable operation: baackObs.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_world.h"
 
 namespace railhop {

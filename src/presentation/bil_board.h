@@ -4,7 +4,6 @@
 // faces the camera the frame is drawn from. Without a main camera at scene start it does nothing.
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -13,8 +13,8 @@
 // Every switch does nothing unless gameManager's state is Game; addOffsetToGameCam always runs.
 // Trace kind "camera" {"live": name} when the live camera changes; state section "cameras".
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -3,8 +3,8 @@
 // `_fillAmount` in `_fillTime` seconds, then shows `NextButton`. Equal amounts still wait
 // `_fillTime` before the button shows.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

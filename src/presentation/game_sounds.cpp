@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/sound_clip.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/numeric/portable_math.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/textio/asset_path.h"

@@ -17,8 +17,8 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "presentation/text_effects.h"
 
 namespace railhop {

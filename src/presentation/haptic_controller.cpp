@@ -1,6 +1,7 @@
 #include "presentation/haptic_controller.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -3,7 +3,8 @@
 // slot (scene data). The game asks for medium (crash, purchases, boarding, pick-ups, side hits),
 // heavy (a wall burst against the shield) and success (unloading at the end platform).
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/services/haptics.h"
 
 namespace railhop {

@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_graphics.h"
 
 namespace railhop {

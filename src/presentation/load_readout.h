@@ -6,8 +6,8 @@
 // It only reads: each frame it copies the counter's text when it has changed. Without a game
 // manager it shows the passenger counter.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -6,7 +6,7 @@
 //
 // Trace kind "effect" {"label": text, "x", "y"}: a label started at those canvas pixels.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

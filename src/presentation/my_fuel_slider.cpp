@@ -1,6 +1,7 @@
 #include "presentation/my_fuel_slider.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_graphics.h"
 
 namespace railhop {

@@ -1,8 +1,8 @@
 #pragma once
 // myFuelSlider: the fuel gauge. Its bar's fill shows a fuel amount as a fraction of maxValue.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

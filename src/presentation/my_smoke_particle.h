@@ -5,8 +5,8 @@
 // `xzPlus` in x and z in `moveTime` while wobbling, and is deactivated (back to the pool) when
 // its drift ends. When the pool has no copy to give, that puff is skipped.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -4,6 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/prefs/settings.h"
 #include "platform/services/screen_wake.h"
 #include "platform/ui/ui_graphics.h"

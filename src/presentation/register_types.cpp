@@ -1,5 +1,6 @@
 #include "presentation/register_types.h"
 
+#include "platform/core/types.h"
 #include "presentation/bil_board.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"
@@ -8,8 +9,8 @@
 #include "presentation/haptic_controller.h"
 #include "presentation/load_readout.h"
 #include "presentation/money.h"
-#include "presentation/my_smoke_particle.h"
 #include "presentation/my_fuel_slider.h"
+#include "presentation/my_smoke_particle.h"
 #include "presentation/object_pooler.h"
 #include "presentation/pause_menu.h"
 #include "presentation/popup_pool.h"

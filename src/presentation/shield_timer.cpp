@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_tweens.h"

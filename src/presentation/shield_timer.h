@@ -3,8 +3,8 @@
 // (a 0.2 s punch of its scale, then scale 1) and empties the fill over the shield's 3 s; when
 // the fill is empty the timer shrinks to scale 0 in 0.2 s and stays active, invisible.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

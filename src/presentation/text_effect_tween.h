@@ -3,8 +3,8 @@
 // scale and its rotation for 1 s, then fades its canvas group to 0 in 0.3 s and destroys its own
 // object: a word lives 1.3 s of game time.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

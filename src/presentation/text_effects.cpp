@@ -5,6 +5,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "presentation/canvas_manager.h"
 #include "presentation/game_sounds.h"
 #include "presentation/popup_pool.h"

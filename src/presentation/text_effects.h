@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

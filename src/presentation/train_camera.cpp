@@ -2,6 +2,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

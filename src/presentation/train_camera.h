@@ -3,9 +3,9 @@
 // movement it turns its own object towards an aim point beside the target, a step of
 // frame time (game seconds) x `speed` of the way each frame.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

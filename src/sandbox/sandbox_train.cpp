@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline.h"

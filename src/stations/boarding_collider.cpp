@@ -3,6 +3,7 @@
 #include <string>
 
 #include "hazards/triggers.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

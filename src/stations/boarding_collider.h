@@ -4,8 +4,9 @@
 // more. Only the one that fits the train is live. Each carries a one-shot `Triggers`.
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

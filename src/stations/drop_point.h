@@ -1,7 +1,8 @@
 #pragma once
 // A trigger volume on the track that starts the drop-point unloading
 // (`TrainManager::startUnBoarding`) once, while a collider tagged "Player" is inside.
-#include "platform/core/types.h"
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

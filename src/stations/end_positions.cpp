@@ -4,6 +4,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "stations/level_kind.h"
 #include "stations/my_passengers.h"
 

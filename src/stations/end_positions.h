@@ -4,8 +4,9 @@
 // levels, cheering one by one as goods arrive in goods levels.
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

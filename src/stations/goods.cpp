@@ -5,6 +5,7 @@
 #include "flow/game_manager.h"
 #include "flow/upgrade_system.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"

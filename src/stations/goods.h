@@ -4,9 +4,10 @@
 // (0.5 s, squashing and stretching over 0.65 s and spinning), flies to the next end place
 // when delivered (1.0 s, paying at once), tumbles off when thrown out, and comes back to
 // its platform pose for the run restart.
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

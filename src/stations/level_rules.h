@@ -16,7 +16,7 @@
 // They see the level as its load builds it, objects inside template instances included (see
 // ComponentEntryCheck). A level without the component a rule starts from (no TrainManager, no
 // platformManager) has nothing to check.
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

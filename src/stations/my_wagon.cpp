@@ -1,5 +1,6 @@
 #include "stations/my_wagon.h"
 
+#include "platform/core/types.h"
 #include "stations/level_kind.h"
 
 namespace railhop {

@@ -4,8 +4,9 @@
 // boarding passenger walks to. Goods wagons hide their seat models.
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

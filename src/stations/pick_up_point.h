@@ -1,6 +1,6 @@
 #pragma once
 // A marker some scenes carry at a pick-up spot; it has no fields and no behaviour.
-#include "platform/core/types.h"
+#include "platform/core/component.h"
 
 namespace railhop {
 

@@ -1,6 +1,7 @@
 #include "stations/pin_anim.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/tween/tween.h"
 
 namespace railhop {

@@ -2,8 +2,9 @@
 // A platform's marker pin. It bobs between its rest height and 1 below (0.6 s each way,
 // for ever) from scene start; when boarding starts at its platform it flips over, shoots
 // up 3 and shrinks away (1.0 s), then hides. The run restart brings it back.
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline_follower.h"
 #include "presentation/camera_manger.h"
 #include "presentation/canvas_manager.h"

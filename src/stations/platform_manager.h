@@ -12,9 +12,10 @@
 // nothing boards.
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -1,5 +1,6 @@
 #include "stations/register_types.h"
 
+#include "platform/core/types.h"
 #include "stations/boarding_collider.h"
 #include "stations/drop_point.h"
 #include "stations/end_positions.h"

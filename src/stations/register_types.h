@@ -1,6 +1,6 @@
 #pragma once
 // Registers the components of src/stations with the run's component types.
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

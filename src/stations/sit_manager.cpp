@@ -2,6 +2,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/tween/tween.h"
 #include "presentation/canvas_manager.h"
 #include "stations/level_kind.h"

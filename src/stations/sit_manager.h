@@ -9,8 +9,9 @@
 // passenger) or getSitPoint() (a goods item); PopEffect() follows.
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

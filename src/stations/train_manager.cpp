@@ -7,6 +7,7 @@
 #include "hazards/triggers.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/camera_manger.h"

@@ -10,8 +10,9 @@
 // routine clears them; the boarding's capacity test reads the lists.
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -1,5 +1,7 @@
 #include "train/check_junction.h"
 
+#include "platform/core/types.h"
+
 namespace railhop {
 
 void checkJunction::start() {

@@ -3,6 +3,7 @@
 #include "flow/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_tracer.h"
 #include "train/train_engine.h"

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/spline/spline_node.h"
 #include "train/my_input.h"
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -1,6 +1,7 @@
 #include "train/path_manager.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/input/input.h"
 
 namespace railhop {

@@ -1,7 +1,7 @@
 #pragma once
 // pathManager: a route counter, raised by the space key or a scene event. Nothing reads it.
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

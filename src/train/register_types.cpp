@@ -1,5 +1,6 @@
 #include "train/register_types.h"
 
+#include "platform/core/types.h"
 #include "train/check_junction.h"
 #include "train/junction_switch.h"
 #include "train/my_input.h"

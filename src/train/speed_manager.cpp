@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/entry_rules.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
 #include "platform/spline/spline_follower.h"
 #include "presentation/canvas_manager.h"

@@ -13,8 +13,8 @@
 //
 // Units: speeds in world units per second, rates per second of game time.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

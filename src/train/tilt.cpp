@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 

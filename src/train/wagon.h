@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/spline/spline_curve.h"
 
 namespace railhop {

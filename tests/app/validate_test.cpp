@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/validate_command.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_types.h"
 #include "test_components.h"
 

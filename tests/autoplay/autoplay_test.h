@@ -69,10 +69,11 @@ protected:
         std::vector<std::string> out;
         for (const Json& line : traceLines("autoplay")) {
             std::string entry = line["do"];
-            if (line.contains("what")) entry += " " + line["what"].get<std::string>();
-            if (line.contains("button")) entry += " " + line["button"].get<std::string>();
-            if (line.contains("outcome")) entry += " " + line["outcome"].get<std::string>();
-            if (line.contains("direction")) entry += " " + line["direction"].get<std::string>();
+            for (const char* field : {"what", "button", "outcome", "direction"})
+                if (line.contains(field)) {
+                    entry += ' ';
+                    entry += line[field].get<std::string>();
+                }
             out.push_back(entry);
         }
         return out;

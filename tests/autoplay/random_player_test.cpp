@@ -1,6 +1,7 @@
 // The random player: every kind of gesture, anywhere on the canvas, the same touches for the
 // same seed and others for another seed, and the game's own random numbers left alone.
 #include "autoplay/random_player.h"
+#include "platform/core/types.h"
 
 #include <gtest/gtest.h>
 

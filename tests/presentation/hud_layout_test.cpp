@@ -53,8 +53,10 @@ struct Shown {
 };
 
 std::string describe(const Box& b) {
-    return "[" + std::to_string(int(b.x0)) + ", " + std::to_string(int(b.y0)) + " .. " + std::to_string(int(b.x1)) + ", " +
-           std::to_string(int(b.y1)) + "]";
+    std::string text = "[";
+    text += std::to_string(int(b.x0)) + ", " + std::to_string(int(b.y0)) + " .. ";
+    text += std::to_string(int(b.x1)) + ", " + std::to_string(int(b.y1)) + "]";
+    return text;
 }
 
 class HudLayoutTest : public LevelTest {

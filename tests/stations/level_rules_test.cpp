@@ -104,8 +104,10 @@ void makeGoodsLevel(Json& level) {
     Json& things = componentIn(level, "stations", "platformManager")["things"];
     Json goods = Json::array();
     for (int i = 0; i < 6; ++i) {
-        level["objects"].push_back(object("g" + std::to_string(i), Json::array({{{"type", "Goods"}}})));
-        goods.push_back("@g" + std::to_string(i) + ":Goods");
+        std::string id = "g";  // appended, not "g" + ...: g++ 12 warns falsely on that here
+        id += std::to_string(i);
+        level["objects"].push_back(object(id, Json::array({{{"type", "Goods"}}})));
+        goods.push_back("@" + id + ":Goods");
     }
     things[0]["allGoods"] = goods;
     componentIn(level, "stations", "TrainManager")["totalThings"] = 6;

@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/loaded_scene.h"
 #include "platform/core/scene.h"
 #include "platform/core/signal.h"
 #include "platform/core/types.h"

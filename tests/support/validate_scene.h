@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_types.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/scene_io/scene_file.h"
 #include "temp_path.h"

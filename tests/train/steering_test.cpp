@@ -145,7 +145,9 @@ TEST_F(SteeringTest, NoRunOfSwipesTakesABodyOffItsRails) {
             }
             side = side == D::left ? D::right : D::left;
         }
-        if (r == 0) EXPECT_GT(std::abs(input().a), body(1).maxRoll() + 1.0f) << "the riders still lean the whole way";
+        if (r == 0) {
+            EXPECT_GT(std::abs(input().a), body(1).maxRoll() + 1.0f) << "the riders still lean the whole way";
+        }
         input().TrainTiltDirection = D::none;
         simulate(1.0);
         for (int coach : {1, 2}) {

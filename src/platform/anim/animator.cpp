@@ -7,6 +7,7 @@
 #include "platform/anim/clip_library.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 #include "platform/time/clock.h"
 
 namespace railhop {

@@ -40,7 +40,7 @@
 
 #include "platform/anim/clip.h"
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

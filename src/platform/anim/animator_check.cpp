@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/anim/clip.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -8,6 +8,7 @@
 #include "platform/camera/camera_director.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/numeric/portable_math.h"
 
 namespace railhop {

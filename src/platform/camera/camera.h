@@ -16,8 +16,8 @@
 // The camera director (camera_director.h) moves the main camera to the live virtual
 // camera every frame; without a director the camera stays where its object is.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

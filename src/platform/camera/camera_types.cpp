@@ -2,6 +2,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

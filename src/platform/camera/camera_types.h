@@ -3,7 +3,7 @@
 //   "Camera"          the main camera (camera.h)
 //   "VirtualCamera"   a view the director can make live (virtual_camera.h)
 // The director itself is a service, added by the app (camera_director.h).
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -2,6 +2,7 @@
 
 #include "platform/camera/camera_director.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -1,5 +1,7 @@
 #include "platform/core/entry_rules.h"
 
+#include "platform/core/types.h"
+
 namespace railhop {
 
 void requireField(const ComponentEntryCheck& check, const char* field, const std::string& why) {

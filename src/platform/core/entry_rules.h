@@ -5,7 +5,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 

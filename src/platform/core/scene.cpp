@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/core/loaded_scene.h"
+#include "platform/core/types.h"
+
 namespace railhop {
 
 Scene::Scene(const ComponentTypes& types, std::uint64_t seed)
@@ -62,6 +65,8 @@ GameObject* Scene::findTemplate(std::string_view name) const {
         if (n == name) return r;
     return nullptr;
 }
+
+const ComponentType* Scene::registeredType(const std::type_index& cppType) const { return types_.find(cppType); }
 
 Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component> component, const ComponentType* type,
                                   bool wake) {

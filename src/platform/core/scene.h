@@ -17,9 +17,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/service.h"
-#include "platform/core/types.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "platform/time/clock.h"
@@ -28,14 +28,8 @@
 
 namespace railhop {
 
+struct LoadedScene;  // platform/core/loaded_scene.h
 /// Fills the scene with the content of build index `index`; throws on a broken file.
-/// Returns the loaded scene's name, its "settings" object and its objects by file id.
-struct LoadedScene {
-    std::string name;
-    Json settings;
-    /// Every object of the file by its path: "id", and "instance/id" inside template instances.
-    std::map<std::string, Ref<GameObject>, std::less<>> objects;
-};
 using SceneLoader = std::function<LoadedScene(Scene& scene, int index)>;
 
 class Scene {
@@ -153,6 +147,9 @@ public:
     std::uint64_t stateChanges() const { return stateChanges_; }
     void noteStateChange() { ++stateChanges_; }
 
+    /// The registered type of C++ type `cppType`, or null (GameObject::addComponent's lookup,
+    /// here so that this header needs no more of the registry than its name).
+    const ComponentType* registeredType(const std::type_index& cppType) const;
     /// Used by GameObject::addComponent and the scene loader: attaches and wakes a new component.
     Component& attachComponent(GameObject& object, std::shared_ptr<Component> component, const ComponentType* type,
                                bool wake = true);
@@ -272,7 +269,7 @@ template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    scene_.attachComponent(*this, std::move(component), scene_.types().find(typeid(T)));
+    scene_.attachComponent(*this, std::move(component), scene_.registeredType(typeid(T)));
     return ref;
 }
 

@@ -2,10 +2,11 @@
 // Engine services (input, physics, tweens, cameras, ...) plug into the frame loop
 // through this interface. A scene owns its services and calls them in the order
 // they were added.
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 
+class GameObject;
 class Scene;
 
 class Service {

@@ -10,6 +10,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/core/state_report.h"
+#include "platform/core/types.h"
 #include "platform/engine/lifetime.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"

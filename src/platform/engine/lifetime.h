@@ -2,7 +2,7 @@
 // A copy that removes itself: destroys its own object a fixed time after it starts. For effect
 // templates that nobody else cleans up (confetti thrown when a passenger lands).
 #include "platform/core/component.h"
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

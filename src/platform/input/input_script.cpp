@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/types.h"
 #include "platform/textio/json_text.h"
 #include "platform/textio/text_file.h"
 #include "platform/time/clock.h"

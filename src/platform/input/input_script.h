@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 #include "platform/input/input.h"
 
 namespace railhop {

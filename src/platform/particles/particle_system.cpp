@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 #include "platform/numeric/portable_math.h"
 
 namespace railhop {

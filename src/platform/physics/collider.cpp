@@ -2,8 +2,10 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/physics/world_impl.h"
+#include "platform/core/types.h"
+#include "platform/physics/physics_field_codec.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
 
 namespace railhop {
 
@@ -23,6 +25,11 @@ Vec3 clampToBall(const Vec3& point, const Vec3& centre, float radius) {
     return centre + d * (radius / len);
 }
 }  // namespace
+
+void Collider::describe(TypeBuilder<Collider>& t) {
+    t.field("center", &Collider::center);
+    t.field("isTrigger", &Collider::isTrigger);
+}
 
 Collider::Collider() = default;
 Collider::~Collider() = default;

@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_field.h"
 
 namespace railhop {
@@ -68,10 +68,7 @@ public:
     void onDestroy() override;
 
     /// The fields shared by every collider kind; the kinds declare t.base<Collider>().
-    static void describe(TypeBuilder<Collider>& t) {
-        t.field("center", &Collider::center);
-        t.field("isTrigger", &Collider::isTrigger);
-    }
+    static void describe(TypeBuilder<Collider>& t);
 
     /// Internal state kept by the physics world; not for game code.
     ColliderState* physicsState() const { return state_.get(); }

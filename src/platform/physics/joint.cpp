@@ -1,6 +1,8 @@
 #include "platform/physics/joint.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
+#include "platform/physics/physics_field_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world_impl.h"
 

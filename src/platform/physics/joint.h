@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_field.h"
 
 namespace railhop {

@@ -4,9 +4,8 @@
 //     collider.isTrigger = true;          if (collider.isTrigger) ...
 //     box.size = {2, 2, 4};               Vec3 half = box.size.value() * 0.5f;
 // (templates such as glm's functions need .value(), since they do not see the conversion).
+// The source files that describe such fields include physics/physics_field_codec.h.
 #include <utility>
-
-#include "platform/core/types.h"
 
 namespace railhop {
 
@@ -38,24 +37,6 @@ public:
 private:
     T value_;
     PhysicsFieldOwner* owner_;
-};
-
-/// Scene files read and write a PhysicsField like its value.
-template <class T>
-struct FieldCodec<PhysicsField<T>> {
-    static const char* kind() { return FieldCodec<T>::kind(); }
-    static void check(const Json& v, FieldChecker& c) { FieldCodec<T>::check(v, c); }
-    static void read(const Json& v, PhysicsField<T>& out, const FieldReader& r) {
-        T value = out.value();
-        FieldCodec<T>::read(v, value, r);
-        out = value;
-    }
-    static void copy(const PhysicsField<T>& from, PhysicsField<T>& to, const FieldRemap& m) {
-        T value = to.value();
-        FieldCodec<T>::copy(from.value(), value, m);
-        to = value;
-    }
-    static Json write(const PhysicsField<T>& v) { return FieldCodec<T>::write(v.value()); }
 };
 
 }  // namespace railhop

@@ -5,9 +5,10 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
-#include "platform/physics/world_impl.h"
+#include "platform/core/types.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
 #include "platform/time/clock.h"
 
 namespace railhop {

@@ -42,10 +42,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/service.h"
-#include "platform/core/types.h"
 #include "platform/time/clock.h"
 
 namespace railhop {

@@ -2,7 +2,9 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_field_codec.h"
 #include "platform/physics/world_impl.h"
 
 namespace railhop {

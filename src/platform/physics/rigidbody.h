@@ -17,8 +17,8 @@
 // kinematic body are ignored.
 #include <vector>
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 #include "platform/physics/physics_field.h"
 
 namespace railhop {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "platform/core/types.h"
 #include "platform/textio/text_file.h"
 
 namespace railhop {
@@ -27,7 +28,7 @@ std::string readSettings(const std::string& text, Json& file, SettingValues& val
     for (const EnumName<Setting>& s : EnumNames<Setting>::list) {
         const auto it = file.find(std::string(s.name));
         if (it == file.end()) continue;
-        if (!it->is_boolean()) return "\"" + std::string(s.name) + "\" is " + it->dump() + ", not true or false";
+        if (!it->is_boolean()) return inQuotes(s.name) + " is " + it->dump() + ", not true or false";
         values.*member(s.value) = it->get<bool>();
     }
     return {};

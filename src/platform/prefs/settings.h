@@ -25,9 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/describe.h"
 #include "platform/core/enum_names.h"
 #include "platform/core/service.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

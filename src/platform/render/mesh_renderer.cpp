@@ -1,5 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/core/types.h"
 #include "platform/render/model_file.h"
 
 namespace railhop {
@@ -37,6 +38,8 @@ void FieldCodec<Material>::check(const Json& v, FieldChecker& c) {
         c.pop();
     }
 }
+
+Json FieldCodec<Material>::write(const Material& v) { return RecordCodec::write(&v, recordFields<Material>()); }
 
 void FieldCodec<Material>::read(const Json& v, Material& out, const FieldReader& r) {
     const std::vector<FieldInfo>& fields = recordFields<Material>();

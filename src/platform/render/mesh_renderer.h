@@ -19,8 +19,8 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 #include "platform/render/mesh_data.h"
 
 namespace railhop {
@@ -43,7 +43,7 @@ struct FieldCodec<Material> {
     static void check(const Json& v, FieldChecker& c);
     static void read(const Json& v, Material& out, const FieldReader& r);
     static void copy(const Material& from, Material& to, const FieldRemap&) { to = from; }
-    static Json write(const Material& v) { return RecordCodec::write(&v, recordFields<Material>()); }
+    static Json write(const Material& v);
 };
 
 /// Scene files name shapes by string; an unknown name is an error at load.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/types.h"
 #include "platform/textio/json_text.h"
 #include "platform/textio/text_file.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/placement.h"
 #include "platform/scene_io/template_library.h"
 
@@ -153,10 +154,10 @@ private:
             // A cycle through the top template is its problem, reported at its entry that
             // leads into it; one further in is that template's own.
             if (seen == stack_.begin() && out_.top().doc->kind == Document::Kind::Template) {
-                std::string chain;
-                for (const std::string& name : stack_) chain += name + " -> ";
+                std::string cycle;
+                for (const std::string& name : stack_) cycle += name + " -> ";
                 const ObjectEntry& start = topEntry_ ? *topEntry_ : entry;
-                errors_.push_back(out_.top().doc->where(start) + "template cycle: " + chain + entry.templateName);
+                errors_.push_back(out_.top().doc->where(start) + "template cycle: " + cycle + entry.templateName);
             }
             return kNoNode;
         }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/types.h"
 #include "platform/scene_io/document.h"
 
 namespace railhop::scene_io {

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/types.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/core/describe.h"
 
 namespace railhop::scene_io {
 

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_curve.h"
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/loaded_scene.h"
 #include "platform/scene_io/asset_files.h"
 #include "platform/scene_io/document.h"
 #include "platform/scene_io/object_builder.h"

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/loaded_scene.h"
 #include "platform/core/scene.h"
 
 namespace railhop {

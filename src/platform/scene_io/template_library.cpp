@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/object_builder.h"
 
 namespace railhop::scene_io {

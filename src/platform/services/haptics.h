@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/core/enum_names.h"
 #include "platform/core/service.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -1,5 +1,7 @@
 #include "platform/services/outline.h"
 
+#include "platform/core/types.h"
+
 namespace railhop {
 
 void Outline::describe(TypeBuilder<Outline>& t) {

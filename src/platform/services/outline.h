@@ -3,8 +3,9 @@
 // Added at run time (`object.addComponent<Outline>()`) or set in a scene; headless runs keep
 // it as data only.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -1,5 +1,6 @@
 #include "platform/services/services_types.h"
 
+#include "platform/core/types.h"
 #include "platform/services/outline.h"
 
 namespace railhop {

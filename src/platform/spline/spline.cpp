@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline_node.h"
 
 namespace railhop {

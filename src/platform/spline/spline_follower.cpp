@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/spline/spline_node.h"
 

@@ -1,5 +1,6 @@
 #include "platform/spline/spline_node.h"
 
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 
 namespace railhop {

@@ -1,5 +1,7 @@
 #include "platform/spline/spline_positioner.h"
 
+#include "platform/core/types.h"
+
 namespace railhop {
 
 void SplinePositioner::start() {

@@ -4,8 +4,17 @@
 #include <cmath>
 
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 
 namespace railhop {
+
+void SplineTracer::describe(TypeBuilder<SplineTracer>& t) {
+    t.field("spline", &SplineTracer::spline_);
+    t.field("direction", &SplineTracer::direction_);
+    t.field("faceDirection", &SplineTracer::faceDirection_);
+    t.field("clipFrom", &SplineTracer::clipFrom_);
+    t.field("clipTo", &SplineTracer::clipTo_);
+}
 
 void SplineTracer::setSpline(Spline* spline) {
     if (spline_.get() == spline) return;

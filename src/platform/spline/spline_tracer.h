@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
 #include "platform/core/signal.h"
-#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_curve.h"
 
@@ -115,13 +115,7 @@ protected:
 
 public:
     /// The fields every tracer shares; the subclasses declare t.base<SplineTracer>().
-    static void describe(TypeBuilder<SplineTracer>& t) {
-        t.field("spline", &SplineTracer::spline_);
-        t.field("direction", &SplineTracer::direction_);
-        t.field("faceDirection", &SplineTracer::faceDirection_);
-        t.field("clipFrom", &SplineTracer::clipFrom_);
-        t.field("clipTo", &SplineTracer::clipTo_);
-    }
+    static void describe(TypeBuilder<SplineTracer>& t);
 
 private:
     void normaliseClip();

@@ -1,5 +1,6 @@
 #include "platform/spline/spline_types.h"
 
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the spline components with the run's component types:
 // Spline, SplineNode, SplineTracer (a base, not creatable), SplinePositioner, SplineFollower.
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

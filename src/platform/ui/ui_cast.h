@@ -7,7 +7,6 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/types.h"
 
 namespace railhop::ui_detail {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_rect.h"
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/ref.h"
-#include "platform/core/types.h"
+#include "platform/core/scene_event.h"
 
 namespace railhop {
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_cast.h"
 #include "platform/ui/ui_picture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/enum_names.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

@@ -5,6 +5,7 @@
 
 #include <stb_image.h>  // implementation comes from libstb
 
+#include "platform/core/types.h"
 #include "platform/textio/asset_path.h"
 #include "platform/textio/text_file.h"
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
-#include "platform/core/transform.h"
 #include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/core/types.h"
 #include "platform/ui/ui_cast.h"
 #include "platform/ui/ui_system.h"
 

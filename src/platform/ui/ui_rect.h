@@ -19,8 +19,8 @@
 // field "anchoredPosition" is applied to the transform once, when the object is created.
 // Changing anchors later does not move an object.
 #include "platform/core/component.h"
+#include "platform/core/describe.h"
 #include "platform/core/math.h"
-#include "platform/core/types.h"
 
 namespace railhop {
 

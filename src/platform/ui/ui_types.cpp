@@ -1,5 +1,6 @@
 #include "platform/ui/ui_types.h"
 
+#include "platform/core/types.h"
 #include "platform/ui/ui_controls.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_picture.h"

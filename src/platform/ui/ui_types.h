@@ -1,6 +1,6 @@
 #pragma once
 // Registers the UI components with the scene files' type names.
-#include "platform/core/types.h"
+#include "platform/core/describe.h"
 
 namespace railhop {
 

@@ -3,6 +3,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/anim/clip_library.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {

@@ -5,9 +5,10 @@
 #include <memory>
 
 #include "allocation_counter.h"
+#include "passenger_rig.h"
 #include "platform/anim/clip_library.h"
 #include "platform/core/scene.h"
-#include "passenger_rig.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {

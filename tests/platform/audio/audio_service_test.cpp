@@ -15,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/wav_file.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/log/log.h"
 #include "temp_path.h"
 

@@ -10,6 +10,7 @@
 #include "platform/camera/camera_types.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/camera/camera_director.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop {
 namespace {

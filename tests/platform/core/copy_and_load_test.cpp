@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "core_fixture.h"
+#include "platform/core/loaded_scene.h"
+#include "platform/core/types.h"
 
 namespace railhop::testing {
 namespace {

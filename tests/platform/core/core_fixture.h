@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace railhop::testing {
 

@@ -1,6 +1,7 @@
 // The building blocks of scene rules: a required field, a required sibling component, and the
 // object id a reference names.
 #include "platform/core/entry_rules.h"
+#include "platform/core/types.h"
 
 #include <gtest/gtest.h>
 

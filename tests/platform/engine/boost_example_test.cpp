@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_controls.h"

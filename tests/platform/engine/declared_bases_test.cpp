@@ -7,6 +7,7 @@
 
 #include "game_test.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_controls.h"
 

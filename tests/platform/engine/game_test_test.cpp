@@ -1,5 +1,6 @@
 // The game fixture itself: what a timeline of taps, holds and swipes does to a small scene.
 #include "game_test.h"
+#include "platform/core/types.h"
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/loaded_scene.h"
 #include "platform/core/scene.h"
 #include "platform/core/signal.h"
 #include "platform/core/types.h"

@@ -3,6 +3,7 @@
 #include "allocation_counter.h"
 #include "game_test.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_effects.h"
 #include "platform/particles/particle_system.h"
 

@@ -6,6 +6,7 @@
 
 #include "game_test.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_effects.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_system.h"
 
 namespace railhop {

@@ -1,4 +1,5 @@
 // The store's game operations, reopening, tools and the save folder lookup.
+#include "platform/core/types.h"
 #include "platform/prefs/pref_store.h"
 
 #include <climits>

@@ -10,6 +10,7 @@
 #include "gl_test_context.h"
 #include "temp_path.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_draw.h"
 #include "platform/scene_io/scene_file.h"

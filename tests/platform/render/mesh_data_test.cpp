@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/types.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/spline/spline_curve.h"
 

@@ -1,5 +1,6 @@
 // glTF models as meshes: the fixture in every file form loads to the same flattened mesh, every
 // broken file says what is wrong with it, and a scene naming a broken model fails its check.
+#include "platform/core/types.h"
 #include "platform/render/model_file.h"
 
 #include <gmock/gmock.h>

@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
@@ -129,7 +130,7 @@ TEST_P(ParticlePassTest, ParticlesOfTheSystemAreDrawnToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ParticlePassTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GLES30" : "GL33"; });
+                         [](const ::testing::TestParamInfo<bool>& context) { return context.param ? "GLES30" : "GL33"; });
 
 }  // namespace
 }  // namespace railhop

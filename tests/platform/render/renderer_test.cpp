@@ -1,5 +1,6 @@
 // Draws tiny scenes into a real GL context and reads pixels back. Needs a display (Xvfb) or
 // Mesa's surfaceless EGL; without either the tests skip.
+#include "platform/core/types.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,31 @@ TEST_P(RendererTest, SunLightsFacesTurnedToItMoreThanOthers) {
     drawAndRead(32, 32);
     const Pixel left = read(26, 32), right = read(38, 32);
     EXPECT_GT(left.r, right.r + 40);
+}
+
+TEST_P(RendererTest, FogTurnsFarMeshesToTheSky) {
+    // The box's face is about 5.2 units from the eye at its corners.
+    struct Case {
+        float start, end;
+        float fog;  // the share of sky expected
+        const char* what;
+    };
+    const Case cases[] = {
+        {20.0f, 40.0f, 0.0f, "nearer than the fog"},
+        {0.0f, 10.4f, 0.5f, "half way into it"},
+        {0.0f, 2.0f, 1.0f, "past its end"},
+    };
+    const Pixel s = sky();
+    for (const Case& c : cases) {
+        renderer_.lighting().fogStart = c.start;
+        renderer_.lighting().fogEnd = c.end;
+        const Pixel want{static_cast<int>(255 * (1 - c.fog) + s.r * c.fog + 0.5f), static_cast<int>(s.g * c.fog + 0.5f),
+                         static_cast<int>(s.b * c.fog + 0.5f)};
+        const Pixel got = drawAndRead(32, 32);
+        EXPECT_NEAR(got.r, want.r, 6) << c.what;
+        EXPECT_NEAR(got.g, want.g, 6) << c.what;
+        EXPECT_NEAR(got.b, want.b, 6) << c.what;
+    }
 }
 
 TEST_P(RendererTest, OutlineRingsTheSilhouetteOnly) {
@@ -347,7 +373,9 @@ TEST_P(RendererTest, EveryShapeCastsItsWholeShadow) {
         // A 2 unit box 3 units above the ground throws about 3 x 2 units beside it: at about 4.6
         // pixels a unit, some 120 pixels. The others are as wide; the cone's is a triangle.
         EXPECT_GT(dark, 40) << meshShapeName(shape);
-        if (shape == MeshShape::Sphere) EXPECT_LT(dark, boxShadow) << "the sphere fits in the box";
+        if (shape == MeshShape::Sphere) {
+            EXPECT_LT(dark, boxShadow) << "the sphere fits in the box";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The sandbox scene, run headless: it loads, the hold pad drives the train, a swipe picks
 // the other branch, the wagons trail on the path, the sign shows in its zone, RESET resets.
+#include "platform/core/types.h"
 #include "sandbox/sandbox_train.h"
 
 #include <gtest/gtest.h>

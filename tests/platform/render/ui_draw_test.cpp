@@ -1,5 +1,6 @@
 // The canvas as quads: UI objects laid out on a scaled canvas land on the right screen pixels,
 // fills cut the right part, groups fade, and controls show their state.
+#include "platform/core/types.h"
 #include "platform/render/ui_draw.h"
 
 #include <gtest/gtest.h>

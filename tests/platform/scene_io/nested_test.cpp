@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/types.h"
 #include "test_components.h"
 
 namespace railhop::test {

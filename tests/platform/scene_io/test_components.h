@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/scene_io/scene_file.h"
 
 namespace railhop::test {
@@ -158,7 +159,11 @@ inline Json dumpTree(Scene& scene) {
         for (std::size_t i = 0; i < o.transform().childCount(); ++i)
             rename(o.transform().child(i)->gameObject(), place + "." + std::to_string(i));
     };
-    for (std::size_t i = 0; i < roots.size(); ++i) rename(*roots[i], "#" + std::to_string(i));
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        std::string place = "#";  // appended, not "#" + ...: g++ 12 warns falsely on that here
+        place += std::to_string(i);
+        rename(*roots[i], place);
+    }
     std::function<Json(GameObject&)> dump = [&](GameObject& o) {
         Json out;
         for (const auto& [object, name] : names)

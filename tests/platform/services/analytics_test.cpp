@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics.h"
 

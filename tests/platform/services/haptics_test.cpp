@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/log/log.h"
 #include "platform/services/haptics.h"
 #include "platform/services/outline.h"

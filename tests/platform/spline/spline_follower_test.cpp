@@ -1,5 +1,6 @@
 // Tracers, positioners and followers: placement, clip ranges, moves, junction nodes and the
 // order of events.
+#include "platform/core/types.h"
 #include "platform/spline/spline_follower.h"
 
 #include <cmath>

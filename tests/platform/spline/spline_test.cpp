@@ -1,4 +1,5 @@
 // The Spline component: world space, lazy rebuilds, node bookkeeping, registration.
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 
 #include <gtest/gtest.h>

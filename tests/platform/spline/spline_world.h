@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "platform/spline/spline_node.h"

@@ -1,4 +1,5 @@
 // How tweens end: kill, destroyed targets, complete, complete-all, scene loads.
+#include "platform/core/loaded_scene.h"
 #include "tween_fixture.h"
 
 namespace railhop {

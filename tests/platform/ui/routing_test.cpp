@@ -1,4 +1,5 @@
 // Which element a touch reaches, when buttons click, and how the hold control counts fingers.
+#include "platform/core/types.h"
 #include "ui_fixture.h"
 
 namespace railhop::testing {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/log/log.h"
