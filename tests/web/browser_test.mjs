@@ -49,9 +49,7 @@ import { serveFolder } from './static_server.mjs';
 
 const options = {
   page: 'build/web/page', native: 'build/release/railhop',
-  // `update` is run by name only (--only update) until it passes every time: about one run in
-  // three the new build is not seen waiting within 30 s.
-  only: 'play,hidden,settings,damaged,same-trace,installable,offline,haptics,vibration-off,wake-lock,scale,' +
+  only: 'play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,vibration-off,wake-lock,scale,' +
     'audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,same-wav,figures', seconds: '45',
   report: '',
 };
@@ -451,27 +449,31 @@ const tests = {
 
       page = await launch();
       check(await buildOf(page) === 'first', 'a game already cached switched builds while being launched');
+      // The player leaves the app: the page, hidden, asks again (its ask at the launch may wait
+      // while the game draws), and the new build is fetched and waits. The test only watches.
+      const other = await browser.newPage();
+      await browser.send('Target.activateTarget', { targetId: other.targetId });
+      await page.waitFor("document.visibilityState === 'hidden'", { what: 'the page to be hidden' });
       const workers = "navigator.serviceWorker.getRegistration().then((r) => JSON.stringify(r && ['installing', 'waiting', 'active'].map((k) => r[k] && r[k].state)))";
-      // The launch asks for a new build by itself; the test only watches.
       await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))',
         { timeout: 30000, what: 'the new build to be fetched and wait' }).catch(async (e) => {
         throw new Error(`${e.message}\nworkers: ${await page.evaluate(workers)}, caches ${await cacheNames(page)}`);
       });
       check((await cacheNames(page)).includes(first), 'the running build lost its cache while the new one waited');
+      check(await buildOf(page) === 'first', 'the game in progress changed builds');
 
-      // The player swipes the app away: the waiting build takes over once the browser has let the
-      // closed tab go, which DevTools' view of the workers shows (from a blank tab of its own).
-      const watcher = await browser.newPage();
-      const waiting = watcher.until('ServiceWorker.workerVersionUpdated', (p) => p.versions.some((v) => v.status === 'installed'),
+      // Then swipes it away: the waiting build takes over once the browser has let the closed tab
+      // go, which DevTools' view of the workers shows (from the other tab).
+      const waiting = other.until('ServiceWorker.workerVersionUpdated', (p) => p.versions.some((v) => v.status === 'installed'),
         { what: 'the waiting build in the browser\'s view' });
-      await watcher.send('ServiceWorker.enable');
+      await other.send('ServiceWorker.enable');
       const { versionId } = (await waiting).versions.find((v) => v.status === 'installed');
-      const activated = watcher.until('ServiceWorker.workerVersionUpdated',
+      const activated = other.until('ServiceWorker.workerVersionUpdated',
         (p) => p.versions.some((v) => v.versionId === versionId && v.status === 'activated'),
         { what: 'the waiting build to take over once the old tab is closed' });
       await close(page);
       await activated;
-      await close(watcher);
+      await close(other);
 
       page = await launch();
       check(await buildOf(page) === 'second', 'the launch after the update did not run the new build');

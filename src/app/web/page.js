@@ -183,18 +183,26 @@ var railhopPage = (function () {
 
   // Offline play: the service worker keeps this build's files (sw.js). Over plain http to
   // another machine browsers refuse it, and the page needs the network as before.
-  // Registered once the game plays, not to compete with its own files. Registering again does
-  // not look for a new build, and browsers may skip the look they take on a launch, so a launch
-  // of a kept build asks itself; a new build found waits for the next launch. The first launch
-  // does not ask: what it just installed is the newest, and an update queued behind that install
-  // can hold the registration's queue for a minute (chromium), the next launch's look with it.
+  // Registered once the game plays, not to compete with its own files.
   var launchedFromKeptBuild = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      if (launchedFromKeptBuild && !registration.installing) return registration.update();
+      // The first launch has just installed the newest build: nothing to ask.
+      if (launchedFromKeptBuild) lookForNewBuild(registration);
     }).catch(function (e) {
-      console.log('offline play: no service worker, or no new build to be had (' + e + ')');
+      console.log('offline play: no service worker (' + e + ')');
+    });
+  }
+  // A new build found is fetched and waits for the next launch. Registering again does not look,
+  // so the page asks: at the launch of a kept build, and whenever the page is hidden. Chromium
+  // serves the request only when the page's thread has a moment to spare, which a game drawing
+  // every frame on a slow machine may not have for a minute; a hidden page draws nothing.
+  // Asked while a build installs, the request would queue behind it: not asked then.
+  function lookForNewBuild(registration) {
+    if (!registration || !registration.active || registration.installing) return;
+    registration.update().catch(function (e) {
+      console.log('offline play: no new build to be had (' + e + ')');
     });
   }
 
@@ -214,7 +222,9 @@ var railhopPage = (function () {
   // Hidden (another tab, the phone locked) or closed: whatever is not yet copied goes now. The
   // program's own pause (the same event) syncs the store first and calls persistSaves as well.
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') page.persistSaves();
+    if (document.visibilityState !== 'hidden') return;
+    page.persistSaves();
+    if ('serviceWorker' in navigator) navigator.serviceWorker.getRegistration().then(lookForNewBuild, function () {});
   });
   window.addEventListener('pagehide', function () { page.persistSaves(); });
 
