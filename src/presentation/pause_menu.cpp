@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
 #include "platform/prefs/settings.h"
+#include "platform/services/screen_wake.h"
 #include "platform/ui/ui_graphics.h"
 #include "presentation/canvas_manager.h"
 #include "train/speed_manager.h"
@@ -57,6 +58,7 @@ void PauseMenu::onApplicationPause(bool paused) {
 void PauseMenu::pause(std::string_view by) {
     if (paused_ || !runIsLive()) return;
     setPaused(true, by);
+    wantScreenOn(false);  // a paused game may let the phone's screen dim
     show(pauseButton, false);
     show(settingsPanel, false);
     show(pausePanel, true);
@@ -69,6 +71,7 @@ void PauseMenu::Resume() {
     show(pausePanel, false);
     show(settingsPanel, false);
     setPaused(false, "resume");
+    wantScreenOn(true);
 }
 
 void PauseMenu::RestartLevel() {
@@ -76,6 +79,7 @@ void PauseMenu::RestartLevel() {
     show(pausePanel, false);
     show(settingsPanel, false);
     setPaused(false, "restart");
+    // The screen is left to the reloaded level, which wants it on from its start.
     if (gameManager* game = gameManager::instance) game->retryButton(false);
 }
 
@@ -126,6 +130,10 @@ void PauseMenu::setPaused(bool paused, std::string_view by) {
     scene().time().setPaused(paused);
     if (auto* audio = scene().findService<Audio>()) audio->setSuspended(paused);
     if (scene().trace().enabled()) scene().trace().record("pause", {{"paused", paused}, {"by", by}});
+}
+
+void PauseMenu::wantScreenOn(bool on) {
+    if (auto* wake = scene().findService<ScreenWake>()) wake->setWanted(on);
 }
 
 void PauseMenu::onDestroy() {

@@ -2,7 +2,8 @@
 // PauseMenu: the HUD's pause button, the pause panel (resume, restart the level, settings) and
 // the settings panel (sound effects, music, vibration, each on or off).
 //
-// The pause stops the game clock (GameClock::setPaused) and suspends the sound devices; it is
+// The pause stops the game clock (GameClock::setPaused), suspends the sound devices and lets the
+// screen dim (ScreenWake) until the resume; it is
 // apart from the time scale, so a
 // slow-motion ramp goes on from where it was at the resume. It opens only while a run is live:
 // the game state is Game, no end of the run has been claimed (a crash, the fuel, the end
@@ -76,6 +77,7 @@ public:
 private:
     void pause(std::string_view by);
     void setPaused(bool paused, std::string_view by);
+    void wantScreenOn(bool on);
     void toggle(Setting setting);
     void showSwitches();
 

@@ -1,5 +1,6 @@
-// `railhop validate assets` on what ships: every file is read as the kind it is, and a copy of
-// the folder with one file broken names that file and what is wrong with it.
+// `railhop validate assets` on what ships: every file is read as the kind it is, the sounds keep
+// to their share of the phone page, and a copy of the folder with one file broken names that
+// file and what is wrong with it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,6 +67,13 @@ TEST_F(ShippedAssets, EveryFilePassesAndIsRead) {
     const std::vector<std::string> errors = validateFiles(types, {kAssets}, kAssets + "/templates", &files);
     EXPECT_TRUE(errors.empty()) << errors.size() << " problems, the first: " << errors.front();
     EXPECT_EQ(files, shipped) << "a file of the assets folder was skipped";
+}
+
+TEST_F(ShippedAssets, TheSoundsStayUnder400KBForThePhonePage) {
+    // The page carries every sound; a phone downloads them before the first level.
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(kAssets + "/sounds")) bytes += entry.file_size();
+    EXPECT_LE(bytes, 400u * 1000u) << "the sounds take " << bytes << " bytes";
 }
 
 TEST_F(ShippedAssets, ACopyElsewhereIsCheckedWithItsOwnTemplatesAndClipSets) {

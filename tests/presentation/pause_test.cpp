@@ -14,6 +14,7 @@
 #include "level_test.h"
 #include "platform/prefs/settings.h"
 #include "platform/services/haptics.h"
+#include "platform/services/screen_wake.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_graphics.h"
 #include "platform/ui/ui_system.h"
@@ -169,6 +170,30 @@ TEST_F(PauseTest, LosingTheWindowOpensThePausePanelAndItStaysOpenOnReturn) {
     EXPECT_TRUE(scene().time().paused()) << "the player comes back to a paused game";
     EXPECT_TRUE(shown("hud/pauseMenu/pausePanel"));
     EXPECT_EQ(traceLines("pause").back()["by"], "focus");
+}
+
+TEST_F(PauseTest, ThePausedGameLetsTheScreenDimUntilTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> pause;
+        const char* goOn;
+    };
+    const Case cases[] = {
+        {"the pause button", [this] { tap("PauseButton"); }, "ResumeButton"},
+        {"the window lost and back", [this] { scene().setPaused(true), scene().setPaused(false); }, "ResumeButton"},
+        {"the pause button, then restart", [this] { tap("PauseButton"); }, "RestartLevelButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadLevel1();
+        ASSERT_TRUE(service<ScreenWake>().shouldHold()) << "the level is being played";
+        c.pause();
+        ASSERT_TRUE(shown("hud/pauseMenu/pausePanel"));
+        EXPECT_FALSE(service<ScreenWake>().shouldHold()) << "on the pause panel";
+        tap(c.goOn);
+        frames(1);
+        EXPECT_TRUE(service<ScreenWake>().shouldHold()) << "after " << c.goOn;
+    }
 }
 
 TEST_F(PauseTest, TheSwitchesSaveApplyAndShowAtOnce) {

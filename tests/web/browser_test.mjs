@@ -16,7 +16,9 @@
 //   update      a new build served: the launch after it still runs the old one (the new one
 //               waits), the next runs the new one, and only the new build's cache is left
 //   haptics     every haptic of a scripted level 1 reaches the vibration API with its preset's pattern
-//   wake-lock   the screen is kept on while level 1 is played and let go while the page is hidden
+//   vibration-off  with the vibration setting off, none of them does
+//   wake-lock   the screen is kept on while level 1 is played and let go on the pause panel and
+//               while the page is hidden
 //   scale       ?scale= fixes the world's scale; an address without it gets the chosen one
 //   audio-worklet, audio-script-processor, audio-resampled, audio-none
 //               no audio context before the first touch; after it the mix plays, through an
@@ -33,7 +35,7 @@
 //               RAILHOP_DPR sets the device-pixel ratio (1 by default)
 //
 //   node tests/web/browser_test.mjs --page build/web/page --native build/release/railhop
-//        [--only play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,wake-lock,scale,
+//        [--only play,hidden,settings,damaged,same-trace,installable,offline,update,haptics,vibration-off,wake-lock,scale,
 //                audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,
 //                same-wav,figures]
 //        [--seconds S] [--report FILE]
@@ -49,7 +51,7 @@ const options = {
   page: 'build/web/page', native: 'build/release/railhop',
   // `update` is run by name only (--only update) until it passes every time: about one run in
   // three the new build is not seen waiting within 30 s.
-  only: 'play,hidden,settings,damaged,same-trace,installable,offline,haptics,wake-lock,scale,' +
+  only: 'play,hidden,settings,damaged,same-trace,installable,offline,haptics,vibration-off,wake-lock,scale,' +
     'audio-worklet,audio-script-processor,audio-resampled,audio-none,audio-queue,audio-pause,same-wav,figures', seconds: '45',
   report: '',
 };
@@ -156,6 +158,24 @@ const deviceStubs = `
     return Promise.resolve({ type, released: false, addEventListener: (k, f) => listeners.push(f),
       release() { wakeLog.push('release'); this.released = true; listeners.forEach((f) => f()); return Promise.resolve(); } });
   } } });`;
+
+// Level 1 played by the browser tests' input script until the passengers are unloaded, with the
+// device stubs; with `vibration` false the player's setting is off (a kept settings.json, as the
+// settings panel leaves it). The presets of the trace's haptics, and what reached the motor.
+async function scriptedHaptics(browser, site, { vibration }) {
+  const page = await browser.newPage();
+  await page.emulatePhone();
+  await page.beforeEveryDocument(deviceStubs);
+  if (!vibration) {
+    await openPlaying(page, `${site}?level=1`);
+    await page.evaluate("FS.writeFile('/save/settings.json', JSON.stringify({ soundEffects: true, music: true, vibration: false })); railhopPage.persistSaves()");
+    await savesSettled(page);
+  }
+  await openPlaying(page, `${site}?level=1&seed=7&input=tests/web/scripts/level1-hold.jsonl`);
+  await page.waitFor("railhopPage.trace.some((l) => l.includes('\"preset\":\"success\"'))",
+    { timeout: 90000, what: 'the passengers unloaded with a success haptic' });
+  return { played: ofKind(await lines(page), 'haptic').map((e) => e.preset), vibrated: await page.evaluate('vibrations') };
+}
 
 // Every audio context the page makes, kept for the test to look at; `browser` makes the page's
 // sound like that of some browsers: 'no-worklet', 'no-webaudio', or '48kHz' (a context that
@@ -421,7 +441,6 @@ const tests = {
       const close = (page) => browser.send('Target.closeTarget', { targetId: page.targetId });
       let page = await launch();
       const first = await offlineReady(page);
-      await sleep(3000);
       await close(page);
 
       // The new build: another page and another service worker, as a rebuild gives.
@@ -433,17 +452,26 @@ const tests = {
       page = await launch();
       check(await buildOf(page) === 'first', 'a game already cached switched builds while being launched');
       const workers = "navigator.serviceWorker.getRegistration().then((r) => JSON.stringify(r && ['installing', 'waiting', 'active'].map((k) => r[k] && r[k].state)))";
-      // The page asks for a new build once the game plays; the browser may pass over a check made
-      // that soon after the last one, so the test asks again while it waits.
-      await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && (r.waiting || (r.update().catch(() => {}), false))))',
+      // The launch asks for a new build by itself; the test only watches.
+      await page.waitFor('navigator.serviceWorker.getRegistration().then((r) => !!(r && r.waiting))',
         { timeout: 30000, what: 'the new build to be fetched and wait' }).catch(async (e) => {
         throw new Error(`${e.message}\nworkers: ${await page.evaluate(workers)}, caches ${await cacheNames(page)}`);
       });
       check((await cacheNames(page)).includes(first), 'the running build lost its cache while the new one waited');
+
+      // The player swipes the app away: the waiting build takes over once the browser has let the
+      // closed tab go, which DevTools' view of the workers shows (from a blank tab of its own).
+      const watcher = await browser.newPage();
+      const waiting = watcher.until('ServiceWorker.workerVersionUpdated', (p) => p.versions.some((v) => v.status === 'installed'),
+        { what: 'the waiting build in the browser\'s view' });
+      await watcher.send('ServiceWorker.enable');
+      const { versionId } = (await waiting).versions.find((v) => v.status === 'installed');
+      const activated = watcher.until('ServiceWorker.workerVersionUpdated',
+        (p) => p.versions.some((v) => v.versionId === versionId && v.status === 'activated'),
+        { what: 'the waiting build to take over once the old tab is closed' });
       await close(page);
-      // The waiting build takes over once the browser has let the last page of the old one go,
-      // which it does a moment after the tab is closed, as when a player swipes the app away.
-      await sleep(3000);
+      await activated;
+      await close(watcher);
 
       page = await launch();
       check(await buildOf(page) === 'second', 'the launch after the update did not run the new build');
@@ -459,15 +487,7 @@ const tests = {
 
   async haptics(browser, site) {
     const patterns = { medium: [22], heavy: [40], success: [14, 70, 24], failure: [36, 60, 36, 60, 70] };
-    const page = await browser.newPage();
-    await page.emulatePhone();
-    await page.beforeEveryDocument(deviceStubs);
-    // The browser tests' input script: the tutorials tapped away, then the screen held.
-    await openPlaying(page, `${site}?level=1&seed=7&input=tests/web/scripts/level1-hold.jsonl`);
-    await page.waitFor("railhopPage.trace.some((l) => l.includes('\"preset\":\"success\"'))",
-      { timeout: 90000, what: 'the passengers unloaded with a success haptic' });
-    const played = ofKind(await lines(page), 'haptic').map((e) => e.preset);
-    const vibrated = await page.evaluate('vibrations');
+    const { played, vibrated } = await scriptedHaptics(browser, site, { vibration: true });
     check(vibrated.length === played.length, `${played.length} haptics played, ${vibrated.length} vibrations`);
     played.forEach((preset, i) => {
       check(JSON.stringify(vibrated[i]) === JSON.stringify(patterns[preset]),
@@ -477,24 +497,49 @@ const tests = {
     return `every haptic vibrated with its pattern: ${JSON.stringify(counts)}`;
   },
 
+  async 'vibration-off'(browser, site) {
+    const { played, vibrated } = await scriptedHaptics(browser, site, { vibration: false });
+    check(played.length > 0, 'the run played no haptic');
+    check(vibrated.length === 0, `with vibration off ${vibrated.length} of ${played.length} haptics vibrated: ${JSON.stringify(vibrated)}`);
+    return `${played.length} haptics played, none vibrated`;
+  },
+
   async 'wake-lock'(browser, site) {
     const page = await browser.newPage();
     await page.emulatePhone();
     await page.beforeEveryDocument(deviceStubs);
-    await openPlaying(page, site);
+    const rect = await openPlaying(page, site);
     // The splash is not a level: the screen may dim.
     check((await page.evaluate('wakeLog')).length === 0, 'the splash screen asked to keep the screen on');
     await page.waitFor(`railhopPage.trace.some((l) => l.includes('"kind":"scene","index":1'))`, { what: 'level 1 after the loader' });
     await page.waitFor('railhopPage.screenAwake', { what: 'the screen kept on while level 1 is played' });
+    await tapTutorialsAway(page, rect);
+    const released = (what) => page.waitFor("!railhopPage.screenAwake && wakeLog[wakeLog.length - 1] === 'release'", { what });
+    const held = (what) => page.waitFor("railhopPage.screenAwake && wakeLog[wakeLog.length - 1] === 'request screen'", { what });
+
+    // The pause button: the paused game lets the screen dim until the resume.
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) - 64 });
+    await released('the lock let go on the pause panel');
+    await tapResume(page, rect);
+    await held('the screen kept on again after the resume');
+
+    // Hidden: let go at once; shown again, the player is on the pause panel and it stays let go.
     const other = await browser.newPage();
     await browser.send('Target.activateTarget', { targetId: other.targetId });
     await page.waitFor("document.visibilityState === 'hidden'", { what: 'the page to be hidden' });
-    await page.waitFor("!railhopPage.screenAwake && wakeLog[wakeLog.length - 1] === 'release'", { what: 'the lock let go while hidden' });
+    await released('the lock let go while hidden');
     await browser.send('Target.activateTarget', { targetId: page.targetId });
-    await page.waitFor('railhopPage.screenAwake', { what: 'the screen kept on again when shown' });
+    await page.waitFor("document.visibilityState === 'visible'", { what: 'the page to be shown again' });
+    await sleep(500);
+    check(!(await page.evaluate('railhopPage.screenAwake')), 'the screen was kept on behind the pause panel');
+    await page.waitFor("railhopPage.trace.filter((l) => l.includes('\"by\":\"resume\"')).length === 1", { what: 'only the first resume so far' });
+    await tapCanvas(page, rect, { x: 540, y: canvasHeight(rect) / 2 + 150 });
+    await held('the screen kept on again after resuming the hidden game');
+
     const log = await page.evaluate('wakeLog');
-    check(JSON.stringify(log) === JSON.stringify(['request screen', 'release', 'request screen']), `the lock was asked: ${log}`);
-    return `held in level 1, let go while hidden, held again when shown (${log.join(', ')})`;
+    const expected = ['request screen', 'release', 'request screen', 'release', 'request screen'];
+    check(JSON.stringify(log) === JSON.stringify(expected), `the lock was asked: ${log}`);
+    return `held in level 1, let go on the pause panel and while hidden, held again on each resume (${log.join(', ')})`;
   },
 
   async scale(browser, site) {

@@ -145,6 +145,22 @@ export class Page {
     });
   }
 
+  /// Resolves with the params of the first `method` event of this page for which `holds(params)`
+  /// is true; an error naming `what` after `timeout` ms.
+  until(method, holds, { timeout = 20000, what = method } = {}) {
+    return new Promise((resolve, reject) => {
+      const listeners = this.browser.listeners;
+      const stop = () => { clearTimeout(timer); listeners.splice(listeners.indexOf(listener), 1); };
+      const listener = (m) => {
+        if (m.sessionId !== this.sessionId || m.method !== method || !holds(m.params)) return;
+        stop();
+        resolve(m.params);
+      };
+      const timer = setTimeout(() => { stop(); reject(new Error(`timed out waiting for ${what}`)); }, timeout);
+      listeners.push(listener);
+    });
+  }
+
   async goto(url) {
     const loaded = this.nextLoad();
     const { errorText } = await this.send('Page.navigate', { url });

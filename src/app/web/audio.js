@@ -202,7 +202,16 @@
       }
     }
     sound.state = context.state;
-    context.onstatechange = function () { sound.state = context.state; };
+    // A change may cross the program's wish (a resume asked while a suspend was under way).
+    context.onstatechange = function () {
+      sound.state = context.state;
+      follow();
+    };
+    // Older iPhones let a page sound only once a sound was started in the touch itself.
+    var blank = context.createBufferSource();
+    blank.buffer = context.createBuffer(1, 1, context.sampleRate);
+    blank.connect(context.destination);
+    blank.start(0);
     var step = sampleRate / context.sampleRate;
     var withoutWorklet = function (why) {
       console.log('sound: ' + why + '; playing through a script processor');

@@ -183,13 +183,16 @@ var railhopPage = (function () {
 
   // Offline play: the service worker keeps this build's files (sw.js). Over plain http to
   // another machine browsers refuse it, and the page needs the network as before.
-  // Registered once the game plays, not to compete with its own files; registering again does
-  // not look for a new build by itself, so every launch asks, and a new build found waits for
-  // the next launch.
+  // Registered once the game plays, not to compete with its own files. Registering again does
+  // not look for a new build, and browsers may skip the look they take on a launch, so a launch
+  // of a kept build asks itself; a new build found waits for the next launch. The first launch
+  // does not ask: what it just installed is the newest, and an update queued behind that install
+  // can hold the registration's queue for a minute (chromium), the next launch's look with it.
+  var launchedFromKeptBuild = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then(function (registration) {
-      return registration.update();
+      if (launchedFromKeptBuild && !registration.installing) return registration.update();
     }).catch(function (e) {
       console.log('offline play: no service worker, or no new build to be had (' + e + ')');
     });

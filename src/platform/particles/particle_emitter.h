@@ -5,7 +5,7 @@
 //
 // Scene fields of ParticleEmitter (sizes, speeds and distances in world units, before the
 // effect's scale; times in game seconds)
-//   sprite      name      atlas picture: "soft" (default), "glow", "smoke", "confetti", "ring", "star"
+//   sprite      name      atlas picture: "soft" (default), "glow", "smoke", "confetti", "ring", "star", "angry"
 //   blend       name      "additive" (default: light that brightens what is behind) or "alpha"
 //   burst       int       particles made at once when the effect plays (default 10)
 //   rate        float     particles a second after the burst (default 0)
@@ -45,8 +45,8 @@ namespace railhop {
 
 /// The pictures of the particle atlas (assets/images/particles.png, drawn by scripts/make-images),
 /// in the atlas's order: cell i is column i % 3, row i / 3.
-enum class ParticleSprite : std::uint8_t { Soft, Glow, Smoke, Confetti, Ring, Star };
-inline constexpr int kParticleSpriteCount = 6;
+enum class ParticleSprite : std::uint8_t { Soft, Glow, Smoke, Confetti, Ring, Star, Angry };
+inline constexpr int kParticleSpriteCount = 7;
 
 /// How a particle lands on what is behind it. Both are drawn in one sorted pass.
 enum class ParticleBlend : std::uint8_t { Additive, Alpha };
@@ -55,7 +55,8 @@ template <>
 struct EnumNames<ParticleSprite> {
     static constexpr EnumName<ParticleSprite> list[] = {
         {ParticleSprite::Soft, "soft"},         {ParticleSprite::Glow, "glow"}, {ParticleSprite::Smoke, "smoke"},
-        {ParticleSprite::Confetti, "confetti"}, {ParticleSprite::Ring, "ring"}, {ParticleSprite::Star, "star"}};
+        {ParticleSprite::Confetti, "confetti"}, {ParticleSprite::Ring, "ring"}, {ParticleSprite::Star, "star"},
+        {ParticleSprite::Angry, "angry"}};
 };
 template <>
 struct EnumNames<ParticleBlend> {

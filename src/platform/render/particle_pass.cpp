@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kAtlasPath = "images/particles.png";
 // The atlas's grid of pictures, in ParticleSprite order, row by row.
-constexpr float kAtlasColumns = 3.0f;
+constexpr float kAtlasColumns = 4.0f;
 constexpr float kAtlasRows = 2.0f;
 // Below this alpha a sprite adds nothing a player could see.
 constexpr float kClearAlpha = 1.0f / 255.0f;

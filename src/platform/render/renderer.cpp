@@ -22,10 +22,10 @@
 namespace railhop {
 namespace {
 
-// One vertex shader, built four ways (MODE): lit meshes (0), outline hulls pushed out along
-// the corner normals (1), shadows flattened onto the ground (2), and lit ground planes (3).
-// Each way is its own program, so no vertex pays for the others; hulls and shadows share the
-// one-colour fragment shader, so their pixels cost no lighting or fog.
+// One vertex shader, built three ways (MODE): lit meshes (0), outline hulls pushed out along
+// the corner normals (1), and shadows flattened onto the ground (2). Each way is its own
+// program, so no vertex pays for the others; hulls and shadows share the one-colour fragment
+// shader, so their pixels cost no lighting or fog.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -34,20 +34,16 @@ layout(location = 3) in vec3 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
-#if MODE == 0 || MODE == 3
+#if MODE == 0
 uniform vec4 uColor;
 uniform int uEmissive;
 uniform vec3 uLightDir;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
+uniform vec2 uFog;  // where fog starts, and 1 / the distance over which it thickens
 flat out vec3 vLit;
-#if MODE == 0
-out vec3 vFromEye;
-#else
-uniform vec2 uFog;
 out float vFog;
-#endif
 #elif MODE == 1
 uniform float uOutlineWidth;
 uniform vec2 uViewport;
@@ -64,7 +60,7 @@ void main() {
     world.y = uGround + 0.02;
 #endif
     gl_Position = uViewProj * world;
-#if MODE == 0 || MODE == 3
+#if MODE == 0
     // Faces are flat (every corner of a triangle has its normal and colour), so the light is
     // worked out once per corner and not interpolated: the same shade as per pixel, far cheaper.
     vec3 base = uColor.rgb * aColor;
@@ -75,14 +71,10 @@ void main() {
         float hemi = 0.85 + 0.15 * n.y;
         vLit = base * (uAmbient * hemi + uSun * sun);
     }
-#if MODE == 0
-    vFromEye = world.xyz - uCamPos;
-#else
-    // The fog of a ground plane, the most pixels of a frame, is worked out per corner of its
-    // cells (clamped per pixel): the distance is nearly linear across a cell wherever the fog
-    // is thin or thick enough to see.
+    // Fog from the corners' distances, clamped per pixel: across a triangle the distance is
+    // nearly linear wherever the fog is thin or thick enough to see (ground planes come in
+    // cells for that), and a pixel then pays for no square root.
     vFog = (length(world.xyz - uCamPos) - uFog.x) * uFog.y;
-#endif
 #elif MODE == 1
     vec4 clipN = uViewProj * vec4(normalize(uNormalMat * aOutline), 0.0);
     vec2 dir = (clipN.xy * gl_Position.w - gl_Position.xy * clipN.w) * uViewport;
@@ -93,22 +85,8 @@ void main() {
 }
 )";
 
-// Lit meshes: the corner's light, then distance fog per pixel.
+// Lit meshes: the face's light under the fog of its corners.
 constexpr const char* kMeshFragment = R"(
-uniform vec4 uColor;
-uniform vec3 uSky;
-uniform vec2 uFog;  // where fog starts, and 1 / the distance over which it thickens
-flat in vec3 vLit;
-in vec3 vFromEye;
-out vec4 fragColor;
-void main() {
-    float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(vLit, uSky, fog), uColor.a);
-}
-)";
-
-// Lit ground planes: the fog comes from the corners.
-constexpr const char* kGroundFragment = R"(
 uniform vec4 uColor;
 uniform vec3 uSky;
 flat in vec3 vLit;
@@ -298,6 +276,11 @@ constexpr GLuint kShadowBits = 0x7F;
 /// cores, 16 to 48 all gain about a sixth of the frame rate.
 constexpr int kDrawsPerFlush = 32;
 
+/// The largest radius of a built-in shape about its origin (the capsule's and the cylinder's).
+constexpr float kShapeRadius = 1.12f;
+/// Below this radius on the screen, in pixels, a shape is drawn from its coarse cut.
+constexpr float kCoarseBelowPixels = 10.0f;
+
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -322,11 +305,12 @@ struct Renderer::MeshProgram {
 };
 
 struct Renderer::Gpu {
-    std::array<MeshProgram, 4> programs{};  // by MeshPass
+    std::array<MeshProgram, 3> programs{};  // by MeshPass
     const MeshProgram* current = nullptr;
     GLuint uiShapes = 0, uiText = 0, uiPictures = 0;
     GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1, uiPicturesCanvas = -1, uiPicturesAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
+    std::array<GpuMesh, 6> coarsePrimitives{};  // the same, coarsely cut (MeshDetail::Coarse)
     struct Track {
         GpuMesh mesh;
         std::uint64_t splineBuild = 0;
@@ -380,6 +364,7 @@ struct Renderer::Gpu {
 
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
+        for (GpuMesh& m : coarsePrimitives) destroyMesh(m);
         for (auto& [id, t] : tracks) destroyMesh(t.mesh);
         for (auto& [path, m] : models) destroyMesh(m);
         if (uiVao) {
@@ -401,10 +386,12 @@ struct Renderer::Gpu {
         }
     }
 
-    /// The mesh to draw for `r`, or null (a track without a spline).
-    const GpuMesh* meshFor(MeshRenderer& r) {
+    /// The mesh to draw for `r`, or null (a track without a spline). A shape comes coarsely cut
+    /// when `detail` asks for it; a model or a track has one cut.
+    const GpuMesh* meshFor(MeshRenderer& r, MeshDetail detail) {
         if (r.hasModel()) return modelMesh(r.model);
-        if (r.mesh != MeshShape::Track) return &primitives[static_cast<std::size_t>(r.mesh)];
+        if (r.mesh != MeshShape::Track)
+            return &(detail == MeshDetail::Coarse ? coarsePrimitives : primitives)[static_cast<std::size_t>(r.mesh)];
         const Spline* spline = r.getComponent<Spline>();
         if (!spline || spline->pointCount() < 2) return nullptr;
         spline->curve();  // rebuilds a changed curve first, so its build count is current
@@ -467,10 +454,8 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
     g.assetsDir = assetsDir_;
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                   : "#version 330 core\n";
-    for (MeshPass pass : {MeshPass::Lit, MeshPass::Hull, MeshPass::Shadow, MeshPass::LitGround}) {
-        const char* fragment = pass == MeshPass::Lit         ? kMeshFragment
-                               : pass == MeshPass::LitGround ? kGroundFragment
-                                                             : kFlatFragment;
+    for (MeshPass pass : {MeshPass::Lit, MeshPass::Hull, MeshPass::Shadow}) {
+        const char* fragment = pass == MeshPass::Lit ? kMeshFragment : kFlatFragment;
         if (!g.programs[static_cast<std::size_t>(pass)].link(header, pass, fragment, error)) return false;
     }
     if (!linkProgram(header, kUiVertex, kUiShapeFragment, g.uiShapes, error)) return false;
@@ -490,6 +475,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
         MeshData data;
         buildPrimitive(s, data);
         upload(g.primitives[static_cast<std::size_t>(s)], data);
+        data.clear();
+        buildPrimitive(s, data, {1, 1, 1}, MeshDetail::Coarse);
+        upload(g.coarsePrimitives[static_cast<std::size_t>(s)], data);
     }
 
     glGenTextures(1, &g.atlas);
@@ -701,12 +689,22 @@ bool Renderer::mayShow(const Vec3& centre, float radius, Reach reach, float hull
 
 bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     Gpu& g = *gpu_;
-    const GpuMesh* mesh = g.meshFor(r);
-    if (!mesh) return false;
-    const MeshProgram& p = *g.current;
     const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
     const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // A shadow is a flat dark patch: the facets of its outline do not show, so round shapes cast
+    // it from their coarse cut, a quarter of the triangles of a sphere or a capsule. So is a
+    // shape only a few pixels across, whose facets are a pixel or two.
+    MeshDetail detail = MeshDetail::Full;
+    if (reach == Reach::Shadow) {
+        detail = MeshDetail::Coarse;
+    } else {
+        const float w = glm::dot(g.clipW, model[3]);  // the shapes are centred on their origin
+        if (w > 0.0f && kShapeRadius * scale * g.pixelsPerUnit < kCoarseBelowPixels * w) detail = MeshDetail::Coarse;
+    }
+    const GpuMesh* mesh = g.meshFor(r, detail);
+    if (!mesh) return false;
+    const MeshProgram& p = *g.current;
     auto shows = [&](const Bounds& b) {
         return mayShow(Vec3(model * Vec4(b.centre, 1.0f)), b.radius * scale, reach, hullPixels);
     };
@@ -760,8 +758,7 @@ void Renderer::drawIssued(std::size_t triangles) {
 }
 
 void Renderer::drawLit(const Drawn& d) {
-    const bool plane = d.renderer->isGroundShape() && d.renderer->mesh == MeshShape::Plane;
-    const MeshProgram& p = useProgram(plane ? MeshPass::LitGround : MeshPass::Lit);
+    const MeshProgram& p = useProgram(MeshPass::Lit);
     const Material& m = d.renderer->material();
     setColor(p.color, m.color);
     glUniform1i(p.emissive, m.emissive ? 1 : 0);

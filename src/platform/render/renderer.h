@@ -24,7 +24,8 @@
 //     mesh's pixels, which the mesh marked in the stencil while it was drawn;
 //   below full world scale, the world's framebuffer stretched onto the window's;
 //   the UI, from one buffer, in runs of shapes, of text and of pictures (each run one draw call).
-// Lighting is worked out per corner (faces are flat, so that is exact) and fog per pixel.
+// Lighting is worked out per corner (faces are flat, so that is exact), and so is the fog's
+// distance (clamped per pixel).
 // Where the time of a frame goes: docs/renderer.md.
 //
 // Meshes of the primitive shapes are uploaded once, at init. A model file is read and uploaded
@@ -151,7 +152,7 @@ private:
 
     void drawLit(const Drawn& drawn);
     /// The mesh programs, by the way their vertex shader places a mesh.
-    enum class MeshPass { Lit = 0, Hull = 1, Shadow = 2, LitGround = 3 };
+    enum class MeshPass { Lit = 0, Hull = 1, Shadow = 2 };
     struct MeshProgram;
     /// Makes the program of a pass current; returns it.
     const MeshProgram& useProgram(MeshPass pass);
