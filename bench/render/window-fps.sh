@@ -7,11 +7,12 @@
 # figure is what the machine can draw, not the game's 60 fps cap; only the frames of the scene
 # the run ends in are timed, so a level's splash screen does not count.
 #
-# Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]
+# Usage: bench/render/window-fps.sh [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL [-a]] RAILHOP [RAILHOP...]
 #
 # Without -l it runs the sandbox with the hold script; -l N runs level N (build index, 1 to 5)
 # from a save past the tutorials, holding the screen from 2.2 s on, for 1500 frames unless -f
-# says otherwise (the splash takes the first two seconds).
+# says otherwise (the splash takes the first two seconds). With -a the automatic player drives
+# the level instead of the hold: it stops at stations, switches and takes pickups as a player.
 #
 # Runs under a virtual X server (xvfb-run), both pinned with taskset to cores 0 and 1. When the
 # shell may use real-time scheduling (root), the runs get it (chrt -f 10): on a shared machine
@@ -19,19 +20,21 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
-runs=7 size=1080x1920 frames= level=
-while getopts "n:s:f:l:" opt; do
+runs=7 size=1080x1920 frames= level= autoplay=
+while getopts "n:s:f:l:a" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     s) size=$OPTARG ;;
     f) frames=$OPTARG ;;
     l) level=$OPTARG ;;
-    *) echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]" >&2; exit 2 ;;
+    a) autoplay=1 ;;
+    *) echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL [-a]] RAILHOP [RAILHOP...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 [ -n "$frames" ] || { if [ -n "$level" ]; then frames=1500; else frames=300; fi; }
-[ $# -ge 1 ] || { echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL] RAILHOP [RAILHOP...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-n RUNS] [-s WxH] [-f FRAMES] [-l LEVEL [-a]] RAILHOP [RAILHOP...]" >&2; exit 2; }
+[ -z "$autoplay" ] || [ -n "$level" ] || { echo "$0: -a drives a level: give -l too" >&2; exit 2; }
 
 priority=()
 if chrt -f 10 true 2>/dev/null; then priority=(chrt -f 10); fi
@@ -46,6 +49,7 @@ if [ -n "$level" ]; then
   width=${size%x*}; height=${size#*x}
   echo "{\"t\": 2.2, \"touch\": \"down\", \"x\": $((width / 2)), \"y\": $((height * 7 / 10))}" > "$save/hold.jsonl"
   what=(--level "$level" --input "$save/hold.jsonl")
+  [ -z "$autoplay" ] || what=(--level "$level" --autoplay)
 fi
 
 one_run() {
@@ -67,8 +71,8 @@ for _ in $(seq "$runs"); do
   done
 done
 label=sandbox
-[ -z "$level" ] || label="level $level"
-echo "$label at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}"
+[ -z "$level" ] || label="level $level${autoplay:+ (automatic player)}"
+echo "$label at $size, $frames frames a run, $runs runs each, cores 0-1${priority:+, real-time priority}, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for b in "$@"; do
   printf '%s\n' ${results[$b]} | sort -n | awk -v name="$b" '
     { v[NR] = $1 }

@@ -144,24 +144,21 @@ void skipImpossibleWaylandProbe() {
 }
 #endif
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    // Every line the program writes on stderr starts with "railhop: ".
-    std::streambuf* const stderrBuffer = std::cerr.rdbuf();
-    railhop::PrefixedLines prefixed(stderrBuffer, "railhop: ");
-    std::cerr.rdbuf(&prefixed);
-    struct RestoreStderr {
-        std::streambuf* original;
-        ~RestoreStderr() { std::cerr.rdbuf(original); }
-    } restore{stderrBuffer};
+// The tools' own arguments: railhop progress, validate and bench s1.
+struct ToolArguments {
+    CLI::App* progress = nullptr;
+    CLI::App* validate = nullptr;
+    CLI::App* bench = nullptr;
+    CLI::App* s1 = nullptr;
+    std::string progressDir, action, key, value;
+    std::vector<std::string> validatePaths;
+    railhop::S1Options s1Options;
+    bool noSleep = false;
+};
 
-    CLI::App app{"railhop: drive a little train along the tracks, pick the branches, board the passengers."};
-    app.set_version_flag("--version", std::string("railhop ") + kVersion);
-    app.option_defaults()->disable_flag_override();  // "--headless=yes" is refused, not read as a value
-    CommandLine cl;
-    NumberTexts numbers;
-
+// The options of a run, in a window or headless (the help lists them in this order).
+void addRunOptions(CLI::App& app, CommandLine& cl, NumberTexts& numbers) {
     app.add_flag("--headless", cl.headless, "Run without a window (for tests, replays and automated play)");
     auto* sceneOpt = app.add_option("--scene", cl.scene, "Scene file to run")->check(CLI::ExistingFile);
     app.add_option("--level", numbers.level, "Build index to run (0 is the loader, 1 to 5 the levels)")
@@ -187,7 +184,10 @@ int main(int argc, char** argv) {
     app.add_option("--at", numbers.at, "Game time of the screenshot in seconds")->type_name("S")->needs(shotOpt);
     app.add_option("--frames", numbers.frames, "Window runs: stop after N frames (with --fps, print a frame-time summary)")
         ->type_name("N");
+}
 
+// The automatic player's options (and the random player, which excludes it).
+void addAutoplayOptions(CLI::App& app, CommandLine& cl, NumberTexts& numbers) {
     auto* autoplayOpt =
         app.add_flag("--autoplay", cl.autoplay, "Let the automatic player play (it reports each run on stdout)");
     app.add_flag("--random-player", cl.randomPlayer,
@@ -204,36 +204,159 @@ int main(int argc, char** argv) {
     app.add_option("--last-level", numbers.lastLevel,
                    "Autoplay: stop once this level is completed (default: the last of the build list)")
         ->type_name("N");
+}
 
+// The tools: railhop progress, validate and bench.
+void addToolCommands(CLI::App& app, ToolArguments& tools, NumberTexts& numbers) {
     // railhop progress show|set|reset; --save-dir may come before or after the action.
-    auto* progress = app.add_subcommand("progress", "Inspect, repair or stage the saved progress");
-    std::string progressDir, action, key, value;
-    progress->add_option("--save-dir", progressDir, "Folder of the saved progress");
-    progress->add_option("ACTION", action, "show, set KEY VALUE, or reset");
-    progress->add_option("KEY", key, "set: the key's name");
-    progress->add_option("VALUE", value, "set: the value, of the key's own type");
+    tools.progress = app.add_subcommand("progress", "Inspect, repair or stage the saved progress");
+    tools.progress->add_option("--save-dir", tools.progressDir, "Folder of the saved progress");
+    tools.progress->add_option("ACTION", tools.action, "show, set KEY VALUE, or reset");
+    tools.progress->add_option("KEY", tools.key, "set: the key's name");
+    tools.progress->add_option("VALUE", tools.value, "set: the value, of the key's own type");
 
     // railhop validate PATH...
-    auto* validate = app.add_subcommand("validate", "Check scene and template files without running them");
-    std::vector<std::string> validatePaths;
-    validate->add_option("PATH", validatePaths, "Scene or template files")->required();
+    tools.validate = app.add_subcommand("validate", "Check scene and template files without running them");
+    tools.validate->add_option("PATH", tools.validatePaths, "Scene or template files")->required();
 
     // railhop bench s1 --layout FILE [--wagons N] [--dynamic N] [--no-sleep] [--frames N] [--solver-iterations N] [--poses FILE]
-    auto* bench = app.add_subcommand("bench", "Run an engine benchmark scenario headless and time it");
-    bench->require_subcommand(1);
-    auto* s1 = bench->add_subcommand("s1", "The engine stress scene: train, triggers, tweens, timers, boxes");
-    railhop::S1Options s1Options;
-    s1->add_option("--layout", s1Options.layoutPath, "The scene's layout file (s1-layout.json)")
+    tools.bench = app.add_subcommand("bench", "Run an engine benchmark scenario headless and time it");
+    tools.bench->require_subcommand(1);
+    tools.s1 = tools.bench->add_subcommand("s1", "The engine stress scene: train, triggers, tweens, timers, boxes");
+    CLI::App* s1 = tools.s1;
+    s1->add_option("--layout", tools.s1Options.layoutPath, "The scene's layout file (s1-layout.json)")
         ->required()
         ->check(CLI::ExistingFile);
     s1->add_option("--wagons", numbers.wagons, "Wagons behind the engine (0 to 1000)")->type_name("N");
     s1->add_option("--dynamic", numbers.dynamicBoxes, "Dynamic boxes (0 to 50)")->type_name("N");
-    bool noSleep = false;
-    s1->add_flag("--no-sleep", noSleep, "Dynamic boxes never go to sleep");
+    s1->add_flag("--no-sleep", tools.noSleep, "Dynamic boxes never go to sleep");
     s1->add_option("--frames", numbers.benchFrames, "Frames of 1/60 s to run")->type_name("N");
     s1->add_option("--solver-iterations", numbers.solverIterations, "Physics solver passes per step (1 to 100, default 10)")
         ->type_name("N");
-    s1->add_option("--poses", s1Options.posesPath, "Write every 30th frame's counters and poses here (exact floats)");
+    s1->add_option("--poses", tools.s1Options.posesPath, "Write every 30th frame's counters and poses here (exact floats)");
+}
+
+// The checks a single option cannot make on its own. Returns the automatic player's policy;
+// throws OptionError.
+railhop::AutoPlayOptions::Policy checkOptions(const CLI::App& app, ToolArguments& tools, const NumberTexts& numbers,
+                                              CommandLine& cl) {
+    refuseEmptyValues(app);
+    readNumbers(numbers, cl, tools.s1Options);
+    const railhop::AutoPlayOptions::Policy policy = autoplayPolicy(cl, app);
+    if (!tools.progress->parsed() && !tools.validate->parsed() && !tools.bench->parsed())
+        refuseOptionsOfTheOtherRun(app, cl.headless, cl.autoplay);
+    if (app.count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", cl.saveDir);
+    if (tools.progress->count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", tools.progressDir);
+    return policy;
+}
+
+railhop::RunOptions runOptionsOf(const CommandLine& cl, railhop::AutoPlayOptions::Policy policy) {
+    railhop::RunOptions options;
+    options.seed = cl.seed;
+    options.saveDir = cl.saveDir;
+    options.tracePath = cl.tracePath;
+    options.inputScriptPath = cl.inputPath;
+    options.audioOutPath = cl.audioOutPath;
+    options.logToStderr = cl.logToStderr;
+    options.randomPlayer = cl.randomPlayer;
+    if (cl.autoplay) {
+        railhop::AutoPlayOptions autoplay;
+        autoplay.attemptsPerLevel = cl.attempts;
+        autoplay.buyUpgrades = !cl.noUpgrades;
+        autoplay.hazardTour = cl.hazardTour;
+        autoplay.policy = policy;
+        autoplay.lastLevel = cl.lastLevel;
+        autoplay.quitWhenOver = cl.headless;
+        options.autoplay = autoplay;
+        options.autoplayProgress = cl.progress;
+    }
+    return options;
+}
+
+railhop::HeadlessOptions headlessOptionsOf(const CommandLine& cl, const NumberTexts& numbers) {
+    railhop::HeadlessOptions headless;
+    headless.scenePath = cl.scene;
+    headless.level = cl.level;
+    // The automatic player ends the run itself; the limit only stops one that never ends.
+    headless.seconds = numbers.seconds.empty() && cl.autoplay ? kAutoplaySeconds : cl.seconds;
+    headless.dt = cl.dt;
+    headless.statePath = cl.statePath;
+    return headless;
+}
+
+#ifdef RAILHOP_HAS_WINDOW
+railhop::WindowOptions windowOptionsOf(const CommandLine& cl, int argc, char** argv) {
+    railhop::WindowOptions window;
+    window.width = cl.window.width;
+    window.height = cl.window.height;
+    window.fullscreen = cl.fullscreen;
+    window.showFps = cl.showFps;
+    window.unpaced = cl.unpaced;
+    window.worldScale = cl.worldScale;
+    window.screenshotPath = cl.screenshot;
+    window.screenshotAt = cl.screenshotAt;
+    window.maxFrames = cl.maxFrames;
+    window.scenePath = cl.scene;
+    window.level = cl.level;
+    if (argc > 0 && argv[0] && argv[0][0]) window.programPath = argv[0];
+    return window;
+}
+#endif
+
+// Runs what the command line asks for: a tool, a headless run or the window.
+int runCommand(const CommandLine& cl, const NumberTexts& numbers, ToolArguments& tools,
+               railhop::AutoPlayOptions::Policy policy, int argc, char** argv) {
+    if (tools.progress->parsed()) {
+        const std::string& dir = tools.progress->count("--save-dir") > 0 ? tools.progressDir : cl.saveDir;
+        return railhop::runProgressCommand(tools.action, tools.key, tools.value, dir, std::cout, std::cerr);
+    }
+    if (tools.s1->parsed()) {
+        tools.s1Options.allowSleep = !tools.noSleep;
+        return railhop::runS1Command(tools.s1Options, std::cout, std::cerr);
+    }
+    const railhop::RunOptions options = runOptionsOf(cl, policy);
+    if (tools.validate->parsed()) {
+        railhop::Runtime runtime(options, railhop::Runtime::Mode::ToolsOnly);
+        return railhop::runValidateCommand(runtime.types(), tools.validatePaths, runtime.templatesDir(), std::cout,
+                                           std::cerr);
+    }
+    if (cl.headless) {
+        railhop::Runtime runtime(options);
+        return railhop::runHeadless(runtime, headlessOptionsOf(cl, numbers), std::cerr);
+    }
+#ifdef RAILHOP_HAS_WINDOW
+    const railhop::WindowOptions window = windowOptionsOf(cl, argc, argv);
+    skipImpossibleWaylandProbe();
+    return railhop::runWindowGame(options, window, std::cerr);
+#else
+    (void)argc;
+    (void)argv;
+    std::cerr << "this build has no window; run with --headless\n";
+    return 2;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every line the program writes on stderr starts with "railhop: ".
+    std::streambuf* const stderrBuffer = std::cerr.rdbuf();
+    railhop::PrefixedLines prefixed(stderrBuffer, "railhop: ");
+    std::cerr.rdbuf(&prefixed);
+    struct RestoreStderr {
+        std::streambuf* original;
+        ~RestoreStderr() { std::cerr.rdbuf(original); }
+    } restore{stderrBuffer};
+
+    CLI::App app{"railhop: drive a little train along the tracks, pick the branches, board the passengers."};
+    app.set_version_flag("--version", std::string("railhop ") + kVersion);
+    app.option_defaults()->disable_flag_override();  // "--headless=yes" is refused, not read as a value
+    CommandLine cl;
+    NumberTexts numbers;
+    ToolArguments tools;
+    addRunOptions(app, cl, numbers);
+    addAutoplayOptions(app, cl, numbers);
+    addToolCommands(app, tools, numbers);
 
     try {
         app.parse(argc, argv);
@@ -245,84 +368,14 @@ int main(int argc, char** argv) {
 
     railhop::AutoPlayOptions::Policy policy = railhop::AutoPlayOptions::Policy::careful;
     try {
-        refuseEmptyValues(app);
-        readNumbers(numbers, cl, s1Options);
-        policy = autoplayPolicy(cl, app);
-        if (!progress->parsed() && !validate->parsed() && !bench->parsed())
-            refuseOptionsOfTheOtherRun(app, cl.headless, cl.autoplay);
-        if (app.count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", cl.saveDir);
-        if (progress->count("--save-dir") > 0) railhop::checkSaveFolder("--save-dir", progressDir);
+        policy = checkOptions(app, tools, numbers, cl);
     } catch (const railhop::OptionError& e) {
         std::cerr << e.what() << '\n';
         return 2;
     }
 
     try {
-        if (progress->parsed()) {
-            const std::string& dir = progress->count("--save-dir") > 0 ? progressDir : cl.saveDir;
-            return railhop::runProgressCommand(action, key, value, dir, std::cout, std::cerr);
-        }
-        if (s1->parsed()) {
-            s1Options.allowSleep = !noSleep;
-            return railhop::runS1Command(s1Options, std::cout, std::cerr);
-        }
-        railhop::RunOptions options;
-        options.seed = cl.seed;
-        options.saveDir = cl.saveDir;
-        options.tracePath = cl.tracePath;
-        options.inputScriptPath = cl.inputPath;
-        options.audioOutPath = cl.audioOutPath;
-        options.logToStderr = cl.logToStderr;
-        options.randomPlayer = cl.randomPlayer;
-        if (cl.autoplay) {
-            railhop::AutoPlayOptions autoplay;
-            autoplay.attemptsPerLevel = cl.attempts;
-            autoplay.buyUpgrades = !cl.noUpgrades;
-            autoplay.hazardTour = cl.hazardTour;
-            autoplay.policy = policy;
-            autoplay.lastLevel = cl.lastLevel;
-            autoplay.quitWhenOver = cl.headless;
-            options.autoplay = autoplay;
-            options.autoplayProgress = cl.progress;
-        }
-
-        if (validate->parsed()) {
-            railhop::Runtime runtime(options, railhop::Runtime::Mode::ToolsOnly);
-            return railhop::runValidateCommand(runtime.types(), validatePaths, runtime.templatesDir(), std::cout,
-                                               std::cerr);
-        }
-
-        if (cl.headless) {
-            railhop::Runtime runtime(options);
-            railhop::HeadlessOptions headless;
-            headless.scenePath = cl.scene;
-            headless.level = cl.level;
-            // The automatic player ends the run itself; the limit only stops one that never ends.
-            headless.seconds = numbers.seconds.empty() && cl.autoplay ? kAutoplaySeconds : cl.seconds;
-            headless.dt = cl.dt;
-            headless.statePath = cl.statePath;
-            return railhop::runHeadless(runtime, headless, std::cerr);
-        }
-#ifdef RAILHOP_HAS_WINDOW
-        railhop::WindowOptions window;
-        window.width = cl.window.width;
-        window.height = cl.window.height;
-        window.fullscreen = cl.fullscreen;
-        window.showFps = cl.showFps;
-        window.unpaced = cl.unpaced;
-        window.worldScale = cl.worldScale;
-        window.screenshotPath = cl.screenshot;
-        window.screenshotAt = cl.screenshotAt;
-        window.maxFrames = cl.maxFrames;
-        window.scenePath = cl.scene;
-        window.level = cl.level;
-        if (argc > 0 && argv[0] && argv[0][0]) window.programPath = argv[0];
-        skipImpossibleWaylandProbe();
-        return railhop::runWindowGame(options, window, std::cerr);
-#else
-        std::cerr << "this build has no window; run with --headless\n";
-        return 2;
-#endif
+        return runCommand(cl, numbers, tools, policy, argc, argv);
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

@@ -1,6 +1,6 @@
 #include "hazards/hit_effects.h"
 
-#include <vector>
+#include <span>
 
 #include "flow/game_manager.h"
 #include "hazards/car_obstacle.h"
@@ -51,8 +51,7 @@ void throwBoxes(Component& owner, const Vec3& center, float radius, float power,
     Scene& scene = owner.scene();
     auto* physics = scene.findService<PhysicsWorld>();
     if (!physics) return;
-    std::vector<Collider*> hits;  // a burst is an event, not a per-frame path
-    physics->overlapSphere(center, radius, mask, hits);
+    const std::span<Collider* const> hits = physics->overlapSphere(center, radius, mask);
     auto* tweens = scene.findService<TweenSystem>();
     for (Collider* collider : hits) {
         Rigidbody* body = collider->attachedRigidbody();

@@ -25,6 +25,7 @@
 #include "presentation/my_fuel_slider.h"
 #include "presentation/popup_pool.h"
 #include "presentation/shield_timer.h"
+#include "presentation/text_effects.h"
 
 namespace railhop {
 
@@ -58,6 +59,7 @@ void canvasManager::start() {
     setActive(fuelIndicator ? &fuelIndicator.get()->gameObject() : nullptr, true);
     if (auto* report = scene().findService<StateReport>())
         report->add(*this, "panels", [this](nlohmann::ordered_json& s) { writeState(s); });
+    preparePopups();
 }
 
 void canvasManager::onDestroy() {
@@ -218,6 +220,21 @@ void canvasManager::showSmileEmoji(const Vec3& t) {
                               : scene().instantiate(*smile, at, Quat(1, 0, 0, 0));
     if (canvas) copy.transform().setParent(&canvas->transform(), true);
     copy.transform().setLocalScale(Vec3(0.5f));
+}
+
+void canvasManager::preparePopups() {
+    // As many as a busy moment shows at once: a full train's fares paid out within a label's
+    // 3 s, a platform's crowd boarding, a word again before the last one has faded.
+    constexpr std::size_t kMoneyLabels = 12, kSmiles = 8, kCopiesOfEachWord = 2;
+    GameObject* canvas = Canvas.get();
+    if (!canvas) return;
+    PopupPool& pool = PopupPool::on(canvas->transform());
+    if (gameManager* game = gameManager::instance)
+        if (GameObject* label = game->moneyPrefab.get()) pool.prepare(*label, kMoneyLabels);
+    if (GameObject* smile = smileEmoji.get()) pool.prepare(*smile, kSmiles);
+    if (TextEffects* words = TextEffects::instance)
+        for (int i = 0; i < TextEffects::kTextCount; ++i)
+            if (GameObject* word = words->templateOf(static_cast<TextEffects::texts>(i))) pool.prepare(*word, kCopiesOfEachWord);
 }
 
 void canvasManager::setHealthSlider(float value) {

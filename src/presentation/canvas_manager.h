@@ -161,6 +161,7 @@ private:
     void painOut();
     void hideModeCounter();
     void slideUpgradePanel(float to, double duration, float handleAngle);
+    void preparePopups();
     static constexpr std::size_t kPanelCount = 8;
     GameObject* panelObject(std::size_t i) const;
     bool panelActive(std::size_t i) const;

@@ -83,6 +83,18 @@ GameObject& PopupPool::lend(GameObject& original) {
     return *parked;
 }
 
+void PopupPool::prepare(GameObject& original, std::size_t count) {
+    std::erase_if(copies_, [](const Copy& c) { return !c.object; });
+    std::size_t made = 0;
+    for (const Copy& c : copies_) made += c.original == &original ? 1 : 0;
+    for (; made < count; ++made) {
+        GameObject& fresh = scene().instantiate(original, &transform());
+        fresh.setActive(false);
+        scene().holdStarts(fresh);  // it starts when lent, as a copy made then would
+        copies_.push_back({&original, Ref<GameObject>(&fresh), false, -1.0});
+    }
+}
+
 void PopupPool::park(Copy& copy, bool stopTweens) {
     copy.out = false;
     copy.endAt = -1.0;

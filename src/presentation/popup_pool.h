@@ -9,6 +9,9 @@
 // copy of that template is out. What the caller does next (parent it, scale it, set its text) is
 // the same for a new copy and a parked one.
 //
+// The pop-ups' owners prepare parked copies when the level starts, as many as a busy moment
+// shows at once, so that lending allocates nothing while the level runs.
+//
 // A pop-up ends when its fade is over (`end`) or at the time `endAfter` set, whichever comes
 // first; the later one does nothing to a copy that has been lent out again in between.
 #include <cstdint>
@@ -33,6 +36,8 @@ public:
     /// A copy of `original` under the canvas at the template's local pose, as
     /// Scene::instantiate(original, canvas) makes one.
     GameObject& lend(GameObject& original);
+    /// Makes parked copies of `original` until it has `count` of them, lent or parked.
+    void prepare(GameObject& original, std::size_t count);
     /// Parks `popup` now, if this pool has lent it out (its own fade is over).
     void end(GameObject& popup);
     /// Parks `popup`, if this pool lent it and it is still out, once `seconds` of game time have

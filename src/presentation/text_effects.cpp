@@ -15,7 +15,7 @@ namespace railhop {
 TextEffects* TextEffects::instance = nullptr;
 
 namespace {
-constexpr std::array<std::string_view, 7> kTextNames{"Boom", "carefull", "Money", "Ouch", "refuel", "trainTruck", "yeyy"};
+constexpr std::array<std::string_view, TextEffects::kTextCount> kTextNames{"Boom", "carefull", "Money", "Ouch", "refuel", "trainTruck", "yeyy"};
 
 Transform* hudCanvas() {
     const canvasManager* hud = canvasManager::instance;

@@ -22,6 +22,7 @@ enum class TextEffectWord : std::int32_t { Boom = 0, carefull = 1, Money = 2, Ou
 class TextEffects : public Component {
 public:
     using texts = TextEffectWord;
+    static constexpr std::int32_t kTextCount = 7;
     /// The word's name as written above ("Boom", ...); "" for a value outside 0..6.
     static std::string_view textName(texts which);
 
@@ -45,13 +46,14 @@ public:
     void showTextEffect(texts which);
     /// TransporterPos = `t`. Bindable.
     void setTransportPos(Transform* t);
+    /// The template shown for `which` (null when the scene gives none).
+    GameObject* templateOf(texts which) const;
 
     void awake() override;
     void onDestroy() override;
     static void describe(TypeBuilder<TextEffects>& t);
 
 private:
-    GameObject* templateOf(texts which) const;
     void traceWord(texts which, const GameObject& word);
 };
 

@@ -175,6 +175,10 @@ void platformManager::placeGoods() {
 void platformManager::awake() { instance = this; }
 
 void platformManager::start() {
+    // Room for every platform's load, so that boarding grows no list.
+    std::size_t load = 0;
+    for (const ExportThings& p : things) load += p.allPassengers.size() + p.allGoods.size();
+    inTrain.reserve(load);
     if (auto* report = scene().findService<StateReport>())
         report->add(*this, "platforms", [this](nlohmann::ordered_json& s) {
             s["platformInt"] = platformInt;

@@ -1,5 +1,6 @@
 #include "stations/train_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/game_manager.h"
@@ -246,6 +247,9 @@ void TrainManager::showInTrainEmoji() {
 void TrainManager::awake() { instance = this; }
 
 void TrainManager::start() {
+    // Room for the whole load, so that boarding grows no list.
+    allPassengerInTrain.reserve(static_cast<std::size_t>(std::max(totalThings, 0)));
+    allGoodsInTrain.reserve(static_cast<std::size_t>(std::max(totalThings, 0)));
     setGoodCounterText();
     setPassengerCounterText();
     if (auto* report = scene().findService<StateReport>())

@@ -27,7 +27,9 @@ float Tilt::maxRoll() const {
 }
 
 void Tilt::start() {
+    passengerInWagon.reserve(kSeatsReserved);
     Transform& body = transform();
+    body.reserveChildren(body.childCount() + kSeatsReserved);  // the passengers sit under the body
     pos = body.localPosition();
     rot = body.localRotation();
     parent = Ref<Transform>(body.parent());

@@ -37,6 +37,8 @@ public:
     /// The passengers boarded into this wagon, in boarding order.
     std::vector<Ref<Animator>> passengerInWagon;
 
+    /// Room kept for the passengers of one wagon, so that boarding grows no list.
+    static constexpr std::size_t kSeatsReserved = 8;
     /// World units the side away from the pivot may rise: about a wheel flange.
     static constexpr float kMaxWheelLift = 0.1f;
 

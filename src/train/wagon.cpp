@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
+#include "platform/memory/block_recycler.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_tracer.h"
 #include "platform/tween/tween.h"
@@ -166,7 +167,8 @@ void Wagon::EnterSplineSegment(int previousSplineExitPoint, Spline* spline, int 
         if (segment) segment->end = previousSplineExitPoint;
         b->segment = segment;
     }
-    segment = std::make_shared<SplineSegment>(spline, entryPoint, direction);
+    // A junction passed while the level runs: the segment's block is one of an earlier one.
+    segment = std::allocate_shared<SplineSegment>(recycled::Allocator<SplineSegment>{}, spline, entryPoint, direction);
 }
 
 void Wagon::InvertDirection(TravelDirection& direction) { direction = inverted(direction); }

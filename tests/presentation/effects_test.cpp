@@ -144,12 +144,13 @@ TEST_F(EffectsTest, AWordShownAfterTheLastEndedIsThatCopyStartedAgainOnTopOfTheC
     loadLevel();
     words().showTextEffect(texts::Ouch);
     GameObject* first = onCanvas("Ouch word").at(0);
+    const std::size_t copies = copiesOnCanvas("Ouch word");  // the spares made at the start among them
     simulate(1.5);
     ASSERT_TRUE(onCanvas("Ouch word").empty());
     words().showTextEffect(texts::Boom);  // another template takes a copy of its own
     words().showTextEffect(texts::Ouch);
     ASSERT_EQ(onCanvas("Ouch word"), std::vector<GameObject*>{first});
-    EXPECT_EQ(copiesOnCanvas("Ouch word"), 1u);
+    EXPECT_EQ(copiesOnCanvas("Ouch word"), copies);
     EXPECT_EQ(object("hud").transform().children().back(), &first->transform()) << "drawn over the rest, as a new copy";
     EXPECT_EQ(first->transform().position(), object("wordAnchor").transform().position());
     EXPECT_EQ(first->transform().localScale(), Vec3(1.0f));
@@ -166,11 +167,13 @@ TEST_F(EffectsTest, AMoneyLabelShownAgainKeepsItsOwnEndsNotThoseOfTheShowingBefo
     gameManager& game = component<gameManager>("game");
     Transform& source = object("engine").transform();
     game.addMoney(5, &source, false);
+    GameObject* first = onCanvas("Money label").at(0);
+    const std::size_t copies = copiesOnCanvas("Money label");
     simulate(2.0);  // the first label faded at 1.8 s; its spawner's 3 s removal is still to come
     ASSERT_TRUE(onCanvas("Money label").empty());
     const auto effects = traceLines("effect").size();
     game.addMoney(7, &source, false);
-    ASSERT_EQ(onCanvas("Money label").size(), 1u);
+    ASSERT_EQ(onCanvas("Money label"), std::vector<GameObject*>{first});
     const Transform& label = onCanvas("Money label")[0]->transform();
     EXPECT_EQ(label.localScale(), Vec3(0.5f));
     frames(1);
@@ -181,7 +184,7 @@ TEST_F(EffectsTest, AMoneyLabelShownAgainKeepsItsOwnEndsNotThoseOfTheShowingBefo
     EXPECT_NEAR(label.localScale().x, 1.2f, 1e-5f) << "grown again from 0.5";
     simulate(0.7);
     EXPECT_TRUE(onCanvas("Money label").empty());
-    EXPECT_EQ(copiesOnCanvas("Money label"), 1u);
+    EXPECT_EQ(copiesOnCanvas("Money label"), copies);
 }
 
 TEST_F(EffectsTest, TheFillBarFillsThenShowsItsButtonEvenWhenThereIsNothingToFill) {

@@ -33,16 +33,16 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyRequested_ && object_->activeInHierarchy();
 }
 
-void Component::invoke(std::string name, double delay, std::function<void()> call) {
+void Component::invoke(std::string_view name, double delay, std::function<void()> call) {
     if (destroyRequested_) return;
     Scene& s = scene();
-    s.timers().schedule(id_, std::move(name), s.time().time() + delay, 0.0, std::move(call));
+    s.timers().schedule(id_, name, s.time().time() + delay, 0.0, std::move(call));
 }
 
-void Component::invokeRepeating(std::string name, double delay, double period, std::function<void()> call) {
+void Component::invokeRepeating(std::string_view name, double delay, double period, std::function<void()> call) {
     if (destroyRequested_) return;
     Scene& s = scene();
-    s.timers().schedule(id_, std::move(name), s.time().time() + delay, period, std::move(call));
+    s.timers().schedule(id_, name, s.time().time() + delay, period, std::move(call));
 }
 
 void Component::cancelInvoke() {

@@ -85,9 +85,9 @@ public:
 
     // Delayed and repeating calls, named by the operation they stand for.
     /// Calls `call` after `delay` seconds of game time.
-    void invoke(std::string name, double delay, std::function<void()> call);
+    void invoke(std::string_view name, double delay, std::function<void()> call);
     /// Calls `call` after `delay` seconds, then every `period` seconds, until cancelled.
-    void invokeRepeating(std::string name, double delay, double period, std::function<void()> call);
+    void invokeRepeating(std::string_view name, double delay, double period, std::function<void()> call);
     /// Cancels all of this component's pending calls at once.
     void cancelInvoke();
     /// Cancels this component's pending calls named `name`.
@@ -115,6 +115,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startHeld_ = false;  // out of the pending starts until Scene::restart (a pool's spare copy)
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     bool hasUpdate_ = true;      // cleared by the default update()

@@ -79,6 +79,7 @@ Component& Scene::attachComponent(GameObject& object, std::shared_ptr<Component>
         updaters_.push_back(&c);
         lateUpdaters_.push_back(&c);
         pendingStart_.push_back(&c);
+        pendingQueued_ = true;
         if (wake) {
             Component* one = &c;  // not a view into order_, which awake() may grow
             this->wake(std::span<Component* const>(&one, 1));
@@ -111,6 +112,7 @@ void Scene::wake(std::span<Component* const> components) {
     for (Component* c : components) {
         if (c->awoken_ || c->destroyRequested_ || c->object_->isTemplate_) continue;
         c->awoken_ = true;
+        pendingQueued_ = true;
         c->awake();
     }
     if (--waking_ == 0 && !inFrame_) flushDestroys();
@@ -265,11 +267,23 @@ void Scene::destroy(Component& component) {
 void Scene::restart(GameObject& root) {
     if (root.isTemplate_ || root.destroyRequested_) return;
     for (Component* c : root.components_)
-        if (c->started_) {
+        if (c->started_ || c->startHeld_) {
             c->started_ = false;
+            c->startHeld_ = false;
             pendingStart_.push_back(c);
+            pendingQueued_ = true;
         }
     for (Transform* child : root.transform_.children_) restart(child->gameObject());
+}
+
+void Scene::holdStarts(GameObject& root) {
+    if (root.isTemplate_) return;
+    for (Component* c : root.components_)
+        if (!c->started_ && !c->startHeld_) {
+            c->startHeld_ = true;
+            std::erase(pendingStart_, c);
+        }
+    for (Transform* child : root.transform_.children_) holdStarts(child->gameObject());
 }
 
 void Scene::keepAcrossLoads(GameObject& object) {
@@ -422,6 +436,9 @@ void Scene::performLoad(int index) {
 // The frame loop
 
 void Scene::runPendingStarts() {
+    if (!pendingQueued_ && pendingWalkedAt_ == stateChanges_) return;  // none can start yet
+    pendingQueued_ = false;
+    pendingWalkedAt_ = stateChanges_;  // what starts do below is seen by the next walk
     std::size_t i = 0;
     while (i < pendingStart_.size()) {
         Component* c = pendingStart_[i];

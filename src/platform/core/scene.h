@@ -93,8 +93,12 @@ public:
     void destroy(Component& component);
     /// Every started component of `root`'s tree starts over: its start() runs again before its
     /// next frame, in tree order, as for a new copy. For pools that hand out a parked copy again
-    /// instead of copying a template anew.
+    /// instead of copying a template anew. A held one (holdStarts) starts then for the first time.
     void restart(GameObject& root);
+    /// The components of `root`'s tree that have not started wait for restart to start: for
+    /// pools that make spare copies ahead, which then start as a new copy would when handed
+    /// out, and cost the frames nothing while they wait.
+    void holdStarts(GameObject& root);
     /// Keeps a root object (and its tree) across scene loads.
     void keepAcrossLoads(GameObject& object);
     /// First active object named `name`, or null.
@@ -166,6 +170,10 @@ private:
     GameObject& copyTree(GameObject& original, Transform* parent, std::vector<Component*>* unwoken);
     bool deferDestroys() const { return inFrame_ || waking_ > 0; }
     std::uint64_t stateChanges_ = 0;
+    // The pending starts are walked again only when something may have become startable: a
+    // component queued or woken, or a state change since the last walk began.
+    std::uint64_t pendingWalkedAt_ = ~std::uint64_t{0};
+    bool pendingQueued_ = false;
     void onHierarchyDeactivated(GameObject& object);
     void flushDestroys();
     void destroyNow(GameObject& object);

@@ -94,6 +94,9 @@ public:
     /// siblings (a panel over pop-ups made after it). A root stays where it is.
     void setAsLastSibling();
     std::size_t childCount() const { return children_.size(); }
+    /// Room for `count` children, for a parent that takes children while a level runs (a
+    /// wagon its passengers), so that taking them allocates nothing.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     /// The first direct child named `name`, or null.
     Transform* find(std::string_view name) const;

@@ -61,6 +61,126 @@ struct DownState {
     int line;
 };
 
+// The line as one JSON object; fails on anything else.
+Json readLineObject(std::string_view raw, const LineChecker& check) {
+    Json obj;
+    const JsonTextResult parsed = parseJsonText(raw, obj);
+    if (!parsed.ok) check.fail("not valid JSON at column " + std::to_string(parsed.errorAt.column) + ": " + parsed.error);
+    if (!parsed.duplicateKeys.empty()) check.fail(parsed.duplicateKeys.front());
+    if (!obj.is_object()) check.fail("each line must be one JSON object, not " + obj.dump());
+    return obj;
+}
+
+// {"coordinates": "canvas" | "screen"}, allowed only as the first line; true for screen pixels.
+bool readCoordinates(const Json& obj, const LineChecker& check, bool firstLine) {
+    if (!firstLine) check.fail("\"coordinates\" goes on the first line, before every event");
+    check.onlyFields(obj, {"coordinates"}, "the coordinates line");
+    const std::string units = check.text(obj, "coordinates");
+    if (units != "canvas" && units != "screen")
+        check.fail("\"coordinates\" must be \"canvas\" or \"screen\", not \"" + units + "\"");
+    return units == "screen";
+}
+
+// The event's time: never negative, never before the previous event's.
+double readTime(const Json& obj, const LineChecker& check, double lastTime) {
+    const double time = check.number(obj, "t");
+    if (time < 0) check.fail("\"t\" must not be negative");
+    if (time < lastTime) {
+        std::ostringstream m;
+        m << "times go backwards: t " << time << " comes after t " << lastTime;
+        check.fail(m.str());
+    }
+    return time;
+}
+
+// A touch event's kind, finger, place ("x" and "y", or "on") and glide. Returns the kind as written.
+std::string readTouch(const Json& obj, const LineChecker& check, ScriptEvent& ev) {
+    const Json& touch = obj.at("touch");
+    const std::string kind = touch.is_string() ? touch.get<std::string>() : std::string();
+    if (kind == "down") {
+        ev.kind = ScriptEvent::Kind::Down;
+        check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger"}, "a \"down\" event");
+    } else if (kind == "move") {
+        ev.kind = ScriptEvent::Kind::Move;
+        check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger", "over"}, "a \"move\" event");
+    } else if (kind == "up") {
+        ev.kind = ScriptEvent::Kind::Up;
+        check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger"}, "an \"up\" event");
+    } else if (kind == "cancel") {
+        ev.kind = ScriptEvent::Kind::Cancel;
+        check.onlyFields(obj, {"t", "touch", "finger"}, "a \"cancel\" event");
+    } else {
+        check.fail("\"touch\" must be one of down, move, up, cancel, not " + touch.dump());
+    }
+
+    if (auto f = obj.find("finger"); f != obj.end()) {
+        if (!f->is_number_integer() || f->get<std::int64_t>() < 0)
+            check.fail("\"finger\" must be a whole number from 0, not " + f->dump());
+        ev.finger = f->get<std::int64_t>();
+    }
+    const bool needsPosition = ev.kind == ScriptEvent::Kind::Down || ev.kind == ScriptEvent::Kind::Move;
+    const bool hasX = obj.contains("x"), hasY = obj.contains("y");
+    if (ev.kind == ScriptEvent::Kind::Up && hasX != hasY)
+        check.fail("an \"up\" event takes both \"x\" and \"y\" or neither");
+    if (obj.contains("on")) {
+        if (hasX || hasY) check.fail("\"on\" puts the finger on an element: it takes no \"x\" or \"y\"");
+        ev.name = check.text(obj, "on");
+        ev.hasPosition = true;
+    } else if (needsPosition || hasX) {
+        ev.position = {check.coordinate(obj, "x"), check.coordinate(obj, "y")};
+        ev.hasPosition = true;
+    }
+    if (obj.contains("over")) {
+        ev.over = check.number(obj, "over");
+        if (ev.over < 0) check.fail("\"over\" must not be negative");
+    }
+    return kind;
+}
+
+// Keeps `down`, the fingers down so far, up to date: a finger goes down once at a time, and
+// moves, lifts or is cancelled only while it is down.
+void followFinger(std::vector<DownState>& down, const ScriptEvent& ev, const std::string& kind,
+                  const LineChecker& check) {
+    auto it = std::find_if(down.begin(), down.end(), [&](const DownState& d) { return d.finger == ev.finger; });
+    if (ev.kind == ScriptEvent::Kind::Down) {
+        if (it != down.end())
+            check.fail("finger " + std::to_string(ev.finger) + " is already down (since line " +
+                       std::to_string(it->line) + ")");
+        down.push_back({ev.finger, ev.line});
+    } else {
+        if (it == down.end())
+            check.fail("\"" + kind + "\" of finger " + std::to_string(ev.finger) + ", which is not down");
+        if (ev.kind == ScriptEvent::Kind::Up || ev.kind == ScriptEvent::Kind::Cancel) down.erase(it);
+    }
+}
+
+// One event line: a touch, a key or a click.
+ScriptEvent readEvent(const Json& obj, const LineChecker& check, int lineNumber, double lastTime,
+                      std::vector<DownState>& down) {
+    ScriptEvent ev;
+    ev.line = lineNumber;
+    ev.time = readTime(obj, check, lastTime);
+
+    const int kinds = static_cast<int>(obj.contains("touch")) + static_cast<int>(obj.contains("key")) +
+                      static_cast<int>(obj.contains("click"));
+    if (kinds == 0) check.fail("needs one of \"touch\", \"key\" or \"click\"");
+    if (kinds > 1) check.fail("has more than one of \"touch\", \"key\" and \"click\"");
+
+    if (obj.contains("key")) {
+        check.onlyFields(obj, {"t", "key"}, "a key event");
+        ev.kind = ScriptEvent::Kind::Key;
+        ev.name = check.text(obj, "key");
+    } else if (obj.contains("click")) {
+        check.onlyFields(obj, {"t", "click"}, "a click event");
+        ev.kind = ScriptEvent::Kind::Click;
+        ev.name = check.text(obj, "click");
+    } else {
+        const std::string kind = readTouch(obj, check, ev);
+        followFinger(down, ev, kind, check);
+    }
+    return ev;
+}
+
 }  // namespace
 
 InputScript InputScript::load(const std::string& path) {
@@ -87,101 +207,15 @@ InputScript InputScript::parse(std::string_view text, const std::string& sourceN
         if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
 
         const LineChecker check(sourceName, lineNumber);
-        Json obj;
-        const JsonTextResult parsed = parseJsonText(raw, obj);
-        if (!parsed.ok)
-            check.fail("not valid JSON at column " + std::to_string(parsed.errorAt.column) + ": " + parsed.error);
-        if (!parsed.duplicateKeys.empty()) check.fail(parsed.duplicateKeys.front());
-        if (!obj.is_object()) check.fail("each line must be one JSON object, not " + obj.dump());
+        const Json obj = readLineObject(raw, check);
         const bool wasFirst = firstLine;
         firstLine = false;
         if (obj.contains("coordinates")) {
-            if (!wasFirst) check.fail("\"coordinates\" goes on the first line, before every event");
-            check.onlyFields(obj, {"coordinates"}, "the coordinates line");
-            const std::string units = check.text(obj, "coordinates");
-            if (units != "canvas" && units != "screen")
-                check.fail("\"coordinates\" must be \"canvas\" or \"screen\", not \"" + units + "\"");
-            script.screenCoordinates_ = units == "screen";
+            script.screenCoordinates_ = readCoordinates(obj, check, wasFirst);
             continue;
         }
-
-        ScriptEvent ev;
-        ev.line = lineNumber;
-        ev.time = check.number(obj, "t");
-        if (ev.time < 0) check.fail("\"t\" must not be negative");
-        if (ev.time < lastTime) {
-            std::ostringstream m;
-            m << "times go backwards: t " << ev.time << " comes after t " << lastTime;
-            check.fail(m.str());
-        }
+        ScriptEvent ev = readEvent(obj, check, lineNumber, lastTime, down);
         lastTime = ev.time;
-
-        const int kinds = static_cast<int>(obj.contains("touch")) + static_cast<int>(obj.contains("key")) +
-                          static_cast<int>(obj.contains("click"));
-        if (kinds == 0) check.fail("needs one of \"touch\", \"key\" or \"click\"");
-        if (kinds > 1) check.fail("has more than one of \"touch\", \"key\" and \"click\"");
-
-        if (obj.contains("key")) {
-            check.onlyFields(obj, {"t", "key"}, "a key event");
-            ev.kind = ScriptEvent::Kind::Key;
-            ev.name = check.text(obj, "key");
-        } else if (obj.contains("click")) {
-            check.onlyFields(obj, {"t", "click"}, "a click event");
-            ev.kind = ScriptEvent::Kind::Click;
-            ev.name = check.text(obj, "click");
-        } else {
-            const Json& touch = obj["touch"];
-            const std::string kind = touch.is_string() ? touch.get<std::string>() : std::string();
-            if (kind == "down") {
-                ev.kind = ScriptEvent::Kind::Down;
-                check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger"}, "a \"down\" event");
-            } else if (kind == "move") {
-                ev.kind = ScriptEvent::Kind::Move;
-                check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger", "over"}, "a \"move\" event");
-            } else if (kind == "up") {
-                ev.kind = ScriptEvent::Kind::Up;
-                check.onlyFields(obj, {"t", "touch", "x", "y", "on", "finger"}, "an \"up\" event");
-            } else if (kind == "cancel") {
-                ev.kind = ScriptEvent::Kind::Cancel;
-                check.onlyFields(obj, {"t", "touch", "finger"}, "a \"cancel\" event");
-            } else {
-                check.fail("\"touch\" must be one of down, move, up, cancel, not " + touch.dump());
-            }
-
-            if (auto f = obj.find("finger"); f != obj.end()) {
-                if (!f->is_number_integer() || f->get<std::int64_t>() < 0)
-                    check.fail("\"finger\" must be a whole number from 0, not " + f->dump());
-                ev.finger = f->get<std::int64_t>();
-            }
-            const bool needsPosition = ev.kind == ScriptEvent::Kind::Down || ev.kind == ScriptEvent::Kind::Move;
-            const bool hasX = obj.contains("x"), hasY = obj.contains("y");
-            if (ev.kind == ScriptEvent::Kind::Up && hasX != hasY)
-                check.fail("an \"up\" event takes both \"x\" and \"y\" or neither");
-            if (obj.contains("on")) {
-                if (hasX || hasY) check.fail("\"on\" puts the finger on an element: it takes no \"x\" or \"y\"");
-                ev.name = check.text(obj, "on");
-                ev.hasPosition = true;
-            } else if (needsPosition || hasX) {
-                ev.position = {check.coordinate(obj, "x"), check.coordinate(obj, "y")};
-                ev.hasPosition = true;
-            }
-            if (obj.contains("over")) {
-                ev.over = check.number(obj, "over");
-                if (ev.over < 0) check.fail("\"over\" must not be negative");
-            }
-
-            auto it = std::find_if(down.begin(), down.end(), [&](const DownState& d) { return d.finger == ev.finger; });
-            if (ev.kind == ScriptEvent::Kind::Down) {
-                if (it != down.end())
-                    check.fail("finger " + std::to_string(ev.finger) + " is already down (since line " +
-                               std::to_string(it->line) + ")");
-                down.push_back({ev.finger, lineNumber});
-            } else {
-                if (it == down.end())
-                    check.fail("\"" + kind + "\" of finger " + std::to_string(ev.finger) + ", which is not down");
-                if (ev.kind == ScriptEvent::Kind::Up || ev.kind == ScriptEvent::Kind::Cancel) down.erase(it);
-            }
-        }
         script.events_.push_back(std::move(ev));
     }
     return script;

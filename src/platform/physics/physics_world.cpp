@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
+#include "platform/memory/block_recycler.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/world_impl.h"
@@ -27,6 +28,18 @@ struct LayerRay final : btCollisionWorld::ClosestRayResultCallback {
     LayerMask mask_;
     const btCollisionObject* ignore_;
 };
+
+// Bullet makes and frees broadphase nodes whenever a body moves between its trees, and grows
+// its solver's arrays with the contacts: from recycled blocks that stops costing a malloc once
+// a level has run a little. Set before the first Bullet object exists, and never changed after,
+// since a block must go back to the allocator it came from.
+void* bulletAllocate(std::size_t size) { return recycled::tryAllocate(size); }
+void bulletRelease(void* block) { recycled::release(block); }
+bool useRecycledBlocksInBullet() {
+    static const bool set = (btAlignedAllocSetCustom(&bulletAllocate, &bulletRelease), true);
+    return set;
+}
+[[maybe_unused]] const bool bulletBlocksAtStart = useRecycledBlocksInBullet();
 
 }  // namespace
 
@@ -71,7 +84,8 @@ PhysicsSettings PhysicsSettings::fromSceneSettings(const Json& settings) {
 // ---------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<PhysicsWorldImpl>()) {
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : impl_((useRecycledBlocksInBullet(), std::make_unique<PhysicsWorldImpl>())) {
     applySettings(settings);
 }
 
@@ -172,6 +186,11 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mas
         if (!s->inWorld || !(mask & layerBit(c.gameObject().layer()))) continue;
         if (glm::length(c.closestPoint(center) - center) <= radius) out.push_back(&c);
     }
+}
+
+std::span<Collider* const> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask) const {
+    overlapSphere(center, radius, mask, impl_->overlapFound);
+    return impl_->overlapFound;
 }
 
 PhysicsWorldImpl* PhysicsWorldImpl::in(Scene& scene) {

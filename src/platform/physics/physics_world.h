@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/describe.h"
@@ -127,6 +128,9 @@ public:
     /// Replaces `out` with every collider in the world (triggers included) on a layer of `mask`
     /// that touches the sphere, in collider age order. Uses the colliders' current transforms.
     void overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out) const;
+    /// The same into a list the world keeps, valid until the next query: for events while a
+    /// level runs, which then allocate nothing.
+    std::span<Collider* const> overlapSphere(const Vec3& center, float radius, LayerMask mask) const;
 
     // ---- swept moves ----
     /// Declares the latest write to `object`'s transform a continuous move. At the next step its

@@ -31,6 +31,12 @@ void QuietWorld::removeRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
+void QuietWorld::reserveBodies(std::size_t count) {
+    parked_.reserve(count);
+    byWorldIndex_.reserve(count);
+    m_nonStaticRigidBodies.reserve(static_cast<int>(count));
+}
+
 void QuietWorld::unparkWoken() {
     for (std::size_t i = 0; i < parked_.size();) {
         if (parked_[i]->isActive()) {

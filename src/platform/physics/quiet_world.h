@@ -26,6 +26,8 @@ public:
     int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
                        btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
     void removeRigidBody(btRigidBody* body) override;
+    /// Room for `count` bodies in the lists a step fills, so that a step grows none of them.
+    void reserveBodies(std::size_t count);
     void updateAabbs() override;
 
     /// Puts every parked body that something woke since back into the awake list; call it

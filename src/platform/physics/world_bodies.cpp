@@ -243,6 +243,31 @@ void PhysicsWorldImpl::refreshOwnColliders(Rigidbody& r) {
 
 // ---- the components' calls ----
 
+void PhysicsWorldImpl::reserveScratch() {
+    // Colliders join while a level loads; the lists fill while it runs. Pairs can outnumber
+    // the colliders, so twice as many.
+    const std::size_t room = std::max<std::size_t>(64, 2 * colliders.size());
+    if (listed.capacity() >= colliders.size()) return;
+    listed.reserve(room);
+    syncing.reserve(room);
+    forceQueue.reserve(room);
+    awakeDynamics.reserve(room);
+    triggerColliders.reserve(room);
+    pendingSweeps.reserve(room);
+    sweeping.reserve(room);
+    sweptHits.reserve(room);
+    sweptEnters.reserve(room);
+    enteredBySweep.reserve(room);
+    overlapping.reserve(room);
+    overlappingNext.reserve(room);
+    touching.reserve(room);
+    touchingNext.reserve(room);
+    events.reserve(room);
+    stays.reserve(room);
+    overlapFound.reserve(room);
+    world.reserveBodies(room);
+}
+
 void PhysicsWorldImpl::addCollider(Collider& collider) {
     if (collider.state_) return;
     auto state = std::make_unique<ColliderState>();
@@ -253,6 +278,7 @@ void PhysicsWorldImpl::addCollider(Collider& collider) {
     state->object = std::make_unique<btRigidBody>(info);
     state->object->setUserPointer(state.get());
     colliders.push_back(state.get());
+    reserveScratch();
     collider.transform().addObserver(*state);
     collider.state_ = std::move(state);
     scene = &collider.scene();

@@ -107,6 +107,7 @@ struct PhysicsWorldImpl {
     std::vector<SolidTouch> touching, touchingNext;          // sorted
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> stays;
+    mutable std::vector<Collider*> overlapFound;  // PhysicsWorld::overlapSphere's kept list
 
     PhysicsWorldImpl();
     ~PhysicsWorldImpl();
@@ -117,6 +118,8 @@ struct PhysicsWorldImpl {
     // ---- plumbing for the components (world_bodies.cpp) ----
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
+    /// Gives every per-step list room for all the colliders, so that a busy step grows none.
+    void reserveScratch();
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);
     /// Applies a kinematic switch to the body's collider now.

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/memory/block_recycler.h"
 #include "platform/prefs/wal_check.h"
 
 namespace railhop {
@@ -27,6 +28,32 @@ namespace railhop {
 namespace {
 
 namespace fs = std::filesystem;
+
+// SQLite allocates as it steps a statement; the game writes the money and progress while a
+// level runs. From recycled blocks those writes stop costing a malloc once the store has written
+// a few times. Set before SQLite starts: if something started it first, it keeps its own.
+void* sqliteAllocate(int size) { return recycled::tryAllocate(static_cast<std::size_t>(size)); }
+void sqliteRelease(void* block) { recycled::release(block); }
+void* sqliteResize(void* block, int size) {
+    const std::size_t want = static_cast<std::size_t>(size);
+    const std::size_t had = recycled::capacity(block);
+    if (want <= had) return block;
+    void* grown = recycled::tryAllocate(want);
+    if (!grown) return nullptr;
+    std::memcpy(grown, block, had);
+    recycled::release(block);
+    return grown;
+}
+int sqliteSize(void* block) { return static_cast<int>(recycled::capacity(block)); }
+int sqliteRoundUp(int size) { return static_cast<int>(recycled::roundUp(static_cast<std::size_t>(size))); }
+int sqliteInit(void*) { return SQLITE_OK; }
+void sqliteShutdown(void*) {}
+void useRecycledBlocksInSqlite() {
+    static const sqlite3_mem_methods methods{&sqliteAllocate, &sqliteRelease, &sqliteResize, &sqliteSize,
+                                             &sqliteRoundUp, &sqliteInit, &sqliteShutdown, nullptr};
+    static const bool set = (sqlite3_config(SQLITE_CONFIG_MALLOC, &methods), true);
+    (void)set;
+}
 
 // Bumped when the table layout changes; a file with another version is not ours to read.
 constexpr int kSchemaVersion = 1;
@@ -199,6 +226,7 @@ void closeFile(sqlite3*& db, Statements& statements) {
 // failure `db` is closed and null.
 Attempt inspectFile(const std::string& path, sqlite3*& db, Statements& statements, Layout& layout) {
     db = nullptr;
+    useRecycledBlocksInSqlite();
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Attempt result;
     if (rc != SQLITE_OK) {
@@ -506,6 +534,7 @@ std::string defaultSaveDir() {
 std::unique_ptr<PrefStore> PrefStore::inMemory(std::ostream& err) {
     auto impl = std::make_unique<Impl>();
     impl->err = &err;
+    useRecycledBlocksInSqlite();
     int rc = sqlite3_open_v2(":memory:", &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Attempt schema = rc == SQLITE_OK ? createSchema(impl->db) : failure(impl->db, rc);
     if (schema.outcome == Outcome::Ok) schema = prepare(impl->db, impl->statements);

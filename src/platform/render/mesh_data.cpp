@@ -90,8 +90,9 @@ void appendArc(std::vector<Vec2>& profile, float r, float cy, float a0, float a1
     }
 }
 
-constexpr int kRoundSegments = 12;
-constexpr int kSphereRings = 8;
+/// Segments round the axis and rings of the sphere, by detail (MeshDetail order).
+constexpr int kRoundSegments[] = {12, 6};
+constexpr int kSphereRings[] = {8, 4};
 constexpr int kPlaneCells = 16;  // along each side
 
 }  // namespace
@@ -128,29 +129,31 @@ std::optional<MeshShape> meshShapeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color) {
+void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color, MeshDetail detail) {
     const std::size_t first = out.vertices.size();
     std::vector<Vec2> profile;
+    const int segments = kRoundSegments[static_cast<int>(detail)];
+    const int rings = kSphereRings[static_cast<int>(detail)];
     switch (shape) {
         case MeshShape::Box:
             addOrientedBox(out, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}, color);
             break;
         case MeshShape::Cylinder:
             profile = {{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}};
-            addLathe(out, profile, kRoundSegments, color);
+            addLathe(out, profile, segments, color);
             break;
         case MeshShape::Sphere:
-            appendArc(profile, 0.5f, 0.0f, 0.0f, kPi, kSphereRings);
-            addLathe(out, profile, kRoundSegments, color);
+            appendArc(profile, 0.5f, 0.0f, 0.0f, kPi, rings);
+            addLathe(out, profile, segments, color);
             break;
         case MeshShape::Capsule:
-            appendArc(profile, 0.5f, -0.5f, 0.0f, kPi / 2, kSphereRings / 2);
-            appendArc(profile, 0.5f, 0.5f, kPi / 2, kPi, kSphereRings / 2);
-            addLathe(out, profile, kRoundSegments, color);
+            appendArc(profile, 0.5f, -0.5f, 0.0f, kPi / 2, rings / 2);
+            appendArc(profile, 0.5f, 0.5f, kPi / 2, kPi, rings / 2);
+            addLathe(out, profile, segments, color);
             break;
         case MeshShape::Cone:
             profile = {{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}};
-            addLathe(out, profile, kRoundSegments, color);
+            addLathe(out, profile, segments, color);
             break;
         case MeshShape::Plane:
             // In cells, so that a wide ground's fog can be worked out per corner.

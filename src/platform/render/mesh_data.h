@@ -5,7 +5,7 @@
 // Index
 //   MeshVertex, MeshData        the vertex layout and a mesh's buffers
 //   MeshShape, meshShapeName    the shapes a MeshRenderer can draw
-//   buildPrimitive              box, cylinder, sphere, capsule, cone, plane
+//   MeshDetail, buildPrimitive  box, cylinder, sphere, capsule, cone, plane, finely or coarsely cut
 //   TrackStyle, buildTrack      rails and sleepers along a curve
 //   fillOutlineNormals          the per-corner normals the outline pushes along
 //   isClosedSurface             whether a mesh has no holes (its front faces hide its back)
@@ -74,10 +74,16 @@ std::string_view meshShapeName(MeshShape shape);
 /// The shape called `name`, or nothing.
 std::optional<MeshShape> meshShapeFromName(std::string_view name);
 
+/// How finely round shapes are cut. Full: 12 segments round the axis and 8 rings on the sphere
+/// (the sphere 168 triangles). Coarse: 6 and 4 (the sphere 36), for what is drawn where the
+/// facets do not show, such as shadows; boxes and planes are the same at either.
+enum class MeshDetail { Full, Coarse };
+
 /// Appends primitive `shape` (any shape but Track) to `out`; `color` becomes the vertex colour.
 /// Also fills the outline normals of the new vertices, and keeps `out.closed` true for every
 /// shape but the plane.
-void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color = {1, 1, 1});
+void buildPrimitive(MeshShape shape, MeshData& out, const Vec3& color = {1, 1, 1},
+                    MeshDetail detail = MeshDetail::Full);
 
 /// How a track looks. World units.
 struct TrackStyle {

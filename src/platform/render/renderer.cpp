@@ -276,6 +276,11 @@ constexpr GLuint kShadowBits = 0x7F;
 /// cores, 16 to 48 all gain about a sixth of the frame rate.
 constexpr int kDrawsPerFlush = 32;
 
+/// The largest radius of a built-in shape about its origin (the capsule's and the cylinder's).
+constexpr float kShapeRadius = 1.12f;
+/// Below this radius on the screen, in pixels, a shape is drawn from its coarse cut.
+constexpr float kCoarseBelowPixels = 10.0f;
+
 void setColor(GLint location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 void setRgb(GLint location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -305,6 +310,7 @@ struct Renderer::Gpu {
     GLuint uiShapes = 0, uiText = 0, uiPictures = 0;
     GLint uiShapesCanvas = -1, uiTextCanvas = -1, uiAtlas = -1, uiPicturesCanvas = -1, uiPicturesAtlas = -1;
     std::array<GpuMesh, 6> primitives{};  // Box .. Plane, in MeshShape order
+    std::array<GpuMesh, 6> coarsePrimitives{};  // the same, coarsely cut (MeshDetail::Coarse)
     struct Track {
         GpuMesh mesh;
         std::uint64_t splineBuild = 0;
@@ -358,6 +364,7 @@ struct Renderer::Gpu {
 
     ~Gpu() {
         for (GpuMesh& m : primitives) destroyMesh(m);
+        for (GpuMesh& m : coarsePrimitives) destroyMesh(m);
         for (auto& [id, t] : tracks) destroyMesh(t.mesh);
         for (auto& [path, m] : models) destroyMesh(m);
         if (uiVao) {
@@ -379,10 +386,12 @@ struct Renderer::Gpu {
         }
     }
 
-    /// The mesh to draw for `r`, or null (a track without a spline).
-    const GpuMesh* meshFor(MeshRenderer& r) {
+    /// The mesh to draw for `r`, or null (a track without a spline). A shape comes coarsely cut
+    /// when `detail` asks for it; a model or a track has one cut.
+    const GpuMesh* meshFor(MeshRenderer& r, MeshDetail detail) {
         if (r.hasModel()) return modelMesh(r.model);
-        if (r.mesh != MeshShape::Track) return &primitives[static_cast<std::size_t>(r.mesh)];
+        if (r.mesh != MeshShape::Track)
+            return &(detail == MeshDetail::Coarse ? coarsePrimitives : primitives)[static_cast<std::size_t>(r.mesh)];
         const Spline* spline = r.getComponent<Spline>();
         if (!spline || spline->pointCount() < 2) return nullptr;
         spline->curve();  // rebuilds a changed curve first, so its build count is current
@@ -466,6 +475,9 @@ bool Renderer::init(const std::string& fontPath, bool es, std::string& error) {
         MeshData data;
         buildPrimitive(s, data);
         upload(g.primitives[static_cast<std::size_t>(s)], data);
+        data.clear();
+        buildPrimitive(s, data, {1, 1, 1}, MeshDetail::Coarse);
+        upload(g.coarsePrimitives[static_cast<std::size_t>(s)], data);
     }
 
     glGenTextures(1, &g.atlas);
@@ -677,12 +689,22 @@ bool Renderer::mayShow(const Vec3& centre, float radius, Reach reach, float hull
 
 bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     Gpu& g = *gpu_;
-    const GpuMesh* mesh = g.meshFor(r);
-    if (!mesh) return false;
-    const MeshProgram& p = *g.current;
     const bool track = !r.hasModel() && r.mesh == MeshShape::Track;  // built in world space
     const Mat4 model = track ? Mat4(1.0f) : r.transform().localToWorld();
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // A shadow is a flat dark patch: the facets of its outline do not show, so round shapes cast
+    // it from their coarse cut, a quarter of the triangles of a sphere or a capsule. So is a
+    // shape only a few pixels across, whose facets are a pixel or two.
+    MeshDetail detail = MeshDetail::Full;
+    if (reach == Reach::Shadow) {
+        detail = MeshDetail::Coarse;
+    } else {
+        const float w = glm::dot(g.clipW, model[3]);  // the shapes are centred on their origin
+        if (w > 0.0f && kShapeRadius * scale * g.pixelsPerUnit < kCoarseBelowPixels * w) detail = MeshDetail::Coarse;
+    }
+    const GpuMesh* mesh = g.meshFor(r, detail);
+    if (!mesh) return false;
+    const MeshProgram& p = *g.current;
     auto shows = [&](const Bounds& b) {
         return mayShow(Vec3(model * Vec4(b.centre, 1.0f)), b.radius * scale, reach, hullPixels);
     };

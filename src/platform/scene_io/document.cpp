@@ -280,7 +280,9 @@ private:
                     place.at.push_back(d.get<double>());
                 }
             }
-        } else if (!(number("from", place.from) & number("to", place.to) & number("every", place.every))) {
+        } else if (const bool read[] = {number("from", place.from), number("to", place.to),
+                                        number("every", place.every)};  // all read: each reports its own problem
+                   !(read[0] && read[1] && read[2])) {
             if (ok) fail(entry, at + "needs \"at\": [d, ...], or \"from\", \"to\" and \"every\"");
             ok = false;
         } else if (place.every <= 0 || place.from < 0 || place.to < place.from) {

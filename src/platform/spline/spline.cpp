@@ -43,6 +43,8 @@ const SplineCurve& Spline::curve() const {
     return curve_;
 }
 
+void Spline::start() { (void)curve(); }
+
 void Spline::attachNode(SplineNode& node, int pointIndex) {
     for (const NodeAtPoint& n : nodes_)
         if (n.node.get() == &node && n.pointIndex == pointIndex) return;

@@ -96,6 +96,10 @@ public:
     /// Forgets every point of `node` on this spline.
     void detachNode(const SplineNode& node);
 
+    /// Builds the curve before the first frame: a branch that nothing uses until the train
+    /// takes it mid-level would otherwise be built (and allocate) then.
+    void start() override;
+
     static void describe(TypeBuilder<Spline>& t);
 
 private:

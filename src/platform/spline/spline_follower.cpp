@@ -19,6 +19,7 @@ constexpr double kOnPointTolerance = 1e-9;
 }  // namespace
 
 void SplineFollower::start() {
+    passed_.reserve(4);  // the nodes a frame's move can pass: a junction's, now and then two
     prepare();
     place();
 }

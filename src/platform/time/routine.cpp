@@ -113,13 +113,19 @@ void Routines::resumeDue() {
 void Routines::sweep() {
     needsSweep_ = false;
     // Destroying a frame can run destructors that stop other routines; collect first.
-    std::vector<std::coroutine_handle<Routine::promise_type>> dead;
+    std::vector<std::coroutine_handle<Routine::promise_type>>& dead = deadScratch_;
+    dead.clear();
     auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
         if (e.stopped) dead.push_back(e.handle);
         return e.stopped;
     });
     entries_.erase(it, entries_.end());
-    for (auto h : dead) h.destroy();
+    // A destructor may start a routine and sweep again (a nested sweep collects nothing it
+    // does not destroy itself): walk a moved-out list, then give its storage back.
+    std::vector<std::coroutine_handle<Routine::promise_type>> toDestroy = std::move(dead);
+    for (auto h : toDestroy) h.destroy();
+    toDestroy.clear();
+    if (deadScratch_.capacity() < toDestroy.capacity()) deadScratch_ = std::move(toDestroy);
 }
 
 void Routines::clear() {

@@ -15,13 +15,16 @@
 // `WaitSeconds{s}` resumes on the first later frame whose game time has reached the
 // start of the wait plus s (so `WaitSeconds{0}` resumes on the next frame);
 // `WaitFrame{}` resumes on the next frame. A stopped routine never resumes: its
-// coroutine frame is destroyed, running the destructors of its locals.
+// coroutine frame is destroyed, running the destructors of its locals. Frames come from the
+// recycled blocks (platform/memory/block_recycler.h): routines started while a level runs
+// reuse the frames of those that ended.
 #include "platform/time/coroutine_support.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "platform/memory/block_recycler.h"
 #include "platform/time/timers.h"
 
 namespace railhop {
@@ -40,6 +43,9 @@ struct WaitFrame {};
 class Routine {
 public:
     struct promise_type {
+        static void* operator new(std::size_t size) { return recycled::allocate(size); }
+        static void operator delete(void* frame) noexcept { recycled::release(frame); }
+
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -112,6 +118,7 @@ private:
 
     const GameClock& clock_;
     std::vector<Entry> entries_;
+    std::vector<std::coroutine_handle<Routine::promise_type>> deadScratch_;  // kept for its storage
     RoutineId nextId_ = 1;
     int depth_ = 0;          // > 0 while a routine runs; destruction waits until it suspends
     bool needsSweep_ = false;

@@ -1,6 +1,8 @@
 #include "platform/time/timers.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/time/clock.h"
 
@@ -16,13 +18,20 @@ void Timers::push(Entry entry) {
     std::push_heap(heap_.begin(), heap_.end(), later);
 }
 
-void Timers::schedule(OwnerId owner, std::string name, double due, double period, std::function<void()> call) {
+// Room for the calls a level keeps pending at once, so that scheduling does not grow the list.
+Timers::Timers() { heap_.reserve(64); }
+
+void Timers::schedule(OwnerId owner, std::string_view name, double due, double period, std::function<void()> call) {
+    if (name.size() > kMaxNameLength)
+        throw std::invalid_argument("timer name \"" + std::string(name) + "\" is longer than " +
+                                    std::to_string(kMaxNameLength) + " characters");
     Entry e;
     e.due = due;
     e.sequence = nextSequence_++;
     e.owner = owner;
     e.period = period > 0.0 ? period : 0.0;
-    e.name = std::move(name);
+    name.copy(e.name.chars.data(), name.size());
+    e.name.size = static_cast<std::uint8_t>(name.size());
     e.call = std::move(call);
     push(std::move(e));
 }
@@ -35,13 +44,13 @@ void Timers::cancelAll(OwnerId owner) {
 
 void Timers::cancel(OwnerId owner, std::string_view name) {
     for (auto& e : heap_)
-        if (e.owner == owner && e.name == name) e.cancelled = true;
-    if (running_ == owner && owner != 0 && runningName_ && *runningName_ == name) runningCancelled_ = true;
+        if (e.owner == owner && e.name.view() == name) e.cancelled = true;
+    if (running_ == owner && owner != 0 && runningName_ && runningName_->view() == name) runningCancelled_ = true;
 }
 
 bool Timers::isPending(OwnerId owner, std::string_view name) const {
     return std::any_of(heap_.begin(), heap_.end(),
-                       [&](const Entry& e) { return !e.cancelled && e.owner == owner && e.name == name; });
+                       [&](const Entry& e) { return !e.cancelled && e.owner == owner && e.name.view() == name; });
 }
 
 bool Timers::isPending(OwnerId owner) const {

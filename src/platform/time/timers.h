@@ -4,7 +4,10 @@
 // A call is named by the operation it stands for ("deActivateShield", "getmoney"),
 // so that an owner can ask whether it is pending. Scheduling the same name twice
 // schedules two calls. Calls run in due order (ties in scheduling order), in game
-// time; a call scheduled while due calls run waits for the next frame.
+// time; a call scheduled while due calls run waits for the next frame. Names are kept inside
+// the entries (up to kMaxNameLength characters), so scheduling allocates nothing once the list
+// has grown to the most calls pending at once.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,8 +21,12 @@ using OwnerId = std::uint64_t;
 
 class Timers {
 public:
+    static constexpr std::size_t kMaxNameLength = 47;
+
+    Timers();
     /// Runs `call` once at game time `due`, or, with `period` > 0, at `due` and then every `period` seconds.
-    void schedule(OwnerId owner, std::string name, double due, double period, std::function<void()> call);
+    /// A name longer than kMaxNameLength is a caller's error (std::invalid_argument).
+    void schedule(OwnerId owner, std::string_view name, double due, double period, std::function<void()> call);
     /// Drops every pending call of `owner`, including the one running now if it repeats.
     void cancelAll(OwnerId owner);
     /// Drops the pending calls of `owner` named `name`.
@@ -37,13 +44,18 @@ public:
     void clear();
 
 private:
+    struct Name {
+        std::array<char, kMaxNameLength> chars{};
+        std::uint8_t size = 0;
+        std::string_view view() const { return {chars.data(), size}; }
+    };
     struct Entry {
         double due = 0.0;
         std::uint64_t sequence = 0;
         OwnerId owner = 0;
         double period = 0.0;
         bool cancelled = false;
-        std::string name;
+        Name name;
         std::function<void()> call;
     };
     static bool later(const Entry& a, const Entry& b);
@@ -52,7 +64,7 @@ private:
     std::vector<Entry> heap_;  // min-heap on (due, sequence); cancelled entries are skipped lazily
     std::uint64_t nextSequence_ = 1;
     OwnerId running_ = 0;                   // owner of the call being run
-    const std::string* runningName_ = nullptr;
+    const Name* runningName_ = nullptr;
     bool runningCancelled_ = false;          // its owner cancelled it while it ran
 };
 

@@ -153,6 +153,25 @@ TEST_F(Lifecycle, RestartRunsStartAgainBeforeTheNextFrameForStartedComponentsOfT
     EXPECT_EQ(calls("awake").size(), 3u);  // a restart does not wake anything again
 }
 
+TEST_F(Lifecycle, HeldCopiesStartOnlyWhenRestartedAndThenAfterEarlierOnes) {
+    // A pool's spare copy made ahead starts when handed out, after a copy made before it that
+    // was handed out first in the same frame: as copies made on the spot would.
+    auto& spare = scene.createObject("spare");
+    recorder(spare, "spare");
+    scene.holdStarts(spare);
+    frames(3);
+    EXPECT_TRUE(calls("start").empty());
+    auto& made = scene.createObject("made");
+    recorder(made, "made");
+    scene.restart(spare);
+    frames(1);
+    EXPECT_EQ(calls("start"), (std::vector<std::string>{"made.start", "spare.start"}));
+    scene.restart(spare);  // started now: a restart starts it over, once
+    frames(1);
+    EXPECT_EQ(calls("start").back(), "spare.start");
+    EXPECT_EQ(calls("start").size(), 3u);
+}
+
 TEST_F(Lifecycle, RefsReadEmptyOnceTheirTargetIsGone) {
     auto& o = scene.createObject("o");
     auto& r = recorder(o, "o");

@@ -19,6 +19,18 @@ TEST_F(DelayedCalls, RunInDueOrderOnGameTime) {
     EXPECT_FALSE(r.isInvoking());
 }
 
+TEST_F(DelayedCalls, LongNamesKeepTheirWholeNameAndTooLongOnesAreRefused) {
+    auto& r = recorder(scene.createObject("o"), "o");
+    const std::string longest(Timers::kMaxNameLength, 'x');
+    r.invoke(longest, 1.0, [] {});
+    r.invoke("ShowingWinPanelPassengerLeft", 1.0, [] {});
+    EXPECT_TRUE(r.isInvoking(longest));
+    EXPECT_FALSE(r.isInvoking(longest.substr(1)));
+    r.cancelInvoke("ShowingWinPanelPassengerLeft");
+    EXPECT_FALSE(r.isInvoking("ShowingWinPanelPassengerLeft"));
+    EXPECT_THROW(r.invoke(longest + "x", 1.0, [] {}), std::invalid_argument);
+}
+
 TEST_F(DelayedCalls, RepeatingCallsKeepTheirPeriodAndCancelAllStopsThemAtOnce) {
     auto& r = recorder(scene.createObject("o"), "o");
     std::vector<std::uint64_t> ticks;

@@ -57,11 +57,10 @@ TEST_P(Overlap, IsExactInBothOrders) {
     EXPECT_EQ(shapesTouch(c.b, c.a), c.touching);
 }
 
-const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-constexpr float kEdge = 0.70710678f;  // half the diagonal of a unit square
+const Vec3 Y{0, 1, 0}, Z{0, 0, 1};
 
-// Box A turned 45° about Z shows an edge along Z at x = kEdge; box B turned 45° about Y shows an
-// edge along Y at x = d - kEdge. Only the edge-against-edge axis separates them at 1.43.
+// Box A turned 45° about Z shows an edge along Z at x = 0.707 (half the diagonal of a unit
+// square); box B turned 45° about Y shows an edge along Y at x = d - 0.707. Only the edge-against-edge axis separates them at 1.43.
 const OverlapCase kBoxes[] = {
     {"BoxesFaceToFaceApart", box({0, 0, 0}), box({1.01f, 0, 0}), false},
     {"BoxesFaceToFaceTouching", box({0, 0, 0}), box({0.99f, 0.3f, 0}), true},

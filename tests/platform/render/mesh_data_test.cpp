@@ -36,26 +36,44 @@ struct PrimitiveCase {
 
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
-TEST_P(PrimitiveTest, HasTheDocumentedSizeAndFacesOutwards) {
+TEST_P(PrimitiveTest, HasTheDocumentedSizeAndFacesOutwardsAtEitherDetail) {
     const PrimitiveCase& c = GetParam();
-    MeshData mesh;
-    buildPrimitive(c.shape, mesh, {0.5f, 0.25f, 1.0f});
-    ASSERT_GT(mesh.triangleCount(), 0u);
-    Vec3 min, max;
-    mesh.bounds(min, max);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(min[k], c.min[k], 1e-4f) << meshShapeName(c.shape) << " axis " << k;
-        EXPECT_NEAR(max[k], c.max[k], 1e-4f) << meshShapeName(c.shape) << " axis " << k;
-    }
-    expectWindingMatchesNormals(mesh);
-    EXPECT_EQ(mesh.closed, c.shape != MeshShape::Plane) << meshShapeName(c.shape);
-    EXPECT_EQ(isClosedSurface(mesh), mesh.closed) << meshShapeName(c.shape);
-    for (const MeshVertex& v : mesh.vertices) EXPECT_EQ(v.color, (Vec3{0.5f, 0.25f, 1.0f}));
-    // Convex shapes round the origin: every face looks away from it (the plane looks up).
-    for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
-        const MeshVertex& a = mesh.vertices[mesh.indices[3 * t]];
-        const Vec3 outward = c.shape == MeshShape::Plane ? Vec3{0, 1, 0} : a.position;
-        EXPECT_GT(glm::dot(a.normal, outward), 0.0f) << meshShapeName(c.shape) << " triangle " << t;
+    std::size_t fullTriangles = 0;
+    for (MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse}) {
+        const bool full = detail == MeshDetail::Full;
+        SCOPED_TRACE(std::string(meshShapeName(c.shape)) + (full ? ", full" : ", coarse"));
+        MeshData mesh;
+        buildPrimitive(c.shape, mesh, {0.5f, 0.25f, 1.0f}, detail);
+        ASSERT_GT(mesh.triangleCount(), 0u);
+        Vec3 min, max;
+        mesh.bounds(min, max);
+        // The coarse cut keeps the height and x extent, and stays within the fine one round the axis.
+        for (int k = 0; k < 3; ++k) {
+            if (full || k < 2) {
+                EXPECT_NEAR(min[k], c.min[k], 1e-4f) << "axis " << k;
+                EXPECT_NEAR(max[k], c.max[k], 1e-4f) << "axis " << k;
+            } else {
+                EXPECT_GE(min[k], c.min[k] - 1e-4f);
+                EXPECT_LE(max[k], c.max[k] + 1e-4f);
+            }
+        }
+        expectWindingMatchesNormals(mesh);
+        EXPECT_EQ(mesh.closed, c.shape != MeshShape::Plane);
+        EXPECT_EQ(isClosedSurface(mesh), mesh.closed);
+        for (const MeshVertex& v : mesh.vertices) EXPECT_EQ(v.color, (Vec3{0.5f, 0.25f, 1.0f}));
+        // Convex shapes round the origin: every face looks away from it (the plane looks up).
+        for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
+            const MeshVertex& a = mesh.vertices[mesh.indices[3 * t]];
+            const Vec3 outward = c.shape == MeshShape::Plane ? Vec3{0, 1, 0} : a.position;
+            EXPECT_GT(glm::dot(a.normal, outward), 0.0f) << "triangle " << t;
+        }
+        if (full) {
+            fullTriangles = mesh.triangleCount();
+        } else {
+            const bool round = c.shape != MeshShape::Box && c.shape != MeshShape::Plane;
+            if (round) EXPECT_LE(mesh.triangleCount() * 2, fullTriangles);
+            else EXPECT_EQ(mesh.triangleCount(), fullTriangles);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
+#include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/spline/spline.h"
 #include "platform/spline/spline_types.h"
@@ -320,6 +321,34 @@ TEST_P(RendererTest, WhatCannotReachTheScreenIsNotDrawn) {
         EXPECT_EQ(renderer_.stats().meshesDrawn, c.meshes) << c.what;
         EXPECT_EQ(renderer_.stats().outlinesDrawn, c.outlines) << c.what;
         EXPECT_EQ(renderer_.stats().shadowsDrawn, c.shadows) << c.what;
+    }
+}
+
+TEST_P(RendererTest, RoundShapesAreCutCoarselyForShadowsAndWhenTinyOnScreen) {
+    MeshData fine, coarse;
+    buildPrimitive(MeshShape::Sphere, fine);
+    buildPrimitive(MeshShape::Sphere, coarse, {1, 1, 1}, MeshDetail::Coarse);
+    struct Case {
+        const char* what;
+        float scale;
+        bool castShadow;
+        std::size_t triangles;  // all passes
+    };
+    // 64 pixels see 60 degrees: at 6 units a sphere of diameter 2 is about 19 pixels across,
+    // one of 0.4 about 4.
+    const Case cases[] = {
+        {"large, no shadow", 2.0f, false, fine.triangleCount()},
+        {"large, with its shadow", 2.0f, true, fine.triangleCount() + coarse.triangleCount()},
+        {"a few pixels across", 0.4f, false, coarse.triangleCount()},
+    };
+    boxLook_->mesh = MeshShape::Sphere;
+    renderer_.lighting().groundHeight = -2;
+    for (const Case& c : cases) {
+        box_->transform().setLocalScale(Vec3(c.scale));
+        boxLook_->castShadow = c.castShadow;
+        drawAndRead(32, 32);
+        EXPECT_EQ(renderer_.stats().trianglesDrawn, c.triangles) << c.what;
+        expectNear(read(32, 32), {255, 0, 0}, c.what);
     }
 }
 
