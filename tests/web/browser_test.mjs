@@ -681,12 +681,16 @@ const tests = {
     const sizes = ['railhop.wasm', 'railhop.js', 'railhop.data'].map((f) => gzipSync(readFileSync(join(options.page, f)), { level: 9 }).length);
     const page = await browser.newPage();
     await page.emulatePhone({ deviceScaleFactor: Number(process.env.RAILHOP_DPR || 1) });
+    // The program's own part of each frame (its frame callback: the step and the GL calls); the
+    // rest of a frame is the browser drawing them. The test's own frame counter goes unwrapped.
+    await page.beforeEveryDocument(`window.frameWork = []; window.plainFrame = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => plainFrame((t) => { const s = performance.now(); f(t); frameWork.push(performance.now() - s); });`);
     const rect = await openPlaying(page, `${url}?level=1`);
     const startedMs = await page.evaluate('railhopPage.startedAt');
     // The gaps between the next count + 1 frames; the first 150 span the splash and the level's load.
     const frameGaps = (count) => page.evaluate(`new Promise((resolve) => {
-      const times = []; const step = (t) => { times.push(t); if (times.length <= ${count}) requestAnimationFrame(step); else resolve(times); };
-      requestAnimationFrame(step); })`).then((times) => times.slice(1).map((t, i) => t - times[i]));
+      const times = []; const step = (t) => { times.push(t); if (times.length <= ${count}) plainFrame(step); else resolve(times); };
+      plainFrame(step); frameWork.length = 0; })`).then((times) => times.slice(1).map((t, i) => t - times[i]));
     const loading = await frameGaps(150);
     await tapTutorialsAway(page, rect);
     // Driving: the frames of five seconds with the hold control held, from half a second on.
@@ -694,6 +698,7 @@ const tests = {
     await page.touch('touchStart', 1, hold.x, hold.y);
     await sleep(500);
     const gaps = (await frameGaps(300)).sort((x, y) => x - y);
+    const work = (await page.evaluate('frameWork')).sort((x, y) => x - y);
     await page.touch('touchEnd', 1, 0, 0);
     check(ofKind(await lines(page), 'money').length > 0, 'the train earned nothing while the frames were timed');
     const fps = (gaps.length * 1000) / gaps.reduce((a, b) => a + b, 0);
@@ -703,6 +708,7 @@ const tests = {
       loadMs: Math.round(startedMs), wasmBytes: wasm.length, wasmGzipBytes: sizes[0], jsGzipBytes: sizes[1],
       dataGzipBytes: sizes[2], fps: tenth(fps), slowestFrameMs: tenth(gaps[gaps.length - 1]),
       frameMs99: tenth(gaps[Math.ceil(gaps.length * 0.99) - 1]), slowestLoadingFrameMs: tenth(Math.max(...loading)),
+      programFrameMsMedian: tenth(work[Math.floor(work.length / 2)]), programFrameMs90: tenth(work[Math.ceil(work.length * 0.9) - 1]),
       canvas: await page.evaluate("`${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`"),
     };
     check(figures.loadMs < 3000, `the page took ${figures.loadMs} ms to its first frame (the aim is under 3 s)`);
