@@ -97,7 +97,7 @@ public:
     /// Claims the run's one end for `how`: true the first time in a run; false once the run has
     /// ended, and the caller then leaves out its panel, its report and its message.
     bool claimRunEnd(runEnd how);
-    /// The run restart's part: the next loss or win ends the run again.
+    /// The run restart's step: the next loss or win ends the run again.
     void clearRunEnd() { runOutcome = runEnd::None; }
     /// The loss panel's line for a cause (docs/ui.md lists them).
     static const char* lossCauseText(lossCause cause);

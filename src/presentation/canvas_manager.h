@@ -140,7 +140,7 @@ public:
     /// Adds the HUD's labels to the state snapshot (section "hud"). The game manager calls it at
     /// its scene start, right after its own section, where the snapshot has always listed it.
     void addHudSection(StateReport& report);
-    /// The run restart's part, once every tween has completed: the blink and the flash that the
+    /// The run restart's step, once every tween has completed: the blink and the flash that the
     /// completions set going again stop, the tint gets its own colour back, and the end panels
     /// still pending for the run that ended are called off.
     void forgetEndedRun();

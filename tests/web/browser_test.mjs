@@ -681,7 +681,7 @@ const tests = {
     const sizes = ['railhop.wasm', 'railhop.js', 'railhop.data'].map((f) => gzipSync(readFileSync(join(options.page, f)), { level: 9 }).length);
     const page = await browser.newPage();
     await page.emulatePhone({ deviceScaleFactor: Number(process.env.RAILHOP_DPR || 1) });
-    // The program's own part of each frame (its frame callback: the step and the GL calls); the
+    // Our code's share of each frame (its frame callback: the step and the GL calls); the
     // rest of a frame is the browser drawing them. The test's own frame counter goes unwrapped.
     await page.beforeEveryDocument(`window.frameWork = []; window.plainFrame = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (f) => plainFrame((t) => { const s = performance.now(); f(t); frameWork.push(performance.now() - s); });`);
