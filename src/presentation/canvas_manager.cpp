@@ -378,8 +378,7 @@ void canvasManager::writeState(nlohmann::ordered_json& s) const {
     };
     s["passengerCounter"] = counter(passengerCounter);
     s["GoodsCounter"] = counter(GoodsCounter);
-    const Text* left = leftPassengerTxt.get();
-    s["leftPassengerTxt"] = left ? nlohmann::ordered_json(left->text) : nlohmann::ordered_json(nullptr);
+    s["leftPassengerTxt"] = textOf(leftPassengerTxt);
     s["leftPassenger"] = leftPassenger;
     const Image* tint = painEffect.get();
     s["tint"] = {{"shown", tint && tint->gameObject().activeInHierarchy()},

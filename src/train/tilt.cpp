@@ -60,7 +60,8 @@ void Tilt::tiltIn(float a) {
     }
     body.setLocalRotation(slerpClamped(body.localRotation(), quatFromEuler({0.0f, 90.0f, 0.0f}), 0.1f));
     // The riders lean the whole way; the body only as far as its wheels stay on the rails.
-    const float roll = std::clamp(a, -maxRoll(), maxRoll());
+    const float limit = maxRoll();
+    const float roll = std::clamp(a, -limit, limit);
     if (carrier) carrier->setLocalRotation(slerpUnclamped(carrier->localRotation(), quatFromEuler({0.0f, 0.0f, roll}), inTime));
 }
 

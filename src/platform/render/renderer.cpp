@@ -698,7 +698,7 @@ bool Renderer::drawMesh(MeshRenderer& r, Reach reach, float hullPixels) {
     MeshDetail detail = MeshDetail::Full;
     if (reach == Reach::Shadow) {
         detail = MeshDetail::Coarse;
-    } else {
+    } else if (!track && !r.hasModel()) {  // only the built-in shapes have a coarse cut
         const float w = glm::dot(g.clipW, model[3]);  // the shapes are centred on their origin
         if (w > 0.0f && kShapeRadius * scale * g.pixelsPerUnit < kCoarseBelowPixels * w) detail = MeshDetail::Coarse;
     }

@@ -260,7 +260,7 @@ TEST_P(RendererTest, AWorldBelowFullScaleLandsInPlaceUnderAFullResolutionUi) {
     }
     const auto before = railhop::testing::allocationCount();
     renderer_.draw(*scene_, kSize, kSize, Vec2(kSize, kSize));
-    EXPECT_EQ(railhop::testing::allocationCount() - before, 0u) << "the world's framebuffer is kept between frames";
+    EXPECT_EQ(railhop::testing::allocationCount() - before, 0u) << "a frame drawn below full scale allocates nothing";
 }
 
 TEST_P(RendererTest, UiShapesAndTextKeepTheBatchOrder) {
